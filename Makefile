@@ -1,0 +1,32 @@
+# make test   installs what is missing, configures, builds and runs every test.
+# make run    builds the quillmore executable.
+BUILD ?= build
+GENERATOR ?= Ninja
+# CI builds treat warnings as errors.
+WERROR ?= $(if $(CI),ON,OFF)
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all setup configure build test clean bench
+
+all: build
+
+setup:
+	bash scripts/setup-debian.sh
+
+$(BUILD)/build.ninja: CMakeLists.txt
+	cmake -S . -B $(BUILD) -G $(GENERATOR) -DQUILL_WERROR=$(WERROR)
+
+configure: setup
+	cmake -S . -B $(BUILD) -G $(GENERATOR) -DQUILL_WERROR=$(WERROR)
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	bash bench/run.sh $(BUILD)
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,45 @@
+#pragma once
+// Helpers shared by the tests: temporary folders, a temporary home, file fixtures.
+#include <string>
+#include <vector>
+
+namespace quill::test {
+
+// A fresh folder under the system's temporary folder, removed with everything in it at the end.
+class TTempDir {
+public:
+    TTempDir();
+    ~TTempDir();
+    TTempDir(const TTempDir&) = delete;
+    TTempDir& operator=(const TTempDir&) = delete;
+    const std::string& Path() const { return FPath; }
+    // Path + "/" + Name.
+    std::string File(const std::string& Name) const;
+    // Writes Bytes to Path/Name and returns the full path.
+    std::string Write(const std::string& Name, const std::string& Bytes) const;
+private:
+    std::string FPath;
+};
+
+// Points HOME and the XDG variables at a temporary folder for its lifetime, then restores them.
+class TTempHome {
+public:
+    TTempHome();
+    ~TTempHome();
+    const std::string& Path() const { return FDir.Path(); }
+private:
+    TTempDir FDir;
+    std::vector<std::pair<std::string, std::pair<bool, std::string>>> FSaved;
+};
+
+std::string ReadFileBytes(const std::string& FileName);
+void WriteFileBytes(const std::string& FileName, const std::string& Bytes);
+
+// The repository's root folder (from QUILL_SOURCE_DIR, set by the test runner).
+std::string SourceDir();
+// The shared folder beside the repository (../shared), where the W3C suites live.
+std::string SharedDir();
+// SourceDir() + "/tests/data/" + Name.
+std::string DataFile(const std::string& Name);
+
+} // namespace quill::test

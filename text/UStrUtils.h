@@ -1,0 +1,30 @@
+#pragma once
+// The string cutting functions with which the line-based loaders split their lines, and
+// dequoting. All case-sensitive; positions are byte offsets in UTF-8 text.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quill {
+
+// Text before the first occurrence of Sub; empty when Sub does not occur.
+std::string StrBefore(std::string_view Text, std::string_view Sub);
+// Text after the first occurrence of Sub; empty when Sub does not occur.
+std::string StrAfter(std::string_view Text, std::string_view Sub);
+// StrBefore(StrAfter(Text, Left), Right).
+std::string StrBetween(std::string_view Text, std::string_view Left, std::string_view Right);
+// Text after the last occurrence of Ch; the whole text when Ch does not occur.
+std::string StrAfterLastChar(std::string_view Text, char Ch);
+// Text without its last character when that is Ch.
+std::string RemoveLastChar(std::string_view Text, char Ch);
+// Clears List, trims Text, then adds the piece before each Separator and finally the rest
+// (an empty text yields one empty item).
+void SplitString(std::string_view Text, std::string_view Separator, std::vector<std::string>& List);
+std::vector<std::string> SplitString(std::string_view Text, std::string_view Separator);
+// Quote is '"' or '\''. See the dequoting rules: the value between the opening quote and the first
+// undoubled quote, doubled quotes counting as one; no backslash escapes.
+std::string DequoteString(std::string_view Text, char Quote);
+// Whether an e-mail address occurs anywhere in Text.
+bool IsEmailText(std::string_view Text);
+
+} // namespace quill
