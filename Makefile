@@ -30,3 +30,10 @@ bench: build
 
 clean:
 	rm -rf $(BUILD)
+
+# The main job: an RDF file into a SQLite table. The command-line processor that runs it is
+# not built yet.
+.PHONY: run-demo
+run-demo: build
+	@echo "run-demo: importing from the command line arrives with the command-line processor; not available yet." >&2
+	@exit 1

@@ -80,6 +80,8 @@ class TLogger {
 public:
     // Appenders are not owned.
     void AddAppender(TLogAppender* Appender) { FAppenders.push_back(Appender); }
+    // Detaches an appender before its owner frees it.
+    void RemoveAppender(TLogAppender* Appender);
     // Hands tag + Text to every appender whose threshold the level reaches, in the order they
     // were added. An exception from an appender propagates; the later appenders are skipped.
     void Log(TLogLevel Level, const std::string& Text);

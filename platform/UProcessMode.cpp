@@ -12,3 +12,14 @@ bool IsGuiMode() { return GuiMode.load(); }
 void SetGuiMode(bool Value) { GuiMode.store(Value); }
 
 } // namespace quill
+
+namespace quill {
+
+namespace {
+std::atomic<int> RefreshRows{1000};
+}
+
+int MaxProgressRefreshRows() { return RefreshRows.load(); }
+void SetMaxProgressRefreshRows(int Rows) { RefreshRows.store(Rows); }
+
+} // namespace quill

@@ -8,3 +8,12 @@ bool IsGuiMode();
 void SetGuiMode(bool Value);
 
 } // namespace quill
+
+namespace quill {
+
+// The largest number of rows between two progress refreshes of a conversion (a framework
+// default set when the application initialises).
+int MaxProgressRefreshRows();
+void SetMaxProgressRefreshRows(int Rows);
+
+} // namespace quill

@@ -1,0 +1,76 @@
+#include "ui/UWindowHooks.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <exception>
+#include <memory>
+
+#include "app/UApp.h"
+#include "ui/UMainForm.h"
+
+namespace quill::ui {
+
+namespace {
+
+// Routes exceptions that escape event handlers to the application object instead of letting
+// them end the process.
+class TQuillApplication : public QApplication {
+public:
+    TQuillApplication(int& Argc, char** Argv) : QApplication(Argc, Argv) {}
+
+    bool notify(QObject* Receiver, QEvent* Event) override
+    {
+        try {
+            return QApplication::notify(Receiver, Event);
+        } catch (const std::exception& E) {
+            if (TApp::HasInstance())
+                TApp::GetInstance().HandleException(E.what());
+        } catch (...) {
+            if (TApp::HasInstance())
+                TApp::GetInstance().HandleException("Unknown error");
+        }
+        return false;
+    }
+};
+
+// Qt keeps references to argc and argv for the application's lifetime.
+int QtArgc = 1;
+char QtArg0[] = "quillmore";
+char* QtArgv[] = {QtArg0, nullptr};
+
+void ShowErrorReport(const std::string& Message)
+{
+    std::unique_ptr<QApplication> Own;
+    if (QApplication::instance() == nullptr)
+        Own = std::make_unique<TQuillApplication>(QtArgc, QtArgv);
+    QMessageBox Box(QMessageBox::Critical, "Error Message", QString::fromStdString(Message), QMessageBox::Close);
+    Box.setObjectName("ErrorMessageDlg");
+    Box.exec();
+}
+
+} // namespace
+
+int RunMainWindow(TApp& App, const std::function<void(TMainForm&)>& AfterShow)
+{
+    std::unique_ptr<QApplication> Own;
+    if (QApplication::instance() == nullptr)
+        Own = std::make_unique<TQuillApplication>(QtArgc, QtArgv);
+    QApplication::setApplicationName(QString::fromStdString(App.AppName()));
+    QApplication::setApplicationDisplayName("Quillmore");
+    TMainForm Form;
+    Form.show();
+    if (AfterShow)
+        QTimer::singleShot(0, &Form, [&] { AfterShow(Form); });
+    return QApplication::exec();
+}
+
+void InstallWindowHooks()
+{
+    TWindowHooks Hooks;
+    Hooks.RunWindow = [](TApp& App) { return RunMainWindow(App); };
+    Hooks.ShowErrorReport = ShowErrorReport;
+    TApp::SetWindowHooks(std::move(Hooks));
+}
+
+} // namespace quill::ui
