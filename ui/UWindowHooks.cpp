@@ -3,15 +3,27 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
+#include <cstdlib>
 #include <exception>
+#include <iostream>
 #include <memory>
 
 #include "app/UApp.h"
+#include "platform/UQuillError.h"
 #include "ui/UMainForm.h"
 
 namespace quill::ui {
 
 namespace {
+
+// Qt ends the process when no platform plugin can start; say why before that happens.
+void CheckDisplay()
+{
+    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("QT_QPA_PLATFORM"))
+        return;
+    throw EQuillError("Cannot open the window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set). "
+                      "Give parameters to run from the command line.");
+}
 
 // Routes exceptions that escape event handlers to the application object instead of letting
 // them end the process.
@@ -42,8 +54,15 @@ char* QtArgv[] = {QtArg0, nullptr};
 void ShowErrorReport(const std::string& Message)
 {
     std::unique_ptr<QApplication> Own;
-    if (QApplication::instance() == nullptr)
+    if (QApplication::instance() == nullptr) {
+        try {
+            CheckDisplay();
+        } catch (const EQuillError&) {
+            std::cerr << Message << std::endl;
+            return;
+        }
         Own = std::make_unique<TQuillApplication>(QtArgc, QtArgv);
+    }
     QMessageBox Box(QMessageBox::Critical, "Error Message", QString::fromStdString(Message), QMessageBox::Close);
     Box.setObjectName("ErrorMessageDlg");
     Box.exec();
@@ -54,8 +73,10 @@ void ShowErrorReport(const std::string& Message)
 int RunMainWindow(TApp& App, const std::function<void(TMainForm&)>& AfterShow)
 {
     std::unique_ptr<QApplication> Own;
-    if (QApplication::instance() == nullptr)
+    if (QApplication::instance() == nullptr) {
+        CheckDisplay();
         Own = std::make_unique<TQuillApplication>(QtArgc, QtArgv);
+    }
     QApplication::setApplicationName(QString::fromStdString(App.AppName()));
     QApplication::setApplicationDisplayName("Quillmore");
     TMainForm Form;
