@@ -11,7 +11,8 @@
 namespace quill {
 
 struct TLocaleFacts {
-    std::string Name;                 // the locale name the facts were read from ("C" when none)
+    std::string Name;                 // the locale name the facts were read from ("C" when none;
+                                      // the LC_TIME one when the categories differ)
     std::string DecimalSeparator;     // one character, e.g. "." or ","
     std::string ThousandSeparator;    // may be empty
     std::string TimeSeparator;        // ":" on most systems
@@ -26,10 +27,13 @@ struct TLocaleFacts {
 };
 
 // The facts of the current user locale; read once and kept until the locale name changes.
+// The reference stays valid for the life of the process.
 const TLocaleFacts& UserLocale();
 
 // Chooses the user locale by name ("" = from the environment). An unknown name falls back to "C".
 void SetUserLocaleName(const std::string& Name);
+// The name SetUserLocaleName chose, "" while the environment decides (UserLocale().Name gives
+// the name actually in use).
 std::string GetUserLocaleName();
 
 // Sets a user locale for its lifetime and restores the previous one.

@@ -2,8 +2,10 @@
 // The per-user settings store that stands in for the registry of the current user: one INI file
 // per user, $XDG_CONFIG_HOME/Parvane/registry.ini. A registry key path ("Software\Parvane\Quillmore")
 // is a section name; its subkeys are the sections whose names continue it with "\".
-// Every call reads the file afresh and every change writes it back, so two processes see each
-// other's changes.
+// Every call reads the file afresh and every change writes it back (under a lock file, replacing
+// the file whole), so two processes see each other's changes and lose none. Key paths are
+// compared without regard to case; leading and trailing "\" are ignored. Values hold any text
+// but a line break (EQuillError). The file is created readable by its owner only.
 #include <cstdint>
 #include <string>
 #include <vector>
