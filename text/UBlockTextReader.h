@@ -1,12 +1,14 @@
 #pragma once
-// Reads a text file block by block (4 MiB), decodes each block and hands out one line at a time,
-// joining lines that straddle two blocks. Files under 100 MiB are read into memory at Open.
+// Reads a text file block by block (4 MiB), decodes each block to UTF-8 and hands out one line
+// at a time, joining lines that straddle two blocks. Files under 100 MiB are read into memory at
+// Open; larger ones are read block by block, so memory stays around one block and its lines.
 //
 //   TBlockTextReader r; r.Open(path); [r.SetEncodingName(...);] while (r.HasNext()) { r.Next(); use(r.Line()); }
+//
+// Lines end at CR LF, a lone CR or a lone LF; a NUL character ends the text of the file.
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace quill {
 
@@ -21,13 +23,21 @@ public:
     TBlockTextReader(const TBlockTextReader&) = delete;
     TBlockTextReader& operator=(const TBlockTextReader&) = delete;
 
+    // Opens the file and sets the encoding to "Auto Detect" (from the byte-order mark, else Ansi).
     // Raises EInOutError when the file cannot be opened.
     void Open(const std::string& FileName);
+    // An empty name or "Auto Detect" takes the encoding from the file's byte-order mark. Call it
+    // after Open, which resets it.
     void SetEncodingName(const std::string& Name);
+    // Reading starts (and restarts on Reset) at this byte offset.
     void SetStartPosition(int64_t Offset);
     void Reset();
+    // Closes the file; a file held in memory can still be read to its end.
     void CloseFile();
-    bool HasNext() const;
+    // Whether another line follows. May read the next block to find out.
+    bool HasNext();
+    // Takes the next line into Line() (empty when there is none). Raises EInOutError when a block
+    // cannot be read.
     void Next();
 
     const std::string& Line() const { return FLine; }
@@ -36,7 +46,7 @@ public:
     const std::string& FileName() const { return FFileName; }
     int64_t Size() const { return FSize; }
     // Byte offset in the file up to which blocks have been read.
-    int64_t Position() const { return FPosition; }
+    int64_t Position() const;
 
 private:
     struct TImpl;
@@ -45,7 +55,6 @@ private:
     std::string FLine;
     int32_t FLineNo = 0;
     int64_t FSize = 0;
-    int64_t FPosition = 0;
     std::string FEncodingName;
 };
 

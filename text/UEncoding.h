@@ -13,21 +13,37 @@ inline constexpr const char* EncUnicode = "Unicode";                       // UT
 inline constexpr const char* EncUnicodeBigEndian = "Unicode Big Endian";   // UTF-16 BE
 inline constexpr const char* EncAnsi = "Ansi";
 
+// The decoder behind an encoding name. Any name that is not one of the three Unicode names
+// (compared without regard to case) is Ansi.
+enum class TTextEncoding { Ansi, Utf8, Utf16LE, Utf16BE };
+TTextEncoding EncodingFromName(std::string_view Name);
+
 // EF BB BF, FE FF, FF FE or empty.
 std::string ReadFileBom(const std::string& FileName);
+// The mark that the first bytes of a file (at least the first three when it has that many) start with.
+std::string BomOfBytes(std::string_view FirstBytes);
 std::string BomToEncodingName(std::string_view Bom);
 std::string GuessEncodingByZeroBytes(const std::string& FileName);
 std::string DetectFileEncoding(const std::string& FileName);
 
-// Whether Bytes are entirely valid UTF-8 (no overlong forms, no surrogates).
+// Whether Bytes are entirely valid UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
 bool IsValidUtf8(std::string_view Bytes);
-// Decodes Bytes in the named encoding into UTF-8. "UTF-8" is strict: on an invalid sequence
-// Ok is set false and the result is empty. "Ansi" (and any unknown name) keeps valid UTF-8 and
-// decodes anything else as Windows-1252. UTF-16 decoders replace lone surrogates with U+FFFD.
+// Whether a byte continues a multi-byte UTF-8 sequence (10xxxxxx).
+inline bool IsUtf8Continuation(unsigned char B) { return (B & 0xC0) == 0x80; }
+// Length of Bytes without a multi-byte sequence that is cut off at its end (at most 3 bytes go).
+std::size_t Utf8CompleteLength(std::string_view Bytes);
+
+// Decodes Bytes into UTF-8 text in Out (replacing its content, reusing its capacity).
+// Utf8 is strict: on an invalid sequence Out is emptied and false is returned. Ansi keeps valid
+// UTF-8 and decodes anything else as Windows-1252 (always true). UTF-16 decoders replace lone
+// surrogates and an odd last byte with U+FFFD (always true). No mark is removed.
+bool DecodeBytesTo(std::string_view Bytes, TTextEncoding Encoding, std::string& Out);
+// As above by name. Ok (when given) receives the result of the decode.
 std::string DecodeBytes(std::string_view Bytes, const std::string& EncodingName, bool* Ok = nullptr);
-// Windows-1252 bytes to UTF-8.
+// Windows-1252 bytes to UTF-8 (the five bytes Windows-1252 leaves undefined map to U+0081 etc.).
 std::string Windows1252ToUtf8(std::string_view Bytes);
-// UTF-8 text to UTF-16 LE or BE bytes.
+void Windows1252ToUtf8(std::string_view Bytes, std::string& Out);
+// UTF-8 text to UTF-16 LE or BE bytes (no mark); an invalid byte becomes U+FFFD.
 std::string Utf8ToUtf16(std::string_view Text, bool BigEndian);
 
 } // namespace quill

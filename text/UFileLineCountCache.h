@@ -4,10 +4,12 @@
 
 namespace quill {
 
-// Remembers the count per exact path until the file's modification time (full resolution) or
-// size changes. Process-wide; safe to call from one thread at a time.
+// Line counts of files, remembered per exact path until the file's modification time (at full
+// resolution) or its size changes: every loader asks for the count before it starts, and a
+// large file should be counted once. Process-wide, no eviction; the calls are serialised.
 class TFileLineCountCache {
 public:
+    // TTxtFileLineCounter's count; 0 for a file that cannot be read (remembered like any count).
     static int64_t GetLineCount(const std::string& FileName);
     static void Clear();
 };

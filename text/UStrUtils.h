@@ -17,14 +17,23 @@ std::string StrBetween(std::string_view Text, std::string_view Left, std::string
 std::string StrAfterLastChar(std::string_view Text, char Ch);
 // Text without its last character when that is Ch.
 std::string RemoveLastChar(std::string_view Text, char Ch);
-// Clears List, trims Text, then adds the piece before each Separator and finally the rest
-// (an empty text yields one empty item).
+// Clears List, trims Text (characters up to the blank at both ends), then adds the piece before
+// each Separator and finally the rest (an empty text yields one empty item). An empty separator
+// yields the trimmed text as the only item.
 void SplitString(std::string_view Text, std::string_view Separator, std::vector<std::string>& List);
 std::vector<std::string> SplitString(std::string_view Text, std::string_view Separator);
-// Quote is '"' or '\''. See the dequoting rules: the value between the opening quote and the first
-// undoubled quote, doubled quotes counting as one; no backslash escapes.
+// Quote is '"' or '\''. A text that starts with Quote yields what lies between it and the first
+// undoubled Quote, doubled quotes counting as one, and loses what follows. A text without that
+// pair of quotes loses one stray Quote at its start or at its end. No backslash escapes.
 std::string DequoteString(std::string_view Text, char Quote);
 // Whether an e-mail address occurs anywhere in Text.
 bool IsEmailText(std::string_view Text);
+// Cuts Text into lines at CR LF, lone CR and lone LF; a line break at the very end adds no empty
+// line, an empty text has no lines. The views point into Text. Appends to Lines.
+void SplitTextLines(std::string_view Text, std::vector<std::string_view>& Lines);
+// Text without the characters up to the blank (code <= 32) at its end.
+std::string_view TrimRightView(std::string_view Text);
+// Text without the characters up to the blank (code <= 32) at both ends.
+std::string_view TrimView(std::string_view Text);
 
 } // namespace quill
