@@ -1,0 +1,67 @@
+#include "db/USqlWriter.h"
+
+#include "platform/UQuillError.h"
+#include "platform/UStrings.h"
+#include "tables/UTableStruct.h"
+
+namespace quill {
+
+void TSqlWriter::SetDestStruct(TTableStruct& Struct)
+{
+    FSqlCreator.SetTableStruct(Struct);
+    TFlatFileWriter::SetTableStruct(Struct);
+}
+
+void TSqlWriter::ReadSourceSample(const TSampleRows& SampleRows)
+{
+    FSqlCreator.ReadSourceSample(SampleRows);
+}
+
+void TSqlWriter::InitBySourceTableStruct(TTableStruct& TableStruct)
+{
+    TFlatFileWriter::InitBySourceTableStruct(TableStruct);
+    FSqlCreator.SetFieldTypes(TableStruct.FieldTypes());
+}
+
+void TSqlWriter::BeforeWork()
+{
+    if (FSqlCreator.TableStruct() == nullptr)
+        throw EQuillError("TSqlWriter: no destination table structure set");
+    FTemplate = FSqlCreator.GetWriteTemplate();
+    const std::string Delete = LowerCase(FSqlCreator.TableStruct()->LoadType()) == "replace"
+                                   ? FSqlCreator.GetDeleteSQL() + ";\n"
+                                   : std::string();
+    const std::size_t Columns = FSqlCreator.ParamNames().size();
+    FSlotTexts.assign(Columns, std::string());
+    FSlotSet.assign(Columns, false);
+    OpenFile();
+    if (!Delete.empty())
+        WriteText(Delete);
+}
+
+void TSqlWriter::BeginRecord()
+{
+    FSlotSet.assign(FSlotSet.size(), false);
+}
+
+void TSqlWriter::SetValue(int32_t Index, const std::string& Value)
+{
+    if (Index < 0 || static_cast<std::size_t>(Index) >= FSlotTexts.size())
+        return;  // not a destination column: the statement has no place for it
+    FSqlCreator.SubstituteValue(Index, Value, FSlotTexts[static_cast<std::size_t>(Index)]);
+    FSlotSet[static_cast<std::size_t>(Index)] = true;
+}
+
+void TSqlWriter::Write()
+{
+    // A column the row gave no value is written as an empty value, never as a parameter.
+    for (std::size_t i = 0; i < FSlotSet.size(); ++i)
+        if (!FSlotSet[i])
+            FSqlCreator.SubstituteValue(static_cast<int>(i), std::string(), FSlotTexts[i]);
+    FCurrentText.clear();
+    FTemplate.Render(FSlotTexts, FCurrentText);
+    FCurrentText += ";\n";
+    WriteText(FCurrentText);
+}
+
+} // namespace quill

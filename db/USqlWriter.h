@@ -1,0 +1,44 @@
+#pragma once
+// Writes the rows as an SQL script instead of into a database: an optional "delete from" line
+// for the load type Replace, then one INSERT, UPDATE or MERGE per row with the row's values as
+// literals, each ending with ";" and a line break. The previous file of the same name is kept
+// as name + ".bak"; the text is written in the chosen encoding.
+#include <string>
+#include <vector>
+
+#include "db/USqlCreator.h"
+#include "engine/UFlatFileWriter.h"
+
+namespace quill {
+
+class TSqlWriter : public TFlatFileWriter {
+public:
+    // The destination structure is lent and must outlive the run.
+    void SetDestStruct(TTableStruct& Struct);
+    void SetTableStruct(TTableStruct& Struct) override { SetDestStruct(Struct); }
+
+    bool NeedReadSourceSample() override { return true; }
+    void ReadSourceSample(const TSampleRows& SampleRows) override;
+    void InitBySourceTableStruct(TTableStruct& TableStruct) override;
+
+    // Builds the statement first, so that a refused statement (an update key that is not among
+    // the columns) leaves the previous file untouched; then opens the file.
+    void BeforeWork() override;
+    void BeginRecord() override;
+    void SetValue(int32_t Index, const std::string& Value) override;
+    void Write() override;
+
+    std::string ClassName() const override { return "TSqlWriter"; }
+    TSqlCreator& SqlCreator() { return FSqlCreator; }
+    const TSqlTemplate& Template() const { return FTemplate; }
+    const std::string& CurrentText() const { return FCurrentText; }
+
+private:
+    TSqlCreator FSqlCreator;
+    TSqlTemplate FTemplate;
+    std::string FCurrentText;
+    std::vector<std::string> FSlotTexts;
+    std::vector<bool> FSlotSet;
+};
+
+} // namespace quill

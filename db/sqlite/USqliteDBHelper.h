@@ -1,0 +1,29 @@
+#pragma once
+// The dialect of the embedded Sqlite destination: double-quoted names, ":name" parameters, no
+// schemas, and dates kept as ISO 8601 text ("YYYY-MM-DD HH:MM:SS[.fff]"), so no conversion
+// function wraps a date parameter.
+#include "db/UDBHelper.h"
+
+namespace quill {
+
+class TSqliteDBHelper : public TDBHelper {
+public:
+    // "name" with inner quotes doubled; a name already enclosed in double quotes is kept.
+    std::string QuoteName(const std::string& Name) const override;
+    // Two statements separated by ";\n": an UPDATE of the row with the key's value, then an
+    // INSERT ... SELECT ... WHERE NOT EXISTS of the same key. Unlike INSERT ... ON CONFLICT this
+    // needs no unique index on the key column. With only the key column the UPDATE is left out.
+    // The executor runs the statements one after the other (SplitSqlScript).
+    void GetMergeSQL(const std::string& Schema, const std::string& Table, std::string& SQL,
+                     const std::vector<std::string>& Values, const std::vector<std::string>& FieldNames,
+                     const std::string& KeyField) const override;
+    bool NeedStringToDateFunction() const override { return false; }
+    std::string GetTestSQL() const override { return "select 1"; }
+    std::string AddRowLimit(const std::string& SQL, int Count) const override;
+    std::string GetClobTypeName() const override { return "TEXT"; }
+    bool SupportsReturning() const override { return true; }
+    bool UsesSchemas() const override { return false; }
+    std::string ClassName() const override { return "TSqliteDBHelper"; }
+};
+
+} // namespace quill

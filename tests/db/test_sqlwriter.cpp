@@ -1,0 +1,176 @@
+// SQL script output: file layout, load types, encodings, the ".bak" copy, and Sqlite scripts
+// run for real.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "db/USqlScript.h"
+#include "db/USqlWriter.h"
+#include "db/sqlite/USqliteTableCreator.h"
+#include "platform/UQuillError.h"
+#include "platform/USqlite.h"
+#include "tables/UTableStruct.h"
+#include "tests/support/UTestSupport.h"
+
+namespace quill {
+namespace {
+
+using test::ReadFileBytes;
+using test::TTempDir;
+
+struct TScript {
+    TTempDir Dir;
+    TTableStruct Struct;
+    TSqlWriter Writer;
+    std::string FileName;
+
+    TScript(const std::vector<std::string>& Columns, const std::string& LoadType, const std::string& Key = "",
+            const std::string& Kind = "Oracle")
+    {
+        Struct.SetDBType(Kind);
+        Struct.SetSchemaName(Kind == "Oracle" ? "SALES" : "");
+        Struct.SetTableName("ORDERS");
+        Struct.SetColumns(Columns);
+        Struct.SetLoadType(LoadType);
+        Struct.SetUpdateKey(Key);
+        Writer.SetDestStruct(Struct);
+        FileName = Dir.File("out/orders.sql");
+        Writer.SetFileName(FileName);
+    }
+
+    void Run(const std::vector<std::vector<std::string>>& Rows)
+    {
+        Writer.BeforeWork();
+        for (const auto& Row : Rows) {
+            Writer.BeginRecord();
+            for (std::size_t i = 0; i < Row.size(); ++i)
+                Writer.SetValue(static_cast<int32_t>(i), Row[i]);
+            Writer.Write();
+        }
+        Writer.AfterWork();
+    }
+};
+
+TEST(SqlWriter, ReplaceScriptStartsWithDelete)
+{
+    TScript S({"NAME", "QTY"}, "Replace");
+    ASSERT_TRUE(S.Writer.NeedReadSourceSample());
+    S.Writer.ReadSourceSample({{"Ann", "3"}, {"Bob", "4"}});
+    S.Run({{"O'Brien", "(12)"}, {"Tom'&Jerry", "N/A"}});
+    EXPECT_EQ(ReadFileBytes(S.FileName),
+              "delete from \"SALES\".\"ORDERS\";\n"
+              "insert into \"SALES\".\"ORDERS\" (\"NAME\",\"QTY\") \n  values ('O''Brien',12) ;\n"
+              "insert into \"SALES\".\"ORDERS\" (\"NAME\",\"QTY\") \n  values ('Tom&Jerry',null) ;\n");
+}
+
+TEST(SqlWriter, UpdateAndUpsertScripts)
+{
+    TScript U({"ID", "NAME"}, "Update", "ID");
+    U.Run({{"1", "a"}});
+    EXPECT_EQ(ReadFileBytes(U.FileName), "update \"SALES\".\"ORDERS\" set \"NAME\"='a'\nwhere \"ID\"='1' ;\n");
+
+    TScript M({"ID", "NAME"}, "Upsert", "ID");
+    M.Run({{"1", "a"}});
+    EXPECT_EQ(ReadFileBytes(M.FileName), "MERGE INTO \"SALES\".\"ORDERS\" USING dual ON (\"ID\"='1')\n"
+                                         "WHEN MATCHED THEN UPDATE SET \"NAME\"='a'\n"
+                                         "WHEN NOT MATCHED THEN INSERT (\"ID\",\"NAME\")\nVALUES ('1','a');\n");
+}
+
+TEST(SqlWriter, MissingValuesAreEmptyNotParameters)
+{
+    TScript S({"A", "B"}, "Append");
+    S.Run({{"x"}});
+    EXPECT_EQ(ReadFileBytes(S.FileName), "insert into \"SALES\".\"ORDERS\" (\"A\",\"B\") \n  values ('x','') ;\n");
+}
+
+TEST(SqlWriter, KeepsTheOldFileAndWritesTheEncoding)
+{
+    TScript S({"A"}, "Append");
+    S.Run({{"first"}});
+    const std::string First = ReadFileBytes(S.FileName);
+    S.Writer.SetEncoding("Unicode");
+    S.Run({{"\xC3\xA4"}});  // ä
+    EXPECT_EQ(ReadFileBytes(S.FileName + ".bak"), First);
+    const std::string Bytes = ReadFileBytes(S.FileName);
+    ASSERT_GE(Bytes.size(), 4u);
+    EXPECT_EQ(Bytes.substr(0, 4), std::string("\xFF\xFE" "i\0", 4));
+    EXPECT_NE(Bytes.find(std::string("'\0\xE4\0'\0", 6)), std::string::npos);
+}
+
+TEST(SqlWriter, RefusedUpdateLeavesTheOldFileAlone)
+{
+    TScript S({"A", "B"}, "Append");
+    S.Run({{"1", "2"}});
+    const std::string Before = ReadFileBytes(S.FileName);
+    S.Struct.SetLoadType("Update");
+    S.Struct.SetUpdateKey("ID");
+    EXPECT_THROW(S.Writer.BeforeWork(), EQuillError);
+    EXPECT_EQ(ReadFileBytes(S.FileName), Before);
+    EXPECT_FALSE(std::filesystem::exists(S.FileName + ".bak"));
+}
+
+TEST(SqlWriter, BadNumberFailsOnlyItsRecord)
+{
+    TScript S({"N"}, "Append");
+    S.Struct.FieldTypes()["N"] = ftInteger;
+    S.Writer.BeforeWork();
+    S.Writer.BeginRecord();
+    EXPECT_THROW(S.Writer.SetValue(0, "1); drop table x; --"), EQuillError);
+    S.Writer.BeginRecord();
+    S.Writer.SetValue(0, "5");
+    S.Writer.Write();
+    S.Writer.AfterWork();
+    EXPECT_EQ(ReadFileBytes(S.FileName), "insert into \"SALES\".\"ORDERS\" (\"N\") \n  values (5) ;\n");
+}
+
+// Runs a script statement by statement, as the command line's script run does.
+void RunScript(TSqliteDatabase& Db, const std::string& Script)
+{
+    for (const auto& Statement : SplitSqlScript(Script))
+        Db.Exec(Statement.Text);
+}
+
+TEST(SqlWriter, SqliteScriptsRunForReal)
+{
+    TTableInfo Info;
+    Info.TableName = "ORDERS";
+    Info.FieldNames = {"ID", "NAME", "QTY", "DAY"};
+    Info.FieldTypes.SetValue("ID", "INTEGER");
+    Info.FieldTypes.SetValue("QTY", "REAL");
+    Info.FieldTypes.SetValue("DAY", "DATE");
+    TSqliteTableCreator Creator;
+    Creator.SetTableInfo(&Info);
+    Creator.BuildSql();
+    TSqliteDatabase Db;
+    Db.OpenMemory();
+    Db.Exec(Creator.GetCreateSql());
+
+    const std::vector<std::string> Columns = {"ID", "NAME", "QTY", "DAY"};
+    const std::vector<std::vector<std::string>> Sample = {{"1", "a", "1.5", "2020-01-02 03:04:05"}};
+    TScript Append(Columns, "Replace", "", "Sqlite");
+    Append.Writer.ReadSourceSample(Sample);
+    Append.Run({{"1", "O'Brien; &x\n/\n-- not a comment", "(12)", "2020-01-02 03:04:05"},
+                {"2", "plain", "N/A", "1900-01-01"}});
+    RunScript(Db, ReadFileBytes(Append.FileName));
+
+    // The key is not unique in the table: the upsert must still update one and insert one.
+    TScript Upsert(Columns, "Upsert", "ID", "Sqlite");
+    Upsert.Writer.ReadSourceSample(Sample);
+    Upsert.Run({{"2", "changed", "7", "2021-05-06 07:08:09"}, {"3", "new", "", ""}});
+    RunScript(Db, ReadFileBytes(Upsert.FileName));
+
+    TScript KeyOnly({"ID"}, "Upsert", "ID", "Sqlite");
+    KeyOnly.Run({{"3"}, {"4"}});
+    RunScript(Db, ReadFileBytes(KeyOnly.FileName));
+
+    const std::vector<std::vector<std::string>> Expected = {
+        {"1", "O'Brien; &x\n/\n-- not a comment", "12.0", "2020-01-02 03:04:05"},
+        {"2", "changed", "7.0", "2021-05-06 07:08:09"},
+        {"3", "new", "", ""},
+        {"4", "", "", ""},
+    };
+    EXPECT_EQ(Db.QueryRows("select ID, NAME, QTY, DAY from ORDERS order by ID"), Expected);
+}
+
+} // namespace
+} // namespace quill
