@@ -1,0 +1,54 @@
+#pragma once
+// The data reader of the conversion engine over an RDF file: it takes the file's parsed
+// structure from the cache and hands out its rows in the chosen data mode.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "rdf/UFileReader.h"
+
+namespace quill {
+
+class TRdfFileStruct;
+
+class TRdfReader : public TFileReader {
+public:
+    TRdfReader();
+    ~TRdfReader() override;
+
+    // "S-P-O" (the default) or "Relational"; takes effect at the next Open.
+    void SetDataMode(const std::string& Mode) { FDataMode = Mode; }
+    // The relational class filter ("" for every subject); takes effect at the next Open.
+    void SetClassType(const std::string& ClassType) { FClassType = ClassType; }
+    const std::string& DataMode() const { return FDataMode; }
+    const std::string& ClassType() const { return FClassType; }
+
+    void Open() override;
+    // Closes the structure's data query; the structure stays cached.
+    void Close() override;
+    // Raises EQuillError "Index out range. Index: <n>, Total: <count>" for a record beyond a
+    // final count.
+    void GotoIndex(int32_t RecNo) override;
+    bool HasNext() override;
+    void Next() override;
+    int32_t GetRecordCount() override { return FRecordCount; }
+    bool IsRecordCountUnknown() override;
+    void GetRawValue(int32_t Index, std::string& Value) override;
+
+    std::string ClassName() const override { return "TRdfReader"; }
+    // The structure read since the last Open (shared with the cache), or null.
+    TRdfFileStruct* FileStruct() const { return FFileStruct.get(); }
+
+private:
+    void OpenFileStruct();
+    void ReadValues();
+
+    std::string FDataMode = "S-P-O";
+    std::string FClassType;
+    int32_t FRecordCount = 0;
+    std::shared_ptr<TRdfFileStruct> FFileStruct;
+    std::vector<std::string> FValues;
+};
+
+} // namespace quill

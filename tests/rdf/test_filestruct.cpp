@@ -1,0 +1,108 @@
+// The parsed-file cache and the file structure: parsing once, re-parsing after a change,
+// eviction of the oldest, formats without a loader, display column names.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/UQuillError.h"
+#include "rdf/URdfFileStruct.h"
+#include "rdf/URdfFileStructCache.h"
+#include "rdf/URdfReader.h"
+#include "rdf/UTripleTable.h"
+#include "tests/support/UTestSupport.h"
+
+namespace quill {
+namespace {
+
+using TStrings = std::vector<std::string>;
+
+class FileStructTest : public ::testing::Test {
+protected:
+    void SetUp() override { TRdfFileStructCache::Clear(); }
+    void TearDown() override { TRdfFileStructCache::Clear(); }
+    test::TTempDir Dir;
+};
+
+TEST_F(FileStructTest, SameFileIsParsedOnceUntilItChanges)
+{
+    const std::string Name = Dir.Write("a.nt", "<http://e/s> <http://e/p> \"1\" .\n");
+    auto First = TRdfFileStructCache::GetFileStruct(Name);
+    auto Again = TRdfFileStructCache::GetFileStruct(Name);
+    EXPECT_EQ(First, Again);
+    EXPECT_EQ(First->ParseCount(), 1);
+
+    // Same size, rewritten at once: only a finer stamp than seconds notices the change.
+    test::WriteFileBytes(Name, "<http://e/s> <http://e/p> \"2\" .\n");
+    auto Changed = TRdfFileStructCache::GetFileStruct(Name);
+    EXPECT_NE(Changed, First);
+    EXPECT_EQ(Changed->Table().Rows()[0][2], "2");
+    EXPECT_EQ(TRdfFileStructCache::Count(), 1u);
+    // The earlier structure stays usable for whoever still holds it.
+    EXPECT_EQ(First->Table().Rows()[0][2], "1");
+}
+
+TEST_F(FileStructTest, TwentySecondFileEvictsTheFirst)
+{
+    std::vector<std::string> Names;
+    for (int i = 0; i < 22; ++i)
+        Names.push_back(Dir.Write("f" + std::to_string(i) + ".nt", "<http://e/s> <http://e/p> \"v\" .\n"));
+    for (int i = 0; i < 21; ++i)
+        TRdfFileStructCache::GetFileStruct(Names[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(TRdfFileStructCache::Count(), 21u);
+    auto Held = TRdfFileStructCache::GetFileStruct(Names[0]);  // cached: no reordering
+    TRdfFileStructCache::GetFileStruct(Names[21]);
+    EXPECT_EQ(TRdfFileStructCache::Count(), 21u);
+    EXPECT_FALSE(TRdfFileStructCache::Contains(Names[0]));
+    EXPECT_TRUE(TRdfFileStructCache::Contains(Names[1]));
+    EXPECT_TRUE(TRdfFileStructCache::Contains(Names[21]));
+    EXPECT_EQ(Held->Table().RowCount(), 1);  // evicted but still held
+}
+
+TEST_F(FileStructTest, PathsAreComparedExactly)
+{
+    const std::string Lower = Dir.Write("x.nt", "<http://e/s> <http://e/p> \"lower\" .\n");
+    const std::string Upper = Dir.Write("X.nt", "<http://e/s> <http://e/p> \"upper\" .\n");
+    EXPECT_EQ(TRdfFileStructCache::GetFileStruct(Lower)->Table().Rows()[0][2], "lower");
+    EXPECT_EQ(TRdfFileStructCache::GetFileStruct(Upper)->Table().Rows()[0][2], "upper");
+}
+
+TEST_F(FileStructTest, FormatsWithoutLoaderAreRejectedAndNotCached)
+{
+    for (const char* Name : {"a.trig", "a.trix", "a.html", "a.svg"}) {
+        const std::string Path = Dir.Write(Name, "data");
+        try {
+            TRdfFileStructCache::GetFileStruct(Path);
+            ADD_FAILURE() << Name << " was accepted";
+        } catch (const EQuillError& E) {
+            EXPECT_STREQ(E.what(), "Not supported RDF format") << Name;
+        }
+        EXPECT_FALSE(TRdfFileStructCache::Contains(Path)) << Name;
+    }
+}
+
+TEST_F(FileStructTest, RepeatedLocalNamesGetNumberedDisplayNames)
+{
+    const std::string Name = Dir.Write("q.nq",
+                                       "<http://e/s> <http://a/name> \"1\" <http://e/g> .\n"
+                                       "<http://e/s> <http://b/name> \"2\" .\n"
+                                       "<http://e/s> <http://c/name> \"3\" .\n"
+                                       "<http://e/s> <http://www.w3.org/1999/02/22-rdf-syntax-ns#type> <http://e/C> .\n"
+                                       "<http://e/t> <http://a/name> \"4\" .\n");
+    auto FS = TRdfFileStructCache::GetFileStruct(Name);
+    FS->SetDataMode("S-P-O");
+    EXPECT_EQ(FS->DisplayColumns(), (TStrings{"subject", "predicate", "object", "graph_name"}));
+
+    FS->SetDataMode("Relational");
+    FS->SetClassType("http://e/C");
+    EXPECT_EQ(FS->Classes(), TStrings{"http://e/C"});
+    EXPECT_EQ(FS->DisplayColumns(), (TStrings{"subject", "name", "name_1", "name_2", "type"}));
+    EXPECT_EQ(FS->RecordCount(), 1);
+    FS->LoadPreviewRows(10);
+    EXPECT_EQ(FS->Rows(), (TRdfRows{{"http://e/s", "1", "2", "3", "http://e/C"}}));
+}
+
+} // namespace
+} // namespace quill
