@@ -1,0 +1,495 @@
+#include "rdf/UNTriplesParser.h"
+
+#include <array>
+#include <cstring>
+#include <utility>
+
+namespace quill {
+
+namespace {
+
+bool IsWs(char C)
+{
+    return C == ' ' || C == '\t';
+}
+
+bool IsAlpha(char C)
+{
+    return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z');
+}
+
+bool IsDigit(char C)
+{
+    return C >= '0' && C <= '9';
+}
+
+int HexValue(char C)
+{
+    if (C >= '0' && C <= '9')
+        return C - '0';
+    if (C >= 'a' && C <= 'f')
+        return C - 'a' + 10;
+    if (C >= 'A' && C <= 'F')
+        return C - 'A' + 10;
+    return -1;
+}
+
+// Characters that IRIREF excludes: #x00-#x20 < > " { } | ^ ` and the backslash (which only
+// starts a UCHAR).
+bool IsIriExcluded(uint32_t C)
+{
+    return C <= 0x20 || C == '<' || C == '>' || C == '"' || C == '{' || C == '}' || C == '|' || C == '^' ||
+           C == '`' || C == '\\';
+}
+
+// The bytes that end a run of plain IRI characters: '>', the backslash and the excluded ones.
+const std::array<bool, 256> IriStop = [] {
+    std::array<bool, 256> T{};
+    for (uint32_t C = 0; C < 0x80; ++C)
+        T[C] = IsIriExcluded(C) || C == '>';
+    return T;
+}();
+
+void AppendUtf8(std::string& Out, uint32_t C)
+{
+    if (C < 0x80) {
+        Out += static_cast<char>(C);
+    } else if (C < 0x800) {
+        Out += static_cast<char>(0xC0 | (C >> 6));
+        Out += static_cast<char>(0x80 | (C & 0x3F));
+    } else if (C < 0x10000) {
+        Out += static_cast<char>(0xE0 | (C >> 12));
+        Out += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
+        Out += static_cast<char>(0x80 | (C & 0x3F));
+    } else {
+        Out += static_cast<char>(0xF0 | (C >> 18));
+        Out += static_cast<char>(0x80 | ((C >> 12) & 0x3F));
+        Out += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
+        Out += static_cast<char>(0x80 | (C & 0x3F));
+    }
+}
+
+// Decodes the UTF-8 sequence at Text[Pos]; returns its length, 0 when it is not well-formed.
+std::size_t DecodeUtf8(std::string_view Text, std::size_t Pos, uint32_t& C)
+{
+    unsigned char B = static_cast<unsigned char>(Text[Pos]);
+    if (B < 0x80) {
+        C = B;
+        return 1;
+    }
+    std::size_t Len;
+    uint32_t Min;
+    if ((B & 0xE0) == 0xC0) {
+        Len = 2, C = B & 0x1F, Min = 0x80;
+    } else if ((B & 0xF0) == 0xE0) {
+        Len = 3, C = B & 0x0F, Min = 0x800;
+    } else if ((B & 0xF8) == 0xF0) {
+        Len = 4, C = B & 0x07, Min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (Pos + Len > Text.size())
+        return 0;
+    for (std::size_t i = 1; i < Len; ++i) {
+        unsigned char N = static_cast<unsigned char>(Text[Pos + i]);
+        if ((N & 0xC0) != 0x80)
+            return 0;
+        C = (C << 6) | (N & 0x3F);
+    }
+    if (C < Min || C > 0x10FFFF || (C >= 0xD800 && C <= 0xDFFF))
+        return 0;
+    return Len;
+}
+
+bool IsPnCharsBase(uint32_t C)
+{
+    return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= 0xC0 && C <= 0xD6) ||
+           (C >= 0xD8 && C <= 0xF6) || (C >= 0xF8 && C <= 0x2FF) || (C >= 0x370 && C <= 0x37D) ||
+           (C >= 0x37F && C <= 0x1FFF) || (C >= 0x200C && C <= 0x200D) || (C >= 0x2070 && C <= 0x218F) ||
+           (C >= 0x2C00 && C <= 0x2FEF) || (C >= 0x3001 && C <= 0xD7FF) || (C >= 0xF900 && C <= 0xFDCF) ||
+           (C >= 0xFDF0 && C <= 0xFFFD) || (C >= 0x10000 && C <= 0xEFFFF);
+}
+
+// The N-Triples grammar text lists ':' here too, an erratum: blank node labels hold no colon
+// (as in Turtle, and as the W3C suite's negative tests expect).
+bool IsPnCharsU(uint32_t C)
+{
+    return IsPnCharsBase(C) || C == '_';
+}
+
+bool IsPnChars(uint32_t C)
+{
+    return IsPnCharsU(C) || C == '-' || (C >= '0' && C <= '9') || C == 0xB7 || (C >= 0x300 && C <= 0x36F) ||
+           (C >= 0x203F && C <= 0x2040);
+}
+
+// An absolute IRI starts with a scheme: a letter, then letters, digits, "+", "-" or ".", then ":".
+bool HasScheme(std::string_view Iri)
+{
+    if (Iri.empty() || !IsAlpha(Iri[0]))
+        return false;
+    for (std::size_t i = 1; i < Iri.size(); ++i) {
+        char C = Iri[i];
+        if (C == ':')
+            return true;
+        if (!IsAlpha(C) && !IsDigit(C) && C != '+' && C != '-' && C != '.')
+            return false;
+    }
+    return false;
+}
+
+} // namespace
+
+TNTriplesParser::TNTriplesParser(bool Quads, std::string FileName) : FQuads(Quads), FFileName(std::move(FileName))
+{
+}
+
+bool TNTriplesParser::Fail(const std::string& Message)
+{
+    FErrorLine = FLineNo;
+    FErrorColumn = static_cast<int64_t>(FPos) + 1;
+    FErrorMessage.clear();
+    if (!FFileName.empty())
+        FErrorMessage = FFileName + ":";
+    FErrorMessage += std::to_string(FErrorLine) + ":" + std::to_string(FErrorColumn) + ": " + Message;
+    return false;
+}
+
+void TNTriplesParser::SkipWhiteSpace()
+{
+    while (FPos < FText.size() && IsWs(FText[FPos]))
+        ++FPos;
+}
+
+bool TNTriplesParser::ParseLine(std::string_view Line, int64_t LineNo, TRdfSink& Sink)
+{
+    if (!ParseStatement(Line, LineNo, FStatement))
+        return false;
+    if (FStatement.Subject.Kind != TRdfTermKind::None)
+        Sink.Statement(FStatement);
+    return true;
+}
+
+bool TNTriplesParser::ParseStatement(std::string_view Line, int64_t LineNo, TRdfStatement& St)
+{
+    FText = Line;
+    FPos = 0;
+    FLineNo = LineNo;
+    St.Line = LineNo;
+    St.Subject.Kind = TRdfTermKind::None;
+    SkipWhiteSpace();
+    if (FPos >= FText.size() || FText[FPos] == '#')
+        return true;
+    if (!ReadStatement(St)) {
+        St.Subject.Kind = TRdfTermKind::None;
+        return false;
+    }
+    return true;
+}
+
+int64_t TNTriplesParser::ParseDocument(std::string_view Text, TRdfSink& Sink)
+{
+    if (Text.substr(0, 3) == "\xEF\xBB\xBF")
+        Text.remove_prefix(3);
+    int64_t Failed = 0;
+    std::string FirstMessage;
+    int64_t FirstLine = 0, FirstColumn = 0;
+    int64_t LineNo = 0;
+    std::size_t Start = 0;
+    while (Start < Text.size()) {
+        std::size_t End = Text.find_first_of("\r\n", Start);
+        if (End == std::string_view::npos)
+            End = Text.size();
+        ++LineNo;
+        if (!ParseLine(Text.substr(Start, End - Start), LineNo, Sink) && Failed++ == 0) {
+            FirstMessage = FErrorMessage;
+            FirstLine = FErrorLine;
+            FirstColumn = FErrorColumn;
+        }
+        Start = End;
+        if (Start < Text.size() && Text[Start] == '\r')
+            ++Start;
+        if (Start < Text.size() && Text[Start] == '\n')
+            ++Start;
+    }
+    if (Failed > 0) {
+        FErrorMessage = FirstMessage;
+        FErrorLine = FirstLine;
+        FErrorColumn = FirstColumn;
+    }
+    return Failed;
+}
+
+bool TNTriplesParser::ReadStatement(TRdfStatement& St)
+{
+    St.Graph.Clear();
+    if (!ReadSubject(St.Subject))
+        return false;
+    SkipWhiteSpace();
+    if (!ReadPredicate(St.Predicate))
+        return false;
+    SkipWhiteSpace();
+    if (!ReadObject(St.Object))
+        return false;
+    SkipWhiteSpace();
+    if (FPos < FText.size() && FText[FPos] != '.') {
+        if (!FQuads)
+            return Fail("expected '.' after the object");
+        if (!ReadGraphLabel(St.Graph))
+            return false;
+        SkipWhiteSpace();
+    }
+    if (FPos >= FText.size() || FText[FPos] != '.')
+        return Fail(FQuads && St.Graph.Kind == TRdfTermKind::None ? "expected a graph label or '.'"
+                                                                  : "expected '.' at the end of the statement");
+    ++FPos;
+    SkipWhiteSpace();
+    if (FPos < FText.size() && FText[FPos] != '#')
+        return Fail("unexpected text after the end of the statement");
+    return true;
+}
+
+bool TNTriplesParser::ReadSubject(TRdfTerm& T)
+{
+    T.Datatype.clear();
+    T.Language.clear();
+    if (FPos < FText.size() && FText[FPos] == '<') {
+        T.Kind = TRdfTermKind::Iri;
+        return ReadIRIREF(T.Value);
+    }
+    if (FPos < FText.size() && FText[FPos] == '_') {
+        T.Kind = TRdfTermKind::BlankNode;
+        return ReadBlankNodeLabel(T.Value);
+    }
+    return Fail("expected an IRI or a blank node as subject");
+}
+
+bool TNTriplesParser::ReadPredicate(TRdfTerm& T)
+{
+    T.Datatype.clear();
+    T.Language.clear();
+    if (FPos < FText.size() && FText[FPos] == '<') {
+        T.Kind = TRdfTermKind::Iri;
+        return ReadIRIREF(T.Value);
+    }
+    return Fail("expected an IRI as predicate");
+}
+
+bool TNTriplesParser::ReadObject(TRdfTerm& T)
+{
+    T.Datatype.clear();
+    T.Language.clear();
+    if (FPos >= FText.size())
+        return Fail("expected an object");
+    char C = FText[FPos];
+    if (C == '<') {
+        T.Kind = TRdfTermKind::Iri;
+        return ReadIRIREF(T.Value);
+    }
+    if (C == '_') {
+        T.Kind = TRdfTermKind::BlankNode;
+        return ReadBlankNodeLabel(T.Value);
+    }
+    if (C != '"')
+        return Fail("expected an IRI, a blank node or a literal as object");
+    T.Kind = TRdfTermKind::Literal;
+    if (!ReadStringLiteralQuote(T.Value))
+        return false;
+    if (FPos + 1 < FText.size() && FText[FPos] == '^' && FText[FPos + 1] == '^') {
+        FPos += 2;
+        if (FPos >= FText.size() || FText[FPos] != '<')
+            return Fail("expected a datatype IRI after '^^'");
+        return ReadIRIREF(T.Datatype);
+    }
+    if (FPos < FText.size() && FText[FPos] == '@')
+        return ReadLangTag(T.Language);
+    return true;
+}
+
+bool TNTriplesParser::ReadGraphLabel(TRdfTerm& T)
+{
+    T.Datatype.clear();
+    T.Language.clear();
+    if (FText[FPos] == '<') {
+        T.Kind = TRdfTermKind::Iri;
+        return ReadIRIREF(T.Value);
+    }
+    if (FText[FPos] == '_') {
+        T.Kind = TRdfTermKind::BlankNode;
+        return ReadBlankNodeLabel(T.Value);
+    }
+    return Fail("expected an IRI or a blank node as graph label, or '.'");
+}
+
+bool TNTriplesParser::ReadIRIREF(std::string& Out)
+{
+    Out.clear();
+    std::size_t Start = FPos;
+    ++FPos; // '<'
+    const std::size_t Size = FText.size();
+    for (;;) {
+        // Copy the run of plain characters at once.
+        std::size_t RunStart = FPos;
+        while (FPos < Size && !IriStop[static_cast<unsigned char>(FText[FPos])])
+            ++FPos;
+        Out.append(FText.data() + RunStart, FPos - RunStart);
+        if (FPos >= Size) {
+            FPos = Start;
+            return Fail("unterminated IRI");
+        }
+        char C = FText[FPos];
+        if (C == '>')
+            break;
+        if (C == '\\') {
+            if (FPos + 1 >= Size || (FText[FPos + 1] != 'u' && FText[FPos + 1] != 'U'))
+                return Fail("only \\u and \\U escapes are allowed in an IRI");
+            std::size_t EscPos = FPos;
+            std::size_t Before = Out.size();
+            if (!ReadUCHAR(Out))
+                return false;
+            uint32_t Decoded = 0;
+            DecodeUtf8(Out, Before, Decoded);
+            if (IsIriExcluded(Decoded)) {
+                FPos = EscPos;
+                return Fail("the escape stands for a character that an IRI can not hold");
+            }
+            continue;
+        }
+        return Fail(C == ' ' ? std::string("space in IRI") : "character not allowed in IRI");
+    }
+    ++FPos; // '>'
+    // Only absolute IRIs: there is no base to resolve a relative one against.
+    if (!HasScheme(Out)) {
+        FPos = Start;
+        return Fail("relative IRI <" + Out + "> (an absolute IRI is needed)");
+    }
+    return true;
+}
+
+bool TNTriplesParser::ReadUCHAR(std::string& Out)
+{
+    // At "\u" or "\U".
+    int Digits = FText[FPos + 1] == 'u' ? 4 : 8;
+    std::size_t Start = FPos;
+    FPos += 2;
+    uint32_t Code = 0;
+    for (int i = 0; i < Digits; ++i, ++FPos) {
+        int H = FPos < FText.size() ? HexValue(FText[FPos]) : -1;
+        if (H < 0)
+            return Fail("bad hexadecimal digit in escape");
+        Code = (Code << 4) | static_cast<uint32_t>(H);
+    }
+    if (Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF)) {
+        FPos = Start;
+        return Fail("escape outside the Unicode scalar values");
+    }
+    AppendUtf8(Out, Code);
+    return true;
+}
+
+bool TNTriplesParser::ReadECHAR(std::string& Out)
+{
+    // At "\".
+    if (FPos + 1 >= FText.size())
+        return Fail("unterminated escape");
+    char C = FText[FPos + 1];
+    switch (C) {
+    case 't': Out += '\t'; break;
+    case 'b': Out += '\b'; break;
+    case 'n': Out += '\n'; break;
+    case 'r': Out += '\r'; break;
+    case 'f': Out += '\f'; break;
+    case '"': Out += '"'; break;
+    case '\'': Out += '\''; break;
+    case '\\': Out += '\\'; break;
+    case 'u':
+    case 'U': return ReadUCHAR(Out);
+    default: return Fail(std::string("bad escape \\") + C);
+    }
+    FPos += 2;
+    return true;
+}
+
+bool TNTriplesParser::ReadStringLiteralQuote(std::string& Out)
+{
+    Out.clear();
+    std::size_t Start = FPos;
+    ++FPos; // '"'
+    const char* Base = FText.data();
+    const std::size_t Size = FText.size();
+    for (;;) {
+        // Most literals hold no escape: find the closing quote, then look for a backslash
+        // before it (memchr scans many bytes at a time).
+        const void* Quote = FPos < Size ? std::memchr(Base + FPos, '"', Size - FPos) : nullptr;
+        if (!Quote) {
+            FPos = Start;
+            return Fail("unterminated string");
+        }
+        const std::size_t QuotePos = static_cast<const char*>(Quote) - Base;
+        const void* Slash = std::memchr(Base + FPos, '\\', QuotePos - FPos);
+        if (!Slash) {
+            Out.append(Base + FPos, QuotePos - FPos);
+            FPos = QuotePos + 1;
+            return true;
+        }
+        const std::size_t SlashPos = static_cast<const char*>(Slash) - Base;
+        Out.append(Base + FPos, SlashPos - FPos);
+        FPos = SlashPos;
+        if (!ReadECHAR(Out))
+            return false;
+    }
+}
+
+bool TNTriplesParser::ReadLangTag(std::string& Out)
+{
+    // At "@".
+    ++FPos;
+    std::size_t Start = FPos;
+    while (FPos < FText.size() && IsAlpha(FText[FPos]))
+        ++FPos;
+    if (FPos == Start)
+        return Fail("bad language tag (it must start with a letter)");
+    while (FPos < FText.size() && FText[FPos] == '-') {
+        std::size_t Sub = ++FPos;
+        while (FPos < FText.size() && (IsAlpha(FText[FPos]) || IsDigit(FText[FPos])))
+            ++FPos;
+        if (FPos == Sub)
+            return Fail("bad language tag (empty subtag)");
+    }
+    Out.assign(FText.data() + Start, FPos - Start);
+    return true;
+}
+
+bool TNTriplesParser::ReadBlankNodeLabel(std::string& Out)
+{
+    // At "_".
+    if (FPos + 1 >= FText.size() || FText[FPos + 1] != ':')
+        return Fail("expected '_:' to start a blank node label");
+    FPos += 2;
+    std::size_t Start = FPos;
+    uint32_t C = 0;
+    std::size_t Len = FPos < FText.size() ? DecodeUtf8(FText, FPos, C) : 0;
+    if (Len == 0 || !(IsPnCharsU(C) || (C >= '0' && C <= '9')))
+        return Fail("bad first character of a blank node label");
+    FPos += Len;
+    // Dots may occur inside a label but not at its end, where one ends the statement.
+    std::size_t LastGood = FPos;
+    while (FPos < FText.size()) {
+        Len = DecodeUtf8(FText, FPos, C);
+        if (Len == 0)
+            break;
+        if (C == '.') {
+            FPos += Len;
+            continue;
+        }
+        if (!IsPnChars(C))
+            break;
+        FPos += Len;
+        LastGood = FPos;
+    }
+    FPos = LastGood;
+    Out.assign(FText.data() + Start, FPos - Start);
+    return true;
+}
+
+} // namespace quill

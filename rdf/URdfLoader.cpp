@@ -1,0 +1,95 @@
+#include "rdf/URdfLoader.h"
+
+#include "logging/ULog.h"
+#include "rdf/URdfUtil.h"
+#include "rdf/UTripleTable.h"
+
+namespace quill {
+
+// ---------------------------------------------------------------- TRdfSkipCounter
+
+void TRdfSkipCounter::Clear()
+{
+    FCount = 0;
+    FFirstLine = 0;
+    FFirstMessage.clear();
+    FLogged = false;
+}
+
+void TRdfSkipCounter::Add(int64_t Line, const std::string& Message)
+{
+    if (FCount++ == 0) {
+        FFirstLine = Line;
+        FFirstMessage = Message;
+    }
+}
+
+std::string TRdfSkipCounter::SummaryText(const std::string& FileName) const
+{
+    return "Skipped " + std::to_string(FCount) + " statement(s) of " + FileName +
+           " that could not be read; the first at line " + std::to_string(FFirstLine) + ": " + FFirstMessage;
+}
+
+void TRdfSkipCounter::LogSummary(const std::string& FileName)
+{
+    if (FCount == 0 || FLogged)
+        return;
+    FLogged = true;
+    std::string Text = SummaryText(FileName);
+    TLog::Logger().Info(Text);
+    TLog::GetLogger("cmdline").Info(Text);
+}
+
+// ---------------------------------------------------------------- TRdfLoader
+
+void TRdfLoader::SetClasses(std::vector<std::string>* Classes)
+{
+    FClasses = Classes;
+    FClassSet.clear();
+    if (FClasses)
+        FClassSet.insert(FClasses->begin(), FClasses->end());
+}
+
+void TRdfLoader::AddClass(const std::string& Name)
+{
+    if (!FClasses)
+        return;
+    // The owner may have cleared the list since it was lent.
+    if (FClassSet.size() != FClasses->size()) {
+        FClassSet.clear();
+        FClassSet.insert(FClasses->begin(), FClasses->end());
+    }
+    if (FClassSet.insert(Name).second)
+        FClasses->push_back(Name);
+}
+
+void TRdfLoader::AddTriple(const std::string& Subject, const std::string& Predicate, const std::string& Object,
+                           const std::string& GraphName, const std::string& Datatype)
+{
+    FTable->Append(RemoveAngleBrackets(Subject), RemoveAngleBrackets(Predicate), RemoveAngleBrackets(Object),
+                   RemoveAngleBrackets(GraphName), RemoveAngleBrackets(Datatype));
+}
+
+void TRdfLoader::AppendRow(std::string_view Subject, std::string_view Predicate, std::string_view Object,
+                           std::string_view GraphName, std::string_view Datatype)
+{
+    FTable->Append(Subject, Predicate, Object, GraphName, Datatype);
+}
+
+std::string TRdfLoader::ExpandPrefix(const std::string& Text) const
+{
+    if (!FPrefixes)
+        return Text;
+    for (const auto& [Name, Namespace] : FPrefixes->Items()) {
+        std::string Key = Name + ":";
+        std::size_t P = Text.find(Key);
+        if (P != std::string::npos) {
+            std::string Result = Text;
+            Result.replace(P, Key.size(), Namespace);
+            return Result;
+        }
+    }
+    return Text;
+}
+
+} // namespace quill

@@ -1,0 +1,107 @@
+#pragma once
+// The base of the RDF format loaders. A loader reads one file and appends flat rows to the
+// triple table it is lent; it never owns the table or the lists.
+//
+// Driving order (by the file structure): SetPrefixes / SetClasses / SetTable / SetLoadAll, then
+// Load once; while more rows are needed and HasNext, LoadNext; Reset to start over.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/UNameValueList.h"
+
+namespace quill {
+
+class TTripleTable;
+
+// Counts the statements of one pass over a file that could not be read and were skipped, and
+// keeps the first one's position and message, so that bad input is reported once, after
+// loading, instead of becoming rows.
+class TRdfSkipCounter {
+public:
+    void Clear();
+    // Message: the parser's text ("file:line:column: ...").
+    void Add(int64_t Line, const std::string& Message);
+    int64_t Count() const { return FCount; }
+    int64_t FirstLine() const { return FFirstLine; }
+    const std::string& FirstMessage() const { return FFirstMessage; }
+    // "Skipped <n> statement(s) of <file> that could not be read; the first at line <l>: <msg>"
+    // at info level on the "Global" and "cmdline" loggers, once per pass (until Clear); nothing
+    // when no statement was skipped.
+    void LogSummary(const std::string& FileName);
+    std::string SummaryText(const std::string& FileName) const;
+
+private:
+    int64_t FCount = 0;
+    int64_t FFirstLine = 0;
+    std::string FFirstMessage;
+    bool FLogged = false;
+};
+
+class TRdfLoader {
+public:
+    // Files up to this size are loaded at once by the file structure.
+    static constexpr int64_t LoadAllMaxSize = 20971520;
+
+    explicit TRdfLoader(std::string FileName) : FFileName(std::move(FileName)) {}
+    virtual ~TRdfLoader() = default;
+    TRdfLoader(const TRdfLoader&) = delete;
+    TRdfLoader& operator=(const TRdfLoader&) = delete;
+
+    // Sets FRecordCount and appends the whole file (FLoadAll) or its first chunk to the table,
+    // which the caller has emptied.
+    virtual void Load() = 0;
+    // More of the file remains to be loaded.
+    virtual bool HasNext() = 0;
+    // Empties the table, then appends the next chunk.
+    virtual void LoadNext() = 0;
+    // Back to the start of the file; loads the first chunk again.
+    virtual void Reset() = 0;
+
+    // The lists and the table are lent: they must outlive the loader's use of them.
+    void SetPrefixes(TNameValueList* Prefixes) { FPrefixes = Prefixes; }
+    void SetClasses(std::vector<std::string>* Classes);
+    void SetTable(TTripleTable* Table) { FTable = Table; }
+    void SetLoadAll(bool Value) { FLoadAll = Value; }
+
+    const std::string& FileName() const { return FFileName; }
+    TNameValueList* Prefixes() const { return FPrefixes; }
+    std::vector<std::string>* Classes() const { return FClasses; }
+    TTripleTable* Table() const { return FTable; }
+    bool LoadAll() const { return FLoadAll; }
+    int32_t RecordCount() const { return FRecordCount; }
+    // The statements skipped in the current pass over the file.
+    const TRdfSkipCounter& Skipped() const { return FSkipped; }
+
+    // Appends one row; each value loses its surrounding angle brackets first. Nothing is
+    // checked or deduplicated.
+    void AddTriple(const std::string& Subject, const std::string& Predicate, const std::string& Object,
+                   const std::string& GraphName, const std::string& Datatype);
+    // For the first declared prefix whose name + ":" occurs in Text, that first occurrence
+    // replaced by the namespace (case-sensitive); Text unchanged when none occurs.
+    std::string ExpandPrefix(const std::string& Text) const;
+
+protected:
+    // Adds Name, as given, to the class list unless it is there already.
+    void AddClass(const std::string& Name);
+    // Appends one row with the texts as given: for loaders that hand over parsed terms, whose
+    // literals may well begin with "<" and end with ">".
+    void AppendRow(std::string_view Subject, std::string_view Predicate, std::string_view Object,
+                   std::string_view GraphName, std::string_view Datatype);
+
+    std::string FFileName;
+    TNameValueList* FPrefixes = nullptr;
+    std::vector<std::string>* FClasses = nullptr;
+    TTripleTable* FTable = nullptr;
+    bool FLoadAll = false;
+    int32_t FRecordCount = 0;
+    TRdfSkipCounter FSkipped;
+
+private:
+    // Mirrors FClasses so that a long class list is not searched for every rdf:type statement.
+    std::unordered_set<std::string> FClassSet;
+};
+
+} // namespace quill
