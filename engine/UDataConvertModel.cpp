@@ -1,0 +1,109 @@
+#include "engine/UDataConvertModel.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/UIniFile.h"
+#include "platform/UQuillError.h"
+#include "platform/UStrings.h"
+
+namespace quill {
+
+void TDataConvertModel::GetDescription(std::string& Text)
+{
+    Text = "DataConvertModel class " + ClassName();
+}
+
+bool HoldsStoredPassword(const TIniFile& Ini)
+{
+    for (const std::string& Section : Ini.ReadSections())
+        for (const char* Key : {"Password", "SSHPassword"})
+            if (!Ini.ReadString(Section, Key, "").empty())
+                return true;
+    return false;
+}
+
+void UpdateSessionIniFile(TIniFile& Ini)
+{
+    if (HoldsStoredPassword(Ini)) {
+        // TIniFile writes through a temporary file that takes the target's mode before any
+        // content is written, so restricting the target first keeps the password private from
+        // the first byte on.
+        const std::string& Name = Ini.FileName();
+        std::error_code Ec;
+        std::filesystem::path Folder = std::filesystem::path(Name).parent_path();
+        if (!Folder.empty())
+            std::filesystem::create_directories(Folder, Ec);
+        int Fd = open(Name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (Fd < 0 && errno == ELOOP)
+            Fd = open(Name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (Fd < 0)
+            throw EInOutError("Cannot create file \"" + Name + "\". " + std::strerror(errno));
+        int Error = fchmod(Fd, 0600) == 0 ? 0 : errno;
+        close(Fd);
+        if (Error != 0)
+            throw EInOutError("Cannot create file \"" + Name + "\". " + std::strerror(Error));
+    }
+    Ini.UpdateFile();
+}
+
+void BackupSessionFile(const std::string& FileName)
+{
+    struct stat Source;
+    if (stat(FileName.c_str(), &Source) != 0 || !S_ISREG(Source.st_mode))
+        return;
+    std::string Bytes;
+    {
+        std::ifstream In(FileName, std::ios::binary);
+        if (!In)
+            throw EInOutError("Cannot open file \"" + FileName + "\". " + std::strerror(errno));
+        std::ostringstream Buffer;
+        Buffer << In.rdbuf();
+        Bytes = Buffer.str();
+    }
+    mode_t Mode = Source.st_mode & 07777;
+    if (HoldsStoredPassword(TIniFile(FileName)))
+        Mode &= 0600;
+
+    std::string Target = FileName + ".bak";
+    auto Fail = [&Target](int Error) {
+        throw EInOutError("Cannot create file \"" + Target + "\". " + std::strerror(Error));
+    };
+    // Written beside the backup and renamed over it: an older backup is replaced whole, and the
+    // copy is never readable by others while it is written.
+    std::string Temp = Target + ".tmp" + std::to_string(getpid());
+    unlink(Temp.c_str());  // a leftover of an interrupted backup
+    int Fd = open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (Fd < 0)
+        Fail(errno);
+    std::size_t Done = 0;
+    int Error = 0;
+    while (Done < Bytes.size()) {
+        ssize_t n = write(Fd, Bytes.data() + Done, Bytes.size() - Done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            Error = errno;
+            break;
+        }
+        Done += static_cast<std::size_t>(n);
+    }
+    if (Error == 0 && fchmod(Fd, Mode) != 0)
+        Error = errno;
+    if (close(Fd) != 0 && Error == 0)
+        Error = errno;
+    if (Error == 0 && rename(Temp.c_str(), Target.c_str()) != 0)
+        Error = errno;
+    if (Error != 0) {
+        unlink(Temp.c_str());
+        Fail(Error);
+    }
+}
+
+} // namespace quill

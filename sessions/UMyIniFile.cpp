@@ -1,0 +1,12 @@
+#include "sessions/UMyIniFile.h"
+
+#include "engine/UDataConvertModel.h"
+
+namespace quill {
+
+void TMyIniFile::UpdateFile()
+{
+    UpdateSessionIniFile(*this);
+}
+
+} // namespace quill
