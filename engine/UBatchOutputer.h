@@ -1,0 +1,25 @@
+#pragma once
+// Per-item results of a multi-item run (a result grid or a second progress display in the
+// window). The executor reports each item's source name, result ("Success", "Partly",
+// "Failed"), converted count and destination name.
+#include <cstdint>
+#include <string>
+
+namespace quill {
+
+class TBatchOutputer {
+public:
+    virtual ~TBatchOutputer() = default;
+
+    // --- virtual operations, in slot order ---
+    virtual void BeginItem(const std::string& SourceName) = 0;  // 0
+    virtual void SetResult(const std::string& Result) = 0;      // 1
+    virtual void SetConverted(int32_t Count) = 0;               // 2
+    virtual void SetDestName(const std::string& Name) = 0;      // 3
+    virtual void Reset() = 0;                                   // 4
+    virtual void SetItemCount(int32_t Count) = 0;               // 5
+    virtual void SetTotalRecords(int32_t Count) = 0;            // 6
+    virtual void ShowMessage(const std::string& Text) = 0;      // 7
+};
+
+} // namespace quill

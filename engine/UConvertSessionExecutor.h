@@ -1,0 +1,78 @@
+#pragma once
+// Runs a convert session item by item through one record loop and reports each item's result
+// ("Success", "Partly", "Failed") and the run's totals to its outputers. A failing item is
+// reported and the next one runs.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/USessionExecutor.h"
+
+namespace quill {
+
+class TConvertSession;
+class TConvertOutputer;
+class TBatchOutputer;
+class TGridDataConverter;
+
+// The error report's text after a window run that logged an error.
+inline constexpr const char* ConvertHasExceptionText = "Convert Has Exception.";
+
+class TConvertSessionExecutor : public TSessionExecutor {
+public:
+    TConvertSessionExecutor();
+    ~TConvertSessionExecutor() override;
+
+    // Session must be a convert session (EQuillError otherwise); the converter is pointed at
+    // its convert item.
+    void SetSession(TTaskSession* Session) override;
+    // Outputer must be a convert outputer (EQuillError otherwise), or null.
+    void SetOutputer(TOutputer* Outputer) override;
+    // Per-item results as well (lent; may be null).
+    void SetBatchOutputer(TBatchOutputer* Outputer) { FBatchOutputer = Outputer; }
+
+    bool Execute() override;
+    // Ends the run before the next record; no further item starts.
+    virtual void Stop();
+
+    // The window's message processing between records (see TIterativeConverter).
+    void SetIdleCallback(std::function<void()> OnIdle);
+    // Run after every Execute in window mode: the window shows the error report
+    // (ConvertHasExceptionText) when an error was logged during the run.
+    void SetAfterRunCheck(std::function<void()> Check) { FAfterRunCheck = std::move(Check); }
+
+    TGridDataConverter& Converter() { return *FConverter; }
+    int32_t Total() const { return FTotal; }
+    // The word counting the items of a destination kind: "files" for a table.
+    static std::string ItemsWord(const std::string& DestType);
+
+protected:
+    // --- virtual operations after the base's, in slot order ---
+    virtual void DoExecute();  // 3 (2 is Stop)
+
+    // Window mode keeps the session as run in "recent." + its extension in the product's data
+    // folder; failures are only logged.
+    void DumpRecentSession();
+    void Output(const std::string& Text);
+    void WriteLine(const std::string& Text);
+    void ReportItemFailure(const std::string& Message, const std::string& Where);
+    void NotifyBatchOutputer(const std::string& Result);
+    // An N-to-1 run that ends before its last item (Stop, a failing last file) leaves the
+    // writer started: finish it, so that what was written is stored and the file is closed.
+    void FinishOpenWriter();
+
+    bool FStopped = false;
+    int32_t FItemCount = 0;
+    int32_t FTotal = 0;
+    TConvertSession* FConvertSession = nullptr;
+    std::unique_ptr<TGridDataConverter> FConverter;
+    TConvertOutputer* FConvertOutputer = nullptr;
+    TBatchOutputer* FBatchOutputer = nullptr;
+
+private:
+    std::function<void()> FAfterRunCheck;
+};
+
+} // namespace quill

@@ -1,0 +1,61 @@
+#pragma once
+// The record loop over the reader and writer contracts: one convert item per Execute. Every
+// value is read, handed to the writer and the record written; a record that fails is counted,
+// reported through the status (the first five also at error level), and written to the item's
+// bad-record file. The executor owns one converter for all items of a session.
+#include <cstdint>
+#include <string>
+
+#include "engine/UIterativeConverter.h"
+
+namespace quill {
+
+class TConvertItem;
+class TDataReader;
+class TDataWriter;
+class TBadFileCreator;
+
+class TGridDataConverter : public TIterativeConverter {
+public:
+    // The item of the next Execute (lent; the session owns it).
+    void SetItem(TConvertItem* Item) { FItem = Item; }
+    TConvertItem* Item() const { return FItem; }
+
+    // "NotCreateEmptyExportFile" of config.ini [DBExport]: an empty source starts no writer and
+    // produces no output. Read once on first use (false when the file or key is missing).
+    static bool NotCreateEmptyExportFile();
+    // Replaces the setting for this process (the options dialog writes it back to config.ini).
+    static void SetNotCreateEmptyExportFile(bool Value);
+    // Reads config.ini again.
+    static void ReloadSettings();
+
+protected:
+    void Init() override;
+    void StartConvert() override;
+    void AfterLoop() override;
+    void EndConvert() override;
+    void Finish() override;
+    bool SkipRun() override;
+    bool HasNext() override;
+    void Next() override;
+    void ConvertOneRecord() override;
+    bool IsTotalUnknown() override;
+    void CalcTotalRows() override;
+    int32_t GetRecNo() override;
+
+    void ReadError(const std::string& Message);
+    void SetValueError(int32_t Index, const std::string& Value, const std::string& Message);
+    void WriteError(const std::string& Message);
+    void RecordError(const std::string& Text, const std::string& Message);
+    // A failure outside a record: the status's error text names the record index.
+    void ReportFailure(const std::string& Message);
+    std::string PositionText();
+
+    TConvertItem* FItem = nullptr;
+    int32_t FFieldCount = 0;
+    TDataReader* FDataReader = nullptr;
+    TDataWriter* FDataWriter = nullptr;
+    TBadFileCreator* FBadFileCreator = nullptr;
+};
+
+} // namespace quill

@@ -1,0 +1,83 @@
+#pragma once
+// The skeleton of a record loop: set up, move record after record while nothing asks to stop,
+// tidy up. Counts go to the owned TConvertStatus; a positive error allowance ends the loop once
+// the failed records exceed it; Stop ends it before the next record.
+//
+// The loop runs on the calling thread. A window keeps itself responsive through the idle
+// callback, which the loop calls between records at most once per idle interval (so a fast
+// loop does not spend its time in the window system). Stop may be called from that callback
+// or from another thread.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/UConvertStatus.h"
+
+namespace quill {
+
+class TIterativeConverter {
+public:
+    static constexpr double DefaultIdleIntervalMs = 50;
+
+    TIterativeConverter() = default;
+    virtual ~TIterativeConverter() = default;
+    TIterativeConverter(const TIterativeConverter&) = delete;
+    TIterativeConverter& operator=(const TIterativeConverter&) = delete;
+
+    // Runs one item: Init; unless SkipRun, StartConvert, the loop and EndConvert; Finish in any
+    // case. Failures outside a record propagate after Finish. Returns true.
+    bool Execute();
+    void Stop() { FStopped = true; }
+    bool IsStopped() const { return FStopped; }
+
+    TConvertStatus& Status() { return FStatus; }
+    // Records handled by the loop in this run, and the loop step being executed ("HasNext",
+    // "ConvertOneRecord", "DoAfterConvertSome", "Next"): the executor quotes both when a run fails.
+    int32_t LoopCount() const { return FLoopCount; }
+    const std::string& Step() const { return FStep; }
+    int32_t ErrorsToAllow() const { return FErrorsToAllow; }
+
+    // The window's message processing; called between records at most every IntervalMs.
+    void SetIdleCallback(std::function<void()> OnIdle, double IntervalMs = DefaultIdleIntervalMs)
+    {
+        FOnIdle = std::move(OnIdle);
+        FIdleIntervalMs = IntervalMs;
+    }
+
+protected:
+    // --- virtual operations, in slot order ---
+    virtual void Init() {}                                  // 0
+    virtual void StartConvert();                            // 1
+    virtual void AfterLoop() {}                             // 2
+    virtual void EndConvert();                              // 3
+    virtual void Finish() {}                                // 4
+    virtual bool SkipRun() { return false; }                // 5
+    virtual bool HasNext() = 0;                             // 6
+    virtual void Next() = 0;                                // 7
+    virtual void ConvertOneRecord() = 0;                    // 8
+    virtual bool IsTotalUnknown() { return FStatus.FTotal == -1; }  // 9
+    virtual void CalcTotalRows() = 0;                       // 10
+    virtual int32_t GetRecNo() = 0;                         // 11
+
+    void Loop();
+    bool ShouldStop();
+    // Converted := record number - errors (one less after the last record), progress event,
+    // then the idle callback when its interval has passed.
+    void DoAfterConvertSome(bool AfterLast);
+    void CallIdle();
+
+    std::atomic<bool> FStopped{false};
+    int32_t FErrorsToAllow = 0;  // 0 or less: no limit
+    TConvertStatus FStatus;
+    int32_t FLoggedErrors = 0;
+    int32_t FLoopCount = 0;
+    std::string FStep;
+
+private:
+    std::function<void()> FOnIdle;
+    double FIdleIntervalMs = DefaultIdleIntervalMs;
+    double FLastIdleTick = 0;
+};
+
+} // namespace quill

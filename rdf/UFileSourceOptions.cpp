@@ -1,0 +1,126 @@
+#include "rdf/UFileSourceOptions.h"
+
+#include "engine/UMockProgressMonitor.h"
+#include "logging/ULog.h"
+#include "platform/UIniFile.h"
+#include "platform/UProcessMode.h"
+#include "platform/UQuillError.h"
+#include "platform/UStrings.h"
+#include "rdf/UFileDownloader.h"
+#include "rdf/UFileReader.h"
+#include "tables/UTableStruct.h"
+#include "text/UFileUtils.h"
+
+namespace quill {
+
+void TFileSourceOptions::SaveToFile(const std::string& FileName, const std::string& Section)
+{
+    TSourceOptions::SaveToFile(FileName, Section);
+    TIniFile Ini(FileName);
+    Ini.WriteString(Section, "SourceFile", FSourceFile);
+    Ini.WriteString(Section, "SourceUrl", FSourceUrl);
+    UpdateSessionIniFile(Ini);
+}
+
+void TFileSourceOptions::LoadFromFile(const std::string& FileName, const std::string& Section)
+{
+    TSourceOptions::LoadFromFile(FileName, Section);
+    TIniFile Ini(FileName);
+    SetSourceFile(Ini.ReadString(Section, "SourceFile", ""));
+    if (FSourceFile.empty())
+        SetSourceFile(Ini.ReadString(Section, "DataFile", ""));
+    FSourceUrl = Ini.ReadString(Section, "SourceUrl", "");
+    if (!FSourceUrl.empty() && (!IsGuiMode() || !FileExists(FSourceFile)))
+        Download();
+}
+
+bool TFileSourceOptions::IsSame(const TDataConvertModel& Other) const
+{
+    const auto* O = dynamic_cast<const TFileSourceOptions*>(&Other);
+    if (O == nullptr)
+        return false;
+    if (FSetType == SetType1To1) {
+        const bool SameSource = FSourceUrl.empty() ? FSourceFile == O->FSourceFile : FSourceUrl == O->FSourceUrl;
+        if (!SameSource)
+            return false;
+    }
+    return TSourceOptions::IsSame(Other);
+}
+
+void TFileSourceOptions::PrepareReader()
+{
+    if (auto* Reader = dynamic_cast<TFileReader*>(&DataReader())) {
+        Reader->SetAddFileNameColumn(FAddFileNameColumn);
+        Reader->SetFileNameNoExt(FFileNameNoExt);
+    }
+}
+
+void TFileSourceOptions::RefreshTableStruct()
+{
+    TSourceOptions::RefreshTableStruct();
+    TableStruct().SetColumns(FColumnNames);
+    TableStruct().ReadSourceSampleForFieldTypes(FSampleRows);
+}
+
+void TFileSourceOptions::GetDesc(std::string& Text)
+{
+    Text = FSourceUrl.empty() ? FSourceFile : FSourceUrl;
+}
+
+void TFileSourceOptions::GetShortName(std::string& Text)
+{
+    Text = ExtractFileName(FileName());
+}
+
+void TFileSourceOptions::SetSourceFile(const std::string& FileName)
+{
+    FSourceFile = FileName;
+    FName = ExtractFileNameNoExt(FileName);
+    FObjectName = FName;
+}
+
+void TFileSourceOptions::SetParam(const std::string& Name, const std::string& Value)
+{
+    if (LowerCase(Name) == "url")
+        FSourceUrl = Value;
+}
+
+void TFileSourceOptions::GetParam(const std::string& Name, std::string& Value)
+{
+    if (SameText(Name, "url"))
+        Value = FSourceUrl;
+    else if (SameText(Name, "datafile"))
+        Value = FSourceFile;
+}
+
+void TFileSourceOptions::SetFileNameColumn(bool AddFileNameColumn, bool NoExt)
+{
+    FAddFileNameColumn = AddFileNameColumn;
+    FFileNameNoExt = NoExt;
+}
+
+void TFileSourceOptions::Download()
+{
+    TLogger& Log = TLog::GetLogger("cmdline");
+    Log.Info("Start download");
+    Log.Info("From " + FSourceUrl);
+    Log.Info("To " + FSourceFile);
+    std::string Failure;
+    try {
+        if (FSourceFile.empty())
+            throw EQuillError("No local file is set for " + FSourceUrl);
+        TMockProgressMonitor Monitor;
+        TFileDownloader Downloader;
+        Downloader.SetMonitor(&Monitor);
+        Downloader.Download(FSourceUrl, FSourceFile);
+    } catch (const std::exception& E) {
+        Failure = E.what();
+        if (Failure.empty())
+            Failure = "unknown error";
+    }
+    Log.Info("End download");
+    if (!Failure.empty())
+        throw EQuillError("Download exception: " + Failure);
+}
+
+} // namespace quill

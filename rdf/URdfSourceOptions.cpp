@@ -1,0 +1,90 @@
+#include "rdf/URdfSourceOptions.h"
+
+#include <memory>
+
+#include "platform/UIniFile.h"
+#include "platform/UStrings.h"
+#include "rdf/URdfReader.h"
+#include "rdf/URdfUtil.h"
+
+namespace quill {
+
+bool TRdfSourceOptions::IsRelational() const
+{
+    return SameText(FDataMode, "Relational");
+}
+
+void TRdfSourceOptions::ApplyClassItemName()
+{
+    if (IsRelational() && !FClassType.empty())
+        FObjectName = GetLocalName(FClassType);
+}
+
+void TRdfSourceOptions::SaveToFile(const std::string& FileName, const std::string& Section)
+{
+    TFileSourceOptions::SaveToFile(FileName, Section);
+    TIniFile Ini(FileName);
+    Ini.WriteString(Section, "RdfDataMode", FDataMode);
+    Ini.WriteString(Section, "RdfClassType", FClassType);
+    UpdateSessionIniFile(Ini);
+}
+
+void TRdfSourceOptions::LoadFromFile(const std::string& FileName, const std::string& Section)
+{
+    TFileSourceOptions::LoadFromFile(FileName, Section);
+    TIniFile Ini(FileName);
+    FDataMode = Ini.ReadString(Section, "RdfDataMode", "");
+    SetClassType(Ini.ReadString(Section, "RdfClassType", ""));
+}
+
+bool TRdfSourceOptions::IsSame(const TDataConvertModel& Other) const
+{
+    const auto* O = dynamic_cast<const TRdfSourceOptions*>(&Other);
+    if (O == nullptr || FDataMode != O->FDataMode)
+        return false;
+    if (IsRelational() && O->IsRelational() && FClassType != O->FClassType)
+        return false;
+    return TFileSourceOptions::IsSame(Other);
+}
+
+void TRdfSourceOptions::CreateReader()
+{
+    auto Reader = std::make_unique<TRdfReader>();
+    FReader = Reader.get();
+    SetDataReader(std::move(Reader));
+}
+
+TRdfReader& TRdfSourceOptions::RdfReader()
+{
+    DataReader();  // creates it on first use
+    return *FReader;
+}
+
+void TRdfSourceOptions::PrepareReader()
+{
+    TFileSourceOptions::PrepareReader();
+    TRdfReader& Reader = RdfReader();
+    Reader.SetFileName(FileName());
+    Reader.SetDataMode(FDataMode);
+    Reader.SetClassType(FClassType);
+    ApplyClassItemName();
+}
+
+void TRdfSourceOptions::GetDesc(std::string& Text)
+{
+    if (!FSourceUrl.empty()) {
+        Text = FSourceUrl;
+        return;
+    }
+    Text = FSourceFile + " DataMode: " + FDataMode;
+    if (IsRelational())
+        Text += " ClassType: " + FClassType;
+}
+
+void TRdfSourceOptions::SetClassType(const std::string& Value)
+{
+    FClassType = Value;
+    ApplyClassItemName();
+}
+
+} // namespace quill

@@ -1,0 +1,131 @@
+// URL downloads against a loopback HTTP server: lengths, chunked bodies, redirects, errors, Stop.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/UProgressMonitor.h"
+#include "platform/UQuillError.h"
+#include "rdf/UFileDownloader.h"
+#include "tests/rdf/test_download_server.h"
+#include "tests/support/UTestSupport.h"
+
+namespace quill {
+namespace {
+
+class TRecordingMonitor : public TProgressMonitor {
+public:
+    void SetTotal(int64_t Count) override { Totals.push_back(Count); }
+    void Progress(int64_t Done) override { Positions.push_back(Done); }
+    void Finish(int64_t Done) override { Finished.push_back(Done); }
+    void Reset() override { ++Resets; }
+    void SetMessage(const std::string& /*Text*/) override {}
+    void SetStatus(const std::string& Text) override { Status = Text; }
+    void SetPosition(int64_t Position) override { Positions.push_back(Position); }
+
+    std::vector<int64_t> Totals;
+    std::vector<int64_t> Positions;
+    std::vector<int64_t> Finished;
+    std::string Status;
+    int Resets = 0;
+};
+
+std::vector<std::string> FolderEntries(const std::string& Folder)
+{
+    std::vector<std::string> Names;
+    for (const auto& E : std::filesystem::directory_iterator(Folder))
+        Names.push_back(E.path().filename().string());
+    return Names;
+}
+
+TEST(FileDownloader, FetchesBodiesWithAndWithoutLength)
+{
+    test::TLoopbackHttpServer Server;
+    test::TTempDir Dir;
+    struct TCase { const char* Path; std::size_t Size; int64_t Total; };
+    const TCase Cases[] = {
+        {"/len?n=200000", 200000, 200000},
+        {"/redirect", 3000, 3000},
+        {"/chunked", 30000, 100},  // no length: the bar's maximum is 100
+        {"/len?n=0", 0, 100},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Path);
+        TFileDownloader Downloader;
+        TRecordingMonitor Monitor;
+        Downloader.SetMonitor(&Monitor);
+        const std::string Target = Dir.File("sub/data.nt");
+        Downloader.Download(Server.Url(C.Path), Target);
+
+        const std::string Got = test::ReadFileBytes(Target);
+        EXPECT_EQ(Got.size(), C.Size);
+        EXPECT_TRUE(Got == test::PatternBody(C.Size));
+        EXPECT_EQ(Monitor.Totals, std::vector<int64_t>{C.Total});
+        EXPECT_EQ(Monitor.Finished, std::vector<int64_t>{C.Total});
+        EXPECT_EQ(Monitor.Status, "Download Complete.");
+        for (int64_t P : Monitor.Positions)
+            EXPECT_LE(P, C.Total);
+        if (C.Total == 100 && C.Size > 0) {
+            // Without a length the bar steps between 85 and 95 and never arrives early.
+            ASSERT_FALSE(Monitor.Positions.empty());
+            EXPECT_EQ(Monitor.Positions.front(), 5);
+            for (int64_t P : Monitor.Positions)
+                EXPECT_LT(P, 100);
+        } else if (C.Size > 0) {
+            EXPECT_EQ(Monitor.Positions.back(), C.Total);
+        }
+        EXPECT_EQ(FolderEntries(Dir.File("sub")), std::vector<std::string>{"data.nt"});
+    }
+    const auto Requests = Server.Requests();
+    ASSERT_FALSE(Requests.empty());
+    EXPECT_NE(Requests[0].find(std::string("User-Agent: ") + TFileDownloader::UserAgent + "\r\n"), std::string::npos);
+}
+
+TEST(FileDownloader, FailureKeepsThePreviousFile)
+{
+    test::TLoopbackHttpServer Server;
+    test::TTempDir Dir;
+    const std::string Target = Dir.Write("data.nt", "old content");
+    TFileDownloader Downloader;
+    TRecordingMonitor Monitor;
+    Downloader.SetMonitor(&Monitor);
+
+    try {
+        Downloader.Download(Server.Url("/missing"), Target);
+        FAIL() << "no exception";
+    } catch (const EQuillError& E) {
+        EXPECT_NE(std::string(E.what()).find("404"), std::string::npos) << E.what();
+    }
+    EXPECT_EQ(Monitor.Status, "Download Failed.");
+    EXPECT_EQ(Monitor.Positions.back(), 0);
+    EXPECT_EQ(test::ReadFileBytes(Target), "old content");
+    EXPECT_EQ(FolderEntries(Dir.Path()), std::vector<std::string>{"data.nt"});
+
+    // Only http and https are spoken.
+    EXPECT_THROW(Downloader.Download("ftp://127.0.0.1/x", Target), EQuillError);
+    EXPECT_EQ(test::ReadFileBytes(Target), "old content");
+}
+
+TEST(FileDownloader, StopEndsTheTransferWithoutAFile)
+{
+    test::TLoopbackHttpServer Server;
+    test::TTempDir Dir;
+    TFileDownloader Downloader;
+    TRecordingMonitor Monitor;
+    Downloader.SetMonitor(&Monitor);
+    int Calls = 0;
+    Downloader.SetIdleCallback([&] {
+        if (++Calls == 3)
+            Downloader.Stop();
+    }, 0);
+
+    EXPECT_THROW(Downloader.Download(Server.Url("/endless"), Dir.File("big.nt")), EQuillError);
+    EXPECT_TRUE(Downloader.IsStopped());
+    EXPECT_EQ(Monitor.Status, "Download Stopped.");
+    EXPECT_EQ(Monitor.Positions.back(), 0);
+    EXPECT_TRUE(FolderEntries(Dir.Path()).empty());
+}
+
+} // namespace
+} // namespace quill
