@@ -88,6 +88,7 @@ int main(int argc, char** argv)
         for (const std::string& V : Mix)
             Dates += Parser.DetectFormat(V) != "Cannot Detect";
     });
+    std::printf("RESULT|bench_formats|DetectFormat, mixed values|%.0f|values/s|>= 500000\n", Detect);
     std::printf("DetectFormat, mixed values:        %10.0f values/s  (%zu of %zu recognised; target 500000)\n",
                 Detect, Dates, Mix.size());
 
@@ -120,6 +121,7 @@ int main(int argc, char** argv)
         for (std::size_t i = 0; i < Values.size(); ++i)
             Length += Parser.PrepareValue(Values[i], Settings[i % 3]).size();
     });
+    std::printf("RESULT|bench_formats|PrepareValue, settled columns|%.0f|values/s|>= 5000000\n", Prepare);
     std::printf("PrepareValue, settled columns:     %10.0f values/s  (target 5000000; %zu chars)\n", Prepare, Length);
     return 0;
 }

@@ -35,6 +35,11 @@ run_bench() {
 }
 
 run_bench bench_text "$DATA/bench_text"
+run_bench bench_formats
+run_bench bench_rdfload "$DATA/bench_rdfload"
+run_bench bench_rdf "$DATA/bench_rdf"
+run_bench bench_jsonld "$DATA/bench_jsonld"
+run_bench bench_sql "$DATA/bench_sql"
 
 echo
 echo "Machine: $(nproc) cores, $(uname -m)"
