@@ -1,0 +1,160 @@
+#include "rdf/UXmlLoader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "rdf/UTripleTable.h"
+
+namespace quill {
+
+namespace {
+
+const std::string RdfType = "http://www.w3.org/1999/02/22-rdf-syntax-ns#type";
+
+void AppendTermText(const TRdfTerm& T, std::string_view WrittenId, std::string& Out)
+{
+    if (!WrittenId.empty())
+        Out.assign(WrittenId);
+    else
+        TermText(T, Out);
+}
+
+} // namespace
+
+TXmlLoader::TXmlLoader(const std::string& FileName) : TRdfLoader(FileName) {}
+
+TXmlLoader::~TXmlLoader() = default;
+
+void TXmlLoader::StartPass()
+{
+    FNodeIndex = 0;
+    FChunkEnd = 0;
+    FCurrentNode = 0;
+    FFirstChunkBytes = 0;
+    FTriplesAdded = 0;
+    FPending.clear();
+    FSkipped.Clear();
+}
+
+void TXmlLoader::Load()
+{
+    if (!FParser) {
+        FParser = std::make_unique<TRdfXmlParser>(static_cast<TRdfXmlSink&>(*this));
+        FParser->SetBaseIri(FileNameToIri(FFileName));
+        FParser->SetSkipErrors(true);
+    }
+    FParser->OpenFile(FFileName);
+    StartPass();
+    LoadChunk(FLoadAll);
+    EstimateRecordCount();
+}
+
+bool TXmlLoader::HasNext()
+{
+    return FParser && FNodeIndex < FParser->NodeCount();
+}
+
+void TXmlLoader::LoadNext()
+{
+    FTable->Clear();
+    if (FParser)
+        LoadChunk(false);
+}
+
+void TXmlLoader::Reset()
+{
+    if (!FParser) {
+        Load();
+        return;
+    }
+    FParser->Reset();
+    StartPass();
+    LoadNext();
+}
+
+void TXmlLoader::LoadChunk(bool All)
+{
+    FChunkEnd = All ? std::numeric_limits<int64_t>::max() : FNodeIndex + ChunkSize;
+    while (!FPending.empty() && FPending.front().Node < FChunkEnd) {
+        const TPendingRow& R = FPending.front();
+        StoreRow(R.Subject, R.Predicate, R.Object, R.Datatype, R.IsClass);
+        FPending.pop_front();
+    }
+    // Parse on until the node after the chunk has begun (its rows wait in FPending), so that
+    // HasNext knows whether one is left.
+    while (FParser->NodeCount() <= FChunkEnd && FParser->ParseNextBlock()) {
+    }
+    FNodeIndex = std::min(FChunkEnd, FParser->NodeCount());
+    FTable->Flush();
+    if (!HasNext())
+        FSkipped.LogSummary(FFileName);
+}
+
+void TXmlLoader::EstimateRecordCount()
+{
+    int64_t Count = FTriplesAdded;
+    if (HasNext() && FFirstChunkBytes > 0) {
+        // Extrapolates the first chunk's rows per byte over the whole file.
+        const double Size = static_cast<double>(FParser->InputSize());
+        Count = static_cast<int64_t>(
+            std::nearbyint(Size / static_cast<double>(FFirstChunkBytes) * static_cast<double>(FTriplesAdded)));
+    }
+    FRecordCount = static_cast<int32_t>(std::min<int64_t>(Count, std::numeric_limits<int32_t>::max()));
+}
+
+void TXmlLoader::StoreRow(const std::string& Subject, const std::string& Predicate, const std::string& Object,
+                          const std::string& Datatype, bool IsClass)
+{
+    if (IsClass)
+        AddClass(Object);
+    AppendRow(Subject, Predicate, Object, std::string_view(), Datatype);
+    ++FTriplesAdded;
+}
+
+void TXmlLoader::Statement(const TRdfStatement& St)
+{
+    XmlStatement(St, TRdfXmlWritten{});
+}
+
+void TXmlLoader::XmlStatement(const TRdfStatement& St, const TRdfXmlWritten& Written)
+{
+    AppendTermText(St.Subject, Written.SubjectId, FSubject);
+    AppendTermText(St.Object, Written.ObjectId, FObject);
+    if (St.Object.IsLiteral())
+        FDatatype = St.Object.Language.empty() ? St.Object.Datatype : St.Object.Language;
+    else
+        FDatatype.clear();
+    const bool IsClass = St.Predicate.Value == RdfType;
+    if (FCurrentNode < FChunkEnd)
+        StoreRow(FSubject, St.Predicate.Value, FObject, FDatatype, IsClass);
+    else
+        FPending.push_back(TPendingRow{FCurrentNode, IsClass, FSubject, St.Predicate.Value, FObject, FDatatype});
+}
+
+void TXmlLoader::Namespace(const std::string& Prefix, const std::string& Iri)
+{
+    if (!FPrefixes)
+        return;
+    // The default namespace is kept under the name of its attribute.
+    const std::string Name = Prefix.empty() ? std::string("xmlns") : Prefix;
+    const int Index = FPrefixes->IndexOfName(Name);
+    if (Index < 0)
+        FPrefixes->Add(Name, Iri);
+    else if (FPrefixes->ValueAt(static_cast<std::size_t>(Index)) != Iri)
+        FPrefixes->SetValue(Name, Iri);
+}
+
+void TXmlLoader::NodeStart(int64_t Index, int64_t ByteOffset)
+{
+    FCurrentNode = Index;
+    if (Index == ChunkSize && FFirstChunkBytes == 0)
+        FFirstChunkBytes = ByteOffset;
+}
+
+void TXmlLoader::ElementSkipped(int64_t Line, const std::string& Message)
+{
+    FSkipped.Add(Line, Message);
+}
+
+} // namespace quill
