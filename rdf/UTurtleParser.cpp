@@ -1,0 +1,1276 @@
+#include "rdf/UTurtleParser.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/UQuillError.h"
+#include "text/UEncoding.h"
+
+namespace quill {
+
+namespace {
+
+const std::string RdfNs = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
+const std::string XsdNs = "http://www.w3.org/2001/XMLSchema#";
+const std::string RdfType = RdfNs + "type";
+const std::string RdfFirst = RdfNs + "first";
+const std::string RdfRest = RdfNs + "rest";
+const std::string RdfNil = RdfNs + "nil";
+const std::string XsdInteger = XsdNs + "integer";
+const std::string XsdDecimal = XsdNs + "decimal";
+const std::string XsdDouble = XsdNs + "double";
+const std::string XsdBoolean = XsdNs + "boolean";
+const std::string EmptyText;
+
+// Generated labels are "genid" + a number; a label of the document that starts with "genid" is
+// renamed to "genid_" + label, which no generated label can equal.
+const std::string GenPrefix = "genid";
+
+inline bool IsDigit(int C) { return C >= '0' && C <= '9'; }
+inline bool IsAlpha(int C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); }
+inline bool IsHex(int C) { return IsDigit(C) || (C >= 'a' && C <= 'f') || (C >= 'A' && C <= 'F'); }
+inline bool IsWs(int C) { return C == ' ' || C == '\t' || C == '\n' || C == '\r'; }
+inline int HexValue(int C)
+{
+    if (IsDigit(C)) return C - '0';
+    if (C >= 'a' && C <= 'f') return C - 'a' + 10;
+    return C - 'A' + 10;
+}
+
+bool IsPnCharsBase(uint32_t C)
+{
+    if (C < 0x80) return IsAlpha(static_cast<int>(C));
+    return (C >= 0xC0 && C <= 0xD6) || (C >= 0xD8 && C <= 0xF6) || (C >= 0xF8 && C <= 0x2FF) ||
+           (C >= 0x370 && C <= 0x37D) || (C >= 0x37F && C <= 0x1FFF) || (C >= 0x200C && C <= 0x200D) ||
+           (C >= 0x2070 && C <= 0x218F) || (C >= 0x2C00 && C <= 0x2FEF) || (C >= 0x3001 && C <= 0xD7FF) ||
+           (C >= 0xF900 && C <= 0xFDCF) || (C >= 0xFDF0 && C <= 0xFFFD) || (C >= 0x10000 && C <= 0xEFFFF);
+}
+bool IsPnCharsU(uint32_t C) { return C == '_' || IsPnCharsBase(C); }
+bool IsPnChars(uint32_t C)
+{
+    return IsPnCharsU(C) || C == '-' || (C >= '0' && C <= '9') || C == 0xB7 || (C >= 0x300 && C <= 0x36F) ||
+           (C >= 0x203F && C <= 0x2040);
+}
+// Characters that may follow "\" in a local name.
+bool IsLocalEscape(int C)
+{
+    return C != 0 && std::strchr("_~.-!$&'()*+,;=/?#@%", C) != nullptr;
+}
+// Characters an IRI may not hold, written or escaped.
+bool IsIriForbidden(uint32_t C)
+{
+    return C <= 0x20 || C == '<' || C == '>' || C == '"' || C == '{' || C == '}' || C == '|' || C == '^' ||
+           C == '`' || C == '\\';
+}
+
+bool HasScheme(std::string_view Iri)
+{
+    if (Iri.empty() || !IsAlpha(static_cast<unsigned char>(Iri[0]))) return false;
+    for (std::size_t i = 1; i < Iri.size(); ++i) {
+        char C = Iri[i];
+        if (C == ':') return true;
+        if (!(IsAlpha(static_cast<unsigned char>(C)) || IsDigit(static_cast<unsigned char>(C)) || C == '+' ||
+              C == '-' || C == '.'))
+            return false;
+    }
+    return false;
+}
+
+struct TIriParts {
+    std::string_view Scheme, Authority, Path, Query, Fragment;
+    bool HasScheme = false, HasAuthority = false, HasQuery = false, HasFragment = false;
+};
+
+TIriParts SplitIri(std::string_view S)
+{
+    TIriParts R;
+    if (HasScheme(S)) {
+        std::size_t C = S.find(':');
+        R.Scheme = S.substr(0, C);
+        R.HasScheme = true;
+        S.remove_prefix(C + 1);
+    }
+    if (S.size() >= 2 && S[0] == '/' && S[1] == '/') {
+        S.remove_prefix(2);
+        std::size_t E = S.find_first_of("/?#");
+        if (E == std::string_view::npos) E = S.size();
+        R.Authority = S.substr(0, E);
+        R.HasAuthority = true;
+        S.remove_prefix(E);
+    }
+    std::size_t H = S.find('#');
+    if (H != std::string_view::npos) {
+        R.Fragment = S.substr(H + 1);
+        R.HasFragment = true;
+        S = S.substr(0, H);
+    }
+    std::size_t Q = S.find('?');
+    if (Q != std::string_view::npos) {
+        R.Query = S.substr(Q + 1);
+        R.HasQuery = true;
+        S = S.substr(0, Q);
+    }
+    R.Path = S;
+    return R;
+}
+
+// RFC 3986 section 5.2.4.
+std::string RemoveDotSegments(std::string_view In)
+{
+    std::string Out;
+    Out.reserve(In.size());
+    while (!In.empty()) {
+        if (In.starts_with("../")) In.remove_prefix(3);
+        else if (In.starts_with("./")) In.remove_prefix(2);
+        else if (In.starts_with("/./")) In.remove_prefix(2);
+        else if (In == "/.") In = "/";
+        else if (In.starts_with("/../") || In == "/..") {
+            if (In == "/..") In = "/";
+            else In.remove_prefix(3);
+            std::size_t L = Out.rfind('/');
+            Out.erase(L == std::string::npos ? 0 : L);
+        } else if (In == "." || In == "..") In = {};
+        else {
+            std::size_t Start = In[0] == '/' ? 1 : 0;
+            std::size_t E = In.find('/', Start);
+            if (E == std::string_view::npos) E = In.size();
+            Out.append(In.substr(0, E));
+            In.remove_prefix(E);
+        }
+    }
+    return Out;
+}
+
+} // namespace
+
+std::string ResolveIri(std::string_view Base, std::string_view Reference)
+{
+    if (Base.empty() || HasScheme(Reference)) return std::string(Reference);
+    TIriParts B = SplitIri(Base);
+    TIriParts R = SplitIri(Reference);
+    std::string Path;
+    std::string_view Authority = B.Authority;
+    bool HasAuthority = B.HasAuthority;
+    std::string_view Query = R.Query;
+    bool HasQuery = R.HasQuery;
+    if (R.HasAuthority) {
+        Authority = R.Authority;
+        HasAuthority = true;
+        Path = RemoveDotSegments(R.Path);
+    } else if (R.Path.empty()) {
+        Path = std::string(B.Path);
+        if (!R.HasQuery) {
+            Query = B.Query;
+            HasQuery = B.HasQuery;
+        }
+    } else if (R.Path[0] == '/') {
+        Path = RemoveDotSegments(R.Path);
+    } else {
+        std::string Merged;
+        if (B.HasAuthority && B.Path.empty()) Merged = "/" + std::string(R.Path);
+        else {
+            std::size_t L = B.Path.rfind('/');
+            if (L != std::string_view::npos) Merged = std::string(B.Path.substr(0, L + 1));
+            Merged += R.Path;
+        }
+        Path = RemoveDotSegments(Merged);
+    }
+    std::string T;
+    T.reserve(Base.size() + Reference.size());
+    if (B.HasScheme) {
+        T += B.Scheme;
+        T += ':';
+    }
+    if (HasAuthority) {
+        T += "//";
+        T += Authority;
+    }
+    T += Path;
+    if (HasQuery) {
+        T += '?';
+        T += Query;
+    }
+    if (R.HasFragment) {
+        T += '#';
+        T += R.Fragment;
+    }
+    return T;
+}
+
+// ---------------------------------------------------------------- input
+
+TTurtleParser::TTurtleParser(TRdfSink& Sink) : FSink(Sink), FTurtleSink(dynamic_cast<TTurtleSink*>(&Sink)) {}
+
+TTurtleParser::~TTurtleParser() = default;
+
+void TTurtleParser::OpenFile(const std::string& FileName)
+{
+    std::FILE* F = std::fopen(FileName.c_str(), "rb");
+    if (!F) throw EInOutError("Can not open file " + FileName + ": " + std::strerror(errno));
+    FFile.reset(F);
+    FFileName = FileName;
+    FFromText = false;
+    FText.clear();
+    Reset();
+}
+
+void TTurtleParser::SetText(std::string Text, const std::string& Name)
+{
+    FFile.reset();
+    FFileName = Name;
+    FFromText = true;
+    FText = std::move(Text);
+    Reset();
+}
+
+void TTurtleParser::SetBaseIri(const std::string& Iri)
+{
+    FInitialBase = Iri;
+    FBase = Iri;
+}
+
+void TTurtleParser::Reset()
+{
+    FBuf.clear();
+    FRaw.clear();
+    FPos = 0;
+    FAtStart = true;
+    FLine = 1;
+    FColumn = 1;
+    FAfterCR = false;
+    if (FFromText) {
+        FEof = true;
+        std::string_view T = FText;
+        if (T.starts_with("\xEF\xBB\xBF")) T.remove_prefix(3);
+        if (IsValidUtf8(T)) FBuf.assign(T);
+        else DecodeBytesTo(T, TTextEncoding::Ansi, FBuf);
+        FAtStart = false;
+    } else {
+        FEof = !FFile;
+        if (FFile) std::rewind(FFile.get());
+    }
+    FBase = FInitialBase;
+    FPrefixes.clear();
+    FBlankCount = 0;
+    FEventCount = 0;
+    FErrorCount = 0;
+    FFirstErrorLine = 0;
+    FFirstError.clear();
+    FLastErrorLine = 0;
+    FLastError.clear();
+    FStatementLine = 0;
+}
+
+bool TTurtleParser::Fill(std::size_t Need)
+{
+    while (FBuf.size() - FPos < Need) {
+        if (FEof) return false;
+        if (FPos > 0) {
+            FBuf.erase(0, FPos);
+            FPos = 0;
+        }
+        std::size_t Old = FRaw.size();
+        FRaw.resize(Old + BlockSize);
+        std::size_t Got = std::fread(FRaw.data() + Old, 1, BlockSize, FFile.get());
+        FRaw.resize(Old + Got);
+        if (Got < BlockSize) {
+            if (std::ferror(FFile.get())) throw EInOutError("Can not read file " + FFileName);
+            FEof = true;
+        }
+        std::string_view Bytes = FRaw;
+        if (FAtStart && (Bytes.size() >= 3 || FEof)) {
+            if (Bytes.starts_with("\xEF\xBB\xBF")) Bytes.remove_prefix(3);
+            FAtStart = false;
+        } else if (FAtStart) {
+            continue;
+        }
+        std::size_t N = FEof ? Bytes.size() : Utf8CompleteLength(Bytes);
+        std::string_view Part = Bytes.substr(0, N);
+        // Turtle is UTF-8; bytes that are not decode as Windows-1252, as everywhere else.
+        if (IsValidUtf8(Part)) FBuf.append(Part);
+        else {
+            DecodeBytesTo(Part, TTextEncoding::Ansi, FDecodeTmp);
+            FBuf.append(FDecodeTmp);
+        }
+        FRaw.erase(0, FRaw.size() - (Bytes.size() - N));
+    }
+    return true;
+}
+
+void TTurtleParser::Skip()
+{
+    unsigned char C = static_cast<unsigned char>(FBuf[FPos++]);
+    if (C == '\n') {
+        if (!FAfterCR) ++FLine;
+        FColumn = 1;
+        FAfterCR = false;
+    } else if (C == '\r') {
+        ++FLine;
+        FColumn = 1;
+        FAfterCR = true;
+    } else {
+        ++FColumn;
+        FAfterCR = false;
+    }
+}
+
+void TTurtleParser::SkipN(std::size_t Count)
+{
+    for (std::size_t i = 0; i < Count && Peek() >= 0; ++i) Skip();
+}
+
+uint32_t TTurtleParser::PeekCodePoint(std::size_t Offset, std::size_t& Length)
+{
+    int C = PeekAt(Offset);
+    Length = 1;
+    if (C < 0x80) return static_cast<uint32_t>(C);
+    std::size_t N = C >= 0xF0 ? 4 : C >= 0xE0 ? 3 : C >= 0xC0 ? 2 : 1;
+    if (N == 1) return 0xFFFD;
+    uint32_t Cp = static_cast<uint32_t>(C) & (0x7F >> N);
+    for (std::size_t i = 1; i < N; ++i) {
+        int D = PeekAt(Offset + i);
+        if (D < 0 || (D & 0xC0) != 0x80) return 0xFFFD;
+        Cp = (Cp << 6) | (static_cast<uint32_t>(D) & 0x3F);
+    }
+    Length = N;
+    return Cp;
+}
+
+bool TTurtleParser::SkipWs()
+{
+    for (;;) {
+        int C = Peek();
+        if (C < 0) return false;
+        if (IsWs(C)) Skip();
+        else if (C == '#') {
+            while ((C = Peek()) >= 0 && C != '\n' && C != '\r') Skip();
+        } else
+            return true;
+    }
+}
+
+bool TTurtleParser::LookingAtKeyword(std::string_view Word)
+{
+    for (std::size_t i = 0; i < Word.size(); ++i) {
+        int C = PeekAt(i);
+        if (C < 0 || (C | 0x20) != Word[i]) return false;
+    }
+    int Next = PeekAt(Word.size());
+    return Next < 0 || IsWs(Next) || Next == '<' || Next == '#';
+}
+
+void TTurtleParser::Fail(const std::string& Message)
+{
+    FailAt(FLine, FColumn, Message);
+}
+
+void TTurtleParser::FailAt(int64_t Line, int64_t Column, const std::string& Message)
+{
+    throw TSyntaxError{Line, Column, Message};
+}
+
+void TTurtleParser::N3Construct(const std::string& What)
+{
+    if (FN3)
+        throw EQuillError(FFileName + ":" + std::to_string(FLine) + ":" + std::to_string(FColumn) +
+                          ": the N3 construct " + What +
+                          " is not supported; only the Turtle subset of N3 can be loaded");
+    Fail("unexpected " + What);
+}
+
+void TTurtleParser::Expect(char Ch)
+{
+    int C = Peek();
+    if (C != static_cast<unsigned char>(Ch)) {
+        if (C < 0) Fail(std::string("expected '") + Ch + "' but the file ends");
+        Fail(std::string("expected '") + Ch + "'");
+    }
+    Skip();
+}
+
+// Skips up to and including the next "." that ends a statement: one outside IRIs, strings and
+// comments that is followed by white space, a comment or the end of the file.
+void TTurtleParser::SkipToStatementEnd()
+{
+    for (;;) {
+        int C = Peek();
+        if (C < 0) return;
+        if (C == '.') {
+            Skip();
+            int N = Peek();
+            if (N < 0 || IsWs(N) || N == '#') return;
+        } else if (C == '#') {
+            while ((C = Peek()) >= 0 && C != '\n' && C != '\r') Skip();
+        } else if (C == '<') {
+            Skip();
+            while ((C = Peek()) >= 0 && C != '>' && !IsWs(C)) Skip();
+            if (C == '>') Skip();
+        } else if (C == '"' || C == '\'') {
+            int Q = C;
+            if (PeekAt(1) == Q && PeekAt(2) == Q) {
+                SkipN(3);
+                while ((C = Peek()) >= 0) {
+                    if (C == '\\') SkipN(2);
+                    else if (C == Q && PeekAt(1) == Q && PeekAt(2) == Q) {
+                        SkipN(3);
+                        break;
+                    } else
+                        Skip();
+                }
+            } else {
+                Skip();
+                while ((C = Peek()) >= 0 && C != Q && C != '\n' && C != '\r') {
+                    if (C == '\\') Skip();
+                    if (Peek() >= 0) Skip();
+                }
+                if (C == Q) Skip();
+            }
+        } else
+            Skip();
+    }
+}
+
+// ---------------------------------------------------------------- statements
+
+bool TTurtleParser::HasNext()
+{
+    return SkipWs();
+}
+
+TTurtleStatementKind TTurtleParser::ReadStatement()
+{
+    FEventCount = 0;
+    if (!SkipWs()) return tsEnd;
+    FStatementLine = FLine;
+    FDepth = 0;
+    try {
+        int C = Peek();
+        if (C == '@') {
+            ReadDirectiveAt();
+            return tsDirective;
+        }
+        if ((C | 0x20) == 'p' && LookingAtKeyword("prefix")) {
+            SkipN(6);
+            ReadPrefixID(true);
+            return tsDirective;
+        }
+        if ((C | 0x20) == 'b' && LookingAtKeyword("base")) {
+            SkipN(4);
+            ReadBase(true);
+            return tsDirective;
+        }
+        ReadTriples();
+        SkipWs();
+        C = Peek();
+        if (C == '}') N3Construct("\"}\" (formula)");
+        if (C == '=') N3Construct("\"=\"");
+        if (C != '.') {
+            if (C < 0) Fail("expected '.' but the file ends");
+            Fail("expected '.', ';' or ','");
+        }
+        Skip();
+        Flush();
+        return tsTriples;
+    } catch (const TSyntaxError& E) {
+        FLastErrorLine = E.Line;
+        FLastError = FFileName + ":" + std::to_string(E.Line) + ":" + std::to_string(E.Column) + ": " + E.Message;
+        if (FErrorCount++ == 0) {
+            FFirstErrorLine = FLastErrorLine;
+            FFirstError = FLastError;
+        }
+        FEventCount = 0;
+        SkipToStatementEnd();
+        return tsError;
+    }
+}
+
+void TTurtleParser::ReadDirectiveAt()
+{
+    Skip();  // @
+    std::string Word;
+    while (IsAlpha(Peek())) {
+        Word += static_cast<char>(Peek());
+        Skip();
+    }
+    if (Word == "prefix") ReadPrefixID(false);
+    else if (Word == "base") ReadBase(false);
+    else if (Word == "forAll" || Word == "forSome" || Word == "keywords") N3Construct("\"@" + Word + "\"");
+    else Fail("unknown directive \"@" + Word + "\"");
+}
+
+void TTurtleParser::ReadPrefixID(bool Sparql)
+{
+    SkipWs();
+    std::string Name;
+    ReadPNPrefix(Name);
+    Expect(':');
+    SkipWs();
+    std::string Iri;
+    ReadIRIREF(Iri);
+    if (!Sparql) {
+        SkipWs();
+        Expect('.');
+    }
+    DeclarePrefix(Name, Iri);
+}
+
+void TTurtleParser::ReadBase(bool Sparql)
+{
+    SkipWs();
+    std::string Iri;
+    ReadIRIREF(Iri);
+    if (!Sparql) {
+        SkipWs();
+        Expect('.');
+    }
+    SetBase(Iri);
+}
+
+void TTurtleParser::DeclarePrefix(const std::string& Name, const std::string& Iri)
+{
+    FPrefixes[Name] = Iri;
+    if (FTurtleSink) FTurtleSink->Prefix(Name, Iri);
+}
+
+void TTurtleParser::SetBase(const std::string& Iri)
+{
+    FBase = Iri;
+    if (FTurtleSink) FTurtleSink->Base(Iri);
+}
+
+void TTurtleParser::ReadTriples()
+{
+    TRdfTerm Subject;
+    int C = Peek();
+    if (C == '[') {
+        // A property list as subject may stand alone; an empty one needs predicates.
+        if (ReadBlankNodePropertyList(nullptr, nullptr, nullptr, Subject)) {
+            SkipWs();
+            if (Peek() == '.') return;
+        }
+    } else if (C == '(') {
+        ReadCollection(nullptr, nullptr, nullptr, Subject);
+    } else {
+        ReadSubject(Subject);
+    }
+    ReadPredicateObjectList(Subject);
+}
+
+void TTurtleParser::ReadSubject(TRdfTerm& Subject)
+{
+    int C = Peek();
+    Subject.Clear();
+    if (C == '<') {
+        Subject.Kind = TRdfTermKind::Iri;
+        ReadIRIREF(Subject.Value);
+    } else if (C == '_' && PeekAt(1) == ':') {
+        std::string Label;
+        ReadBlankNodeLabel(Label);
+        UserBlank(Subject, Label);
+    } else if (C == '{') {
+        N3Construct("\"{\" (formula)");
+    } else if (C == '?') {
+        N3Construct("\"?\" (variable)");
+    } else if (C == '"' || C == '\'' || IsDigit(C) || C == '+' || C == '-') {
+        Fail("a literal can not be a subject");
+    } else {
+        std::size_t Len;
+        uint32_t Cp = PeekCodePoint(0, Len);
+        if (C != ':' && !IsPnCharsBase(Cp)) Fail("expected a subject");
+        Subject.Kind = TRdfTermKind::Iri;
+        std::string Written;
+        ReadPrefixedName(Subject.Value, Written);
+    }
+    SkipWs();
+    C = Peek();
+    if (C == '!' || (C == '^' && PeekAt(1) != '^')) N3Construct(std::string("\"") + static_cast<char>(C) + "\" (path)");
+}
+
+void TTurtleParser::ReadPredicateObjectList(const TRdfTerm& Subject)
+{
+    TRdfTerm Predicate;
+    std::string Written;
+    for (;;) {
+        SkipWs();
+        ReadVerb(Predicate, Written);
+        ReadObjectList(Subject, Predicate, Written);
+        SkipWs();
+        if (Peek() != ';') return;
+        while (Peek() == ';') {
+            Skip();
+            SkipWs();
+        }
+        int C = Peek();
+        if (C == '.' || C == ']' || C == '}' || C < 0) return;
+    }
+}
+
+void TTurtleParser::ReadVerb(TRdfTerm& Predicate, std::string& Written)
+{
+    Predicate.Clear();
+    Predicate.Kind = TRdfTermKind::Iri;
+    Written.clear();
+    int C = Peek();
+    if (C == '<') {
+        int N = PeekAt(1);
+        if (N == '=' && (IsWs(PeekAt(2)) || PeekAt(2) < 0)) N3Construct("\"<=\"");
+        ReadIRIREF(Predicate.Value);
+        return;
+    }
+    if (C == '=') N3Construct(PeekAt(1) == '>' ? "\"=>\"" : "\"=\"");
+    if (C == '@') {
+        std::string Word;
+        for (std::size_t i = 1; IsAlpha(PeekAt(i)); ++i) Word += static_cast<char>(PeekAt(i));
+        if (Word == "has" || Word == "is" || Word == "of" || Word == "a") N3Construct("\"@" + Word + "\"");
+        Fail("expected a predicate");
+    }
+    if (C == '_' && PeekAt(1) == ':') Fail("a blank node can not be a predicate");
+    std::size_t Len;
+    uint32_t Cp = PeekCodePoint(0, Len);
+    if (C != ':' && !IsPnCharsBase(Cp)) {
+        if (C == '"' || C == '\'' || IsDigit(C)) Fail("a literal can not be a predicate");
+        if (C < 0) Fail("expected a predicate but the file ends");
+        Fail("expected a predicate");
+    }
+    const int64_t Line = FLine, Column = FColumn;
+    std::string Prefix;
+    ReadPNPrefix(Prefix);
+    if (Peek() != ':') {
+        if (Prefix == "a") {
+            Predicate.Value = RdfType;
+            Written = "a";
+            return;
+        }
+        if (FN3 && (Prefix == "is" || Prefix == "has" || Prefix == "of")) N3Construct("\"" + Prefix + "\"");
+        Fail("expected a predicate");
+    }
+    ReadPrefixedNameRest(Prefix, Line, Column, Predicate.Value, Written);
+}
+
+void TTurtleParser::ReadObjectList(const TRdfTerm& Subject, const TRdfTerm& Predicate, const std::string& PredWritten)
+{
+    for (;;) {
+        SkipWs();
+        ReadObject(Subject, Predicate, PredWritten);
+        SkipWs();
+        int C = Peek();
+        if (C == '!' || (C == '^' && PeekAt(1) != '^')) N3Construct(std::string("\"") + static_cast<char>(C) + "\" (path)");
+        if (C != ',') return;
+        Skip();
+    }
+}
+
+void TTurtleParser::ReadObject(const TRdfTerm& Subject, const TRdfTerm& Predicate, const std::string& PredWritten)
+{
+    TRdfTerm Object;
+    TTurtleWritten W;
+    int C = Peek();
+    switch (C) {
+    case '<':
+        Object.Kind = TRdfTermKind::Iri;
+        ReadIRIREF(Object.Value);
+        break;
+    case '[':
+        ReadBlankNodePropertyList(&Subject, &Predicate, &PredWritten, Object);
+        return;
+    case '(':
+        ReadCollection(&Subject, &Predicate, &PredWritten, Object);
+        return;
+    case '"':
+    case '\'':
+        ReadRDFLiteral(Object, W);
+        break;
+    case '{':
+        N3Construct("\"{\" (formula)");
+    case '?':
+        N3Construct("\"?\" (variable)");
+    default:
+        if (IsDigit(C) || C == '+' || C == '-' || (C == '.' && IsDigit(PeekAt(1)))) {
+            ReadNumericLiteral(Object);
+            W.ImplicitDatatype = true;
+            break;
+        }
+        if (C == '_' && PeekAt(1) == ':') {
+            std::string Label;
+            ReadBlankNodeLabel(Label);
+            UserBlank(Object, Label);
+            break;
+        }
+        std::size_t Len;
+        uint32_t Cp = PeekCodePoint(0, Len);
+        if (C != ':' && !IsPnCharsBase(Cp)) {
+            if (C < 0) Fail("expected an object but the file ends");
+            Fail("expected an object");
+        }
+        const int64_t Line = FLine, Column = FColumn;
+        std::string Prefix;
+        ReadPNPrefix(Prefix);
+        if (Peek() != ':') {
+            if (Prefix == "true" || Prefix == "false") {
+                Object.Kind = TRdfTermKind::Literal;
+                Object.Value = Prefix;
+                Object.Datatype = XsdBoolean;
+                W.ImplicitDatatype = true;
+                break;
+            }
+            Fail("expected an object");
+        }
+        Object.Kind = TRdfTermKind::Iri;
+        ReadPrefixedNameRest(Prefix, Line, Column, Object.Value, W.Object);
+        break;
+    }
+    Emit(Subject, Predicate, Object, PredWritten, W.Object, W.Datatype, W.ImplicitDatatype, TTurtleNodeOrigin::None);
+}
+
+// At "[". Node becomes the new node; when Parent is given, the statement Parent Predicate Node
+// is announced before the node's own statements, so that a sink meets the outer statement
+// first. Returns false for an empty [].
+bool TTurtleParser::ReadBlankNodePropertyList(const TRdfTerm* Parent, const TRdfTerm* Predicate,
+                                              const std::string* PredWritten, TRdfTerm& Node)
+{
+    if (++FDepth > MaxDepth) Fail("nesting too deep");
+    Skip();
+    SkipWs();
+    NewBlank(Node);
+    bool HasProperties = Peek() != ']';
+    if (!HasProperties) {
+        Skip();
+        if (Parent)
+            Emit(*Parent, *Predicate, Node, *PredWritten, EmptyText, EmptyText, false, TTurtleNodeOrigin::Anon);
+    } else {
+        if (Parent)
+            Emit(*Parent, *Predicate, Node, *PredWritten, EmptyText, EmptyText, false, TTurtleNodeOrigin::PropertyList);
+        ReadPredicateObjectList(Node);
+        SkipWs();
+        Expect(']');
+        if (Parent) EmitEnd(Node);
+    }
+    --FDepth;
+    return HasProperties;
+}
+
+// At "(". Head becomes the list's first node (rdf:nil for an empty list); when Parent is given,
+// the statement Parent Predicate Head is announced before the items.
+void TTurtleParser::ReadCollection(const TRdfTerm* Parent, const TRdfTerm* Predicate, const std::string* PredWritten,
+                                   TRdfTerm& Head)
+{
+    static const TRdfTerm First{TRdfTermKind::Iri, RdfFirst, {}, {}};
+    static const TRdfTerm Rest{TRdfTermKind::Iri, RdfRest, {}, {}};
+    static const TRdfTerm Nil{TRdfTermKind::Iri, RdfNil, {}, {}};
+    if (++FDepth > MaxDepth) Fail("nesting too deep");
+    Skip();
+    SkipWs();
+    if (Peek() == ')') {
+        Skip();
+        Head = Nil;
+        if (Parent) Emit(*Parent, *Predicate, Head, *PredWritten, EmptyText, EmptyText, false, TTurtleNodeOrigin::None);
+        --FDepth;
+        return;
+    }
+    NewBlank(Head);
+    if (Parent)
+        Emit(*Parent, *Predicate, Head, *PredWritten, EmptyText, EmptyText, false, TTurtleNodeOrigin::Collection);
+    TRdfTerm Node = Head;
+    bool FirstItem = true;
+    for (;;) {
+        SkipWs();
+        int C = Peek();
+        if (C == ')') {
+            Skip();
+            break;
+        }
+        if (C < 0) Fail("expected ')' but the file ends");
+        if (!FirstItem) {
+            TRdfTerm Next;
+            NewBlank(Next);
+            Emit(Node, Rest, Next, EmptyText, EmptyText, EmptyText, false, TTurtleNodeOrigin::Collection);
+            Node = std::move(Next);
+        }
+        FirstItem = false;
+        ReadObject(Node, First, EmptyText);
+    }
+    Emit(Node, Rest, Nil, EmptyText, EmptyText, EmptyText, false, TTurtleNodeOrigin::None);
+    if (Parent) EmitEnd(Head);
+    --FDepth;
+}
+
+// ---------------------------------------------------------------- terms
+
+void TTurtleParser::ReadIRIREF(std::string& Iri)
+{
+    Expect('<');
+    std::string& Raw = FTmp;
+    Raw.clear();
+    for (;;) {
+        // Take the run of ordinary characters at once.
+        std::size_t P = FPos;
+        const std::size_t End = FBuf.size();
+        while (P < End) {
+            unsigned char C = static_cast<unsigned char>(FBuf[P]);
+            if (C == '>' || C == '\\' || (C < 0x80 && IsIriForbidden(C))) break;
+            ++P;
+        }
+        if (P > FPos) {
+            Raw.append(FBuf, FPos, P - FPos);
+            FColumn += static_cast<int64_t>(P - FPos);
+            FAfterCR = false;
+            FPos = P;
+        }
+        int C = Peek();
+        if (C < 0) Fail("the file ends inside an IRI");
+        if (C == '>') {
+            Skip();
+            break;
+        }
+        if (C == '\\') {
+            int64_t L = FLine, Col = FColumn;
+            Skip();
+            int U = Peek();
+            if (U != 'u' && U != 'U') FailAt(L, Col, "invalid escape in IRI (only \\u and \\U are allowed)");
+            uint32_t Cp = ReadUCHAR(U == 'U');
+            if (IsIriForbidden(Cp)) FailAt(L, Col, "escaped character not allowed in an IRI");
+            AppendUtf8(Raw, Cp);
+            continue;
+        }
+        if (C >= 0x80 || !IsIriForbidden(static_cast<uint32_t>(C))) continue;  // a run cut by the block's end
+        Fail(C <= 0x20 ? "white space or control character in IRI" : std::string("character '") + static_cast<char>(C) + "' not allowed in an IRI");
+    }
+    if (FBase.empty() || HasScheme(Raw)) Iri.assign(Raw);
+    else Iri = ResolveIri(FBase, Raw);
+}
+
+void TTurtleParser::ReadPrefixedName(std::string& Iri, std::string& Written)
+{
+    const int64_t Line = FLine, Column = FColumn;
+    std::string Prefix;
+    ReadPNPrefix(Prefix);
+    if (Peek() != ':') Fail("expected ':'");
+    ReadPrefixedNameRest(Prefix, Line, Column, Iri, Written);
+}
+
+// At the ":" of a prefixed name whose prefix, starting at Line:Column, has been read.
+void TTurtleParser::ReadPrefixedNameRest(const std::string& Prefix, int64_t Line, int64_t Column, std::string& Iri,
+                                         std::string& Written)
+{
+    Skip();
+    std::string& Local = FTmp2;
+    ReadPNLocal(Local);
+    auto It = FPrefixes.find(Prefix);
+    if (It == FPrefixes.end()) FailAt(Line, Column, "undefined prefix \"" + Prefix + ":\"");
+    Iri.assign(It->second);
+    Iri.append(Local);
+    Written.assign(Prefix);
+    Written += ':';
+    Written.append(Local);
+}
+
+void TTurtleParser::ReadIri(std::string& Iri, std::string& Written)
+{
+    if (Peek() == '<') {
+        Written.clear();
+        ReadIRIREF(Iri);
+        return;
+    }
+    std::size_t Len;
+    uint32_t Cp = PeekCodePoint(0, Len);
+    if (Peek() != ':' && !IsPnCharsBase(Cp)) Fail("expected an IRI");
+    ReadPrefixedName(Iri, Written);
+}
+
+void TTurtleParser::TakeAsciiNameRun(std::string& Out, bool Colon)
+{
+    std::size_t P = FPos;
+    const std::size_t End = FBuf.size();
+    while (P < End) {
+        unsigned char C = static_cast<unsigned char>(FBuf[P]);
+        if (IsAlpha(C) || IsDigit(C) || C == '_' || C == '-' || (Colon && C == ':')) ++P;
+        else break;
+    }
+    if (P > FPos) {
+        Out.append(FBuf, FPos, P - FPos);
+        FColumn += static_cast<int64_t>(P - FPos);
+        FAfterCR = false;
+        FPos = P;
+    }
+}
+
+void TTurtleParser::ReadPNPrefix(std::string& Prefix)
+{
+    Prefix.clear();
+    std::size_t Len;
+    uint32_t Cp = PeekCodePoint(0, Len);
+    if (Peek() < 0 || !IsPnCharsBase(Cp)) return;
+    Prefix.append(FBuf, FPos, Len);
+    SkipN(Len);
+    for (;;) {
+        TakeAsciiNameRun(Prefix, false);
+        int C = Peek();
+        if (C == '.') {
+            // A "." belongs to the name only when a name character follows the dots.
+            std::size_t K = 1;
+            while (PeekAt(K) == '.') ++K;
+            if (PeekAt(K) < 0) return;
+            uint32_t N = PeekCodePoint(K, Len);
+            if (!IsPnChars(N)) return;
+            Prefix.append(K, '.');
+            SkipN(K);
+            continue;
+        }
+        if (C < 0) return;
+        Cp = PeekCodePoint(0, Len);
+        if (!IsPnChars(Cp)) return;
+        Prefix.append(FBuf, FPos, Len);
+        SkipN(Len);
+    }
+}
+
+void TTurtleParser::ReadPNLocal(std::string& Local)
+{
+    Local.clear();
+    bool First = true;
+    for (;;) {
+        if (!First) TakeAsciiNameRun(Local, true);
+        int C = Peek();
+        if (C < 0) return;
+        if (C == '%') {
+            if (!IsHex(PeekAt(1)) || !IsHex(PeekAt(2))) Fail("invalid percent escape in a local name");
+            Local.append(FBuf, FPos, 3);
+            SkipN(3);
+        } else if (C == '\\') {
+            int E = PeekAt(1);
+            if (!IsLocalEscape(E)) Fail("invalid escape in a local name");
+            Local += static_cast<char>(E);
+            SkipN(2);
+        } else if (C == ':' || (First && IsDigit(C))) {
+            Local += static_cast<char>(C);
+            Skip();
+        } else if (C == '.' && !First) {
+            std::size_t K = 1;
+            while (PeekAt(K) == '.') ++K;
+            int N = PeekAt(K);
+            std::size_t Len;
+            if (N < 0 || !(N == ':' || N == '%' || N == '\\' || IsPnChars(PeekCodePoint(K, Len)))) return;
+            Local.append(K, '.');
+            SkipN(K);
+            continue;
+        } else {
+            std::size_t Len;
+            uint32_t Cp = PeekCodePoint(0, Len);
+            if (First ? !IsPnCharsU(Cp) : !IsPnChars(Cp)) return;
+            Local.append(FBuf, FPos, Len);
+            SkipN(Len);
+        }
+        First = false;
+    }
+}
+
+void TTurtleParser::ReadBlankNodeLabel(std::string& Label)
+{
+    SkipN(2);  // _:
+    Label.clear();
+    std::size_t Len;
+    int C = Peek();
+    uint32_t Cp = PeekCodePoint(0, Len);
+    if (C < 0 || !(IsPnCharsU(Cp) || IsDigit(C))) Fail("invalid blank node label");
+    Label.append(FBuf, FPos, Len);
+    SkipN(Len);
+    for (;;) {
+        TakeAsciiNameRun(Label, false);
+        C = Peek();
+        if (C == '.') {
+            std::size_t K = 1;
+            while (PeekAt(K) == '.') ++K;
+            if (PeekAt(K) < 0 || !IsPnChars(PeekCodePoint(K, Len))) return;
+            Label.append(K, '.');
+            SkipN(K);
+            continue;
+        }
+        if (C < 0) return;
+        Cp = PeekCodePoint(0, Len);
+        if (!IsPnChars(Cp)) return;
+        Label.append(FBuf, FPos, Len);
+        SkipN(Len);
+    }
+}
+
+uint32_t TTurtleParser::ReadUCHAR(bool Long)
+{
+    // At the "u" or "U" of the escape.
+    int64_t L = FLine, Col = FColumn - 1;
+    Skip();
+    std::size_t N = Long ? 8 : 4;
+    uint32_t Cp = 0;
+    for (std::size_t i = 0; i < N; ++i) {
+        int H = Peek();
+        if (!IsHex(H)) FailAt(L, Col, Long ? "invalid \\U escape" : "invalid \\u escape");
+        Cp = (Cp << 4) | static_cast<uint32_t>(HexValue(H));
+        Skip();
+    }
+    // A UTF-16 surrogate pair written as two escapes is taken as the character it stands for.
+    if (!Long && Cp >= 0xD800 && Cp <= 0xDBFF && Peek() == '\\' && PeekAt(1) == 'u') {
+        uint32_t Low = 0;
+        bool Ok = true;
+        for (std::size_t i = 0; i < 4; ++i) {
+            int H = PeekAt(2 + i);
+            if (!IsHex(H)) {
+                Ok = false;
+                break;
+            }
+            Low = (Low << 4) | static_cast<uint32_t>(HexValue(H));
+        }
+        if (Ok && Low >= 0xDC00 && Low <= 0xDFFF) {
+            SkipN(6);
+            return 0x10000 + ((Cp - 0xD800) << 10) + (Low - 0xDC00);
+        }
+    }
+    if (Cp > 0x10FFFF || (Cp >= 0xD800 && Cp <= 0xDFFF)) FailAt(L, Col, "escape of an invalid code point");
+    return Cp;
+}
+
+void TTurtleParser::AppendUtf8(std::string& Out, uint32_t Cp)
+{
+    if (Cp < 0x80) Out += static_cast<char>(Cp);
+    else if (Cp < 0x800) {
+        Out += static_cast<char>(0xC0 | (Cp >> 6));
+        Out += static_cast<char>(0x80 | (Cp & 0x3F));
+    } else if (Cp < 0x10000) {
+        Out += static_cast<char>(0xE0 | (Cp >> 12));
+        Out += static_cast<char>(0x80 | ((Cp >> 6) & 0x3F));
+        Out += static_cast<char>(0x80 | (Cp & 0x3F));
+    } else {
+        Out += static_cast<char>(0xF0 | (Cp >> 18));
+        Out += static_cast<char>(0x80 | ((Cp >> 12) & 0x3F));
+        Out += static_cast<char>(0x80 | ((Cp >> 6) & 0x3F));
+        Out += static_cast<char>(0x80 | (Cp & 0x3F));
+    }
+}
+
+void TTurtleParser::ReadString(std::string& Value)
+{
+    Value.clear();
+    const int Q = Peek();
+    const bool Long = PeekAt(1) == Q && PeekAt(2) == Q;
+    const int64_t StartLine = FLine, StartCol = FColumn;
+    SkipN(Long ? 3 : 1);
+    // A bad escape is reported after the closing quote has been passed, so that skipping the
+    // statement does not start inside the string.
+    int64_t BadLine = 0, BadCol = 0;
+    std::string BadMessage;
+    for (;;) {
+        std::size_t P = FPos;
+        const std::size_t End = FBuf.size();
+        while (P < End) {
+            char C = FBuf[P];
+            if (C == Q || C == '\\' || C == '\n' || C == '\r') break;
+            ++P;
+        }
+        if (P > FPos) {
+            Value.append(FBuf, FPos, P - FPos);
+            FColumn += static_cast<int64_t>(P - FPos);
+            FAfterCR = false;
+            FPos = P;
+        }
+        int C = Peek();
+        if (C < 0) FailAt(StartLine, StartCol, "the file ends inside a string");
+        if (C == Q) {
+            if (!Long) {
+                Skip();
+                break;
+            }
+            if (PeekAt(1) == Q && PeekAt(2) == Q) {
+                SkipN(3);
+                break;
+            }
+            Value += static_cast<char>(C);
+            Skip();
+        } else if (C == '\n' || C == '\r') {
+            if (!Long) Fail("line end inside a string (use \"\"\" for text of several lines)");
+            Value += static_cast<char>(C);
+            Skip();
+        } else if (C == '\\') {
+            int64_t L = FLine, Col = FColumn;
+            Skip();
+            int E = Peek();
+            switch (E) {
+            case 't': Value += '\t'; Skip(); break;
+            case 'b': Value += '\b'; Skip(); break;
+            case 'n': Value += '\n'; Skip(); break;
+            case 'r': Value += '\r'; Skip(); break;
+            case 'f': Value += '\f'; Skip(); break;
+            case '"': Value += '"'; Skip(); break;
+            case '\'': Value += '\''; Skip(); break;
+            case '\\': Value += '\\'; Skip(); break;
+            case 'u':
+            case 'U':
+                try {
+                    AppendUtf8(Value, ReadUCHAR(E == 'U'));
+                } catch (const TSyntaxError& X) {
+                    if (BadMessage.empty()) {
+                        BadLine = X.Line;
+                        BadCol = X.Column;
+                        BadMessage = X.Message;
+                    }
+                }
+                break;
+            default:
+                if (BadMessage.empty()) {
+                    BadLine = L;
+                    BadCol = Col;
+                    BadMessage = "invalid escape in a string";
+                }
+                if (E >= 0 && E != Q && E != '\n' && E != '\r') Skip();
+            }
+        }
+    }
+    if (!BadMessage.empty()) FailAt(BadLine, BadCol, BadMessage);
+}
+
+void TTurtleParser::ReadLangTag(std::string& Tag)
+{
+    Skip();  // @
+    Tag.clear();
+    if (!IsAlpha(Peek())) Fail("invalid language tag");
+    while (IsAlpha(Peek())) {
+        Tag += static_cast<char>(Peek());
+        Skip();
+    }
+    while (Peek() == '-') {
+        if (!IsAlpha(PeekAt(1)) && !IsDigit(PeekAt(1))) Fail("invalid language tag");
+        Tag += '-';
+        Skip();
+        while (IsAlpha(Peek()) || IsDigit(Peek())) {
+            Tag += static_cast<char>(Peek());
+            Skip();
+        }
+    }
+}
+
+void TTurtleParser::ReadRDFLiteral(TRdfTerm& Term, TTurtleWritten& Written)
+{
+    Term.Clear();
+    Term.Kind = TRdfTermKind::Literal;
+    ReadString(Term.Value);
+    SkipWs();
+    int C = Peek();
+    if (C == '@') ReadLangTag(Term.Language);
+    else if (C == '^' && PeekAt(1) == '^') {
+        SkipN(2);
+        SkipWs();
+        ReadIri(Term.Datatype, Written.Datatype);
+    }
+}
+
+void TTurtleParser::ReadNumericLiteral(TRdfTerm& Term)
+{
+    Term.Clear();
+    Term.Kind = TRdfTermKind::Literal;
+    std::string& S = Term.Value;
+    int C = Peek();
+    if (C == '+' || C == '-') {
+        S += static_cast<char>(C);
+        Skip();
+    }
+    std::size_t IntDigits = 0;
+    while (IsDigit(Peek())) {
+        S += static_cast<char>(Peek());
+        Skip();
+        ++IntDigits;
+    }
+    auto ExponentAt = [this](std::size_t Off) {
+        int E = PeekAt(Off);
+        if (E != 'e' && E != 'E') return false;
+        int N = PeekAt(Off + 1);
+        if (N == '+' || N == '-') N = PeekAt(Off + 2);
+        return IsDigit(N);
+    };
+    const std::string* Type = &XsdInteger;
+    if (Peek() == '.') {
+        if (IsDigit(PeekAt(1))) {
+            S += '.';
+            Skip();
+            while (IsDigit(Peek())) {
+                S += static_cast<char>(Peek());
+                Skip();
+            }
+            Type = &XsdDecimal;
+        } else if (IntDigits > 0 && ExponentAt(1)) {
+            S += '.';
+            Skip();
+        }
+    }
+    if (ExponentAt(0)) {
+        S += static_cast<char>(Peek());
+        Skip();
+        if (Peek() == '+' || Peek() == '-') {
+            S += static_cast<char>(Peek());
+            Skip();
+        }
+        while (IsDigit(Peek())) {
+            S += static_cast<char>(Peek());
+            Skip();
+        }
+        Type = &XsdDouble;
+    }
+    if (IntDigits == 0 && Type == &XsdInteger) Fail("invalid number");
+    Term.Datatype = *Type;
+}
+
+void TTurtleParser::NewBlank(TRdfTerm& Term)
+{
+    Term.Clear();
+    Term.Kind = TRdfTermKind::BlankNode;
+    Term.Value = GenPrefix + std::to_string(++FBlankCount);
+}
+
+void TTurtleParser::UserBlank(TRdfTerm& Term, const std::string& Label)
+{
+    Term.Clear();
+    Term.Kind = TRdfTermKind::BlankNode;
+    if (Label.starts_with(GenPrefix)) Term.Value = GenPrefix + "_" + Label;
+    else Term.Value = Label;
+}
+
+// ---------------------------------------------------------------- output
+
+void TTurtleParser::Emit(const TRdfTerm& S, const TRdfTerm& P, const TRdfTerm& O, const std::string& PredWritten,
+                         const std::string& ObjWritten, const std::string& DtWritten, bool Implicit,
+                         TTurtleNodeOrigin Origin)
+{
+    if (FEventCount == FEvents.size()) FEvents.emplace_back();
+    TEvent& E = FEvents[FEventCount++];
+    E.IsEnd = false;
+    E.St.Subject = S;
+    E.St.Predicate = P;
+    E.St.Object = O;
+    E.St.Line = FStatementLine;
+    if (FTurtleSink) {
+        E.Written.Predicate = PredWritten;
+        E.Written.Object = ObjWritten;
+        E.Written.Datatype = DtWritten;
+        E.Written.ImplicitDatatype = Implicit;
+        E.Written.ObjectOrigin = Origin;
+    }
+}
+
+void TTurtleParser::EmitEnd(const TRdfTerm& Node)
+{
+    if (!FTurtleSink) return;
+    if (FEventCount == FEvents.size()) FEvents.emplace_back();
+    TEvent& E = FEvents[FEventCount++];
+    E.IsEnd = true;
+    E.St.Object = Node;
+}
+
+void TTurtleParser::Flush()
+{
+    std::size_t Count = FEventCount;
+    FEventCount = 0;
+    for (std::size_t i = 0; i < Count; ++i) {
+        const TEvent& E = FEvents[i];
+        if (!FTurtleSink) FSink.Statement(E.St);
+        else if (E.IsEnd) FTurtleSink->EndNode(E.St.Object);
+        else FTurtleSink->TurtleStatement(E.St, E.Written);
+    }
+}
+
+} // namespace quill
