@@ -38,6 +38,8 @@ run_bench bench_text "$DATA/bench_text"
 run_bench bench_formats
 run_bench bench_rdfload "$DATA/bench_rdfload"
 run_bench bench_rdf "$DATA/bench_rdf"
+run_bench bench_turtle "$DATA/bench_turtle"
+run_bench bench_rdfxml "$DATA/bench_rdfxml"
 run_bench bench_jsonld "$DATA/bench_jsonld"
 run_bench bench_sql "$DATA/bench_sql"
 

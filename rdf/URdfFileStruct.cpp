@@ -9,8 +9,11 @@
 #include "logging/ULog.h"
 #include "platform/UQuillError.h"
 #include "platform/UStrings.h"
+#include "rdf/UJsonLdLoader.h"
 #include "rdf/UNqLoader.h"
 #include "rdf/UNtLoader.h"
+#include "rdf/UTurtleLoader.h"
+#include "rdf/UXmlLoader.h"
 #include "rdf/URdfLoader.h"
 #include "rdf/URdfUtil.h"
 #include "rdf/URelationalStrategy.h"
@@ -69,8 +72,13 @@ std::unique_ptr<TRdfLoader> CreateRdfLoader(const std::string& Format, const std
         return std::make_unique<TNtLoader>(FileName);
     if (Format == "nquads")
         return std::make_unique<TNqLoader>(FileName);
-    // "turtle", "n3", "xml" and "jsonld" get their loaders here as they are built; "trix",
-    // "rdfa" and "trig" are not read.
+    if (Format == "turtle" || Format == "n3")
+        return std::make_unique<TTurtleLoader>(FileName, Format == "n3");
+    if (Format == "xml")
+        return std::make_unique<TXmlLoader>(FileName);
+    if (Format == "jsonld")
+        return std::make_unique<TJsonLdLoader>(FileName);
+    // "trix", "rdfa" and "trig" are not read.
     throw EQuillError("Not supported RDF format");
 }
 
