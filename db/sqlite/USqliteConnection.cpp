@@ -1,0 +1,472 @@
+#include "db/sqlite/USqliteConnection.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "db/UDBKinds.h"
+#include "platform/UQuillError.h"
+#include "platform/UStrings.h"
+
+namespace quill {
+
+namespace {
+
+bool Has(const std::string& Upper, const char* Word)
+{
+    return Upper.find(Word) != std::string::npos;
+}
+
+// The declared types of the result columns of SQL. The platform wrapper does not hand them out,
+// so the statement is prepared a second time here; it compiled once already, so a failure can
+// only mean "no declared types" and gives none.
+std::vector<std::string> ReadDeclTypes(sqlite3* Db, const std::string& SQL)
+{
+    sqlite3_stmt* Raw = nullptr;
+    const int Code = sqlite3_prepare_v2(Db, SQL.data(), static_cast<int>(SQL.size()), &Raw, nullptr);
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> Stmt(Raw, sqlite3_finalize);
+    std::vector<std::string> Types;
+    if (Code != SQLITE_OK || !Stmt)
+        return Types;
+    const int Count = sqlite3_column_count(Stmt.get());
+    for (int i = 0; i < Count; ++i) {
+        const char* Decl = sqlite3_column_decltype(Stmt.get(), i);
+        Types.emplace_back(Decl ? Decl : "");
+    }
+    return Types;
+}
+
+// Step failures that concern the row being written (a constraint, a value of the wrong type or
+// size), as against the connection or the file (I/O, full disk, lock, corruption).
+bool IsRowError(int Code)
+{
+    switch (Code & 0xFF) {
+    case SQLITE_ERROR:
+    case SQLITE_TOOBIG:
+    case SQLITE_CONSTRAINT:
+    case SQLITE_MISMATCH:
+    case SQLITE_RANGE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+class TSqliteQuery : public TDBQuery {
+public:
+    TSqliteQuery(std::shared_ptr<TSqliteStatement> Stmt, std::vector<std::string> DeclTypes)
+        : FStmt(std::move(Stmt)), FDeclTypes(std::move(DeclTypes))
+    {
+        FDeclTypes.resize(static_cast<std::size_t>(FStmt->ColumnCount()));
+    }
+    ~TSqliteQuery() override
+    {
+        try {
+            FStmt->Reset();
+        } catch (...) {
+            // The error was raised to the reader already when the step failed.
+        }
+    }
+
+    int FieldCount() const override { return FStmt->ColumnCount(); }
+    std::string FieldName(int Index) const override { return FStmt->ColumnName(Index); }
+    TFieldType FieldType(int Index) const override { return SqliteFieldTypeOfDeclType(FieldDBType(Index)); }
+    std::string FieldDBType(int Index) const override
+    {
+        CheckIndex(Index);
+        return FDeclTypes[static_cast<std::size_t>(Index)];
+    }
+
+    bool Fetch() override
+    {
+        // A done statement would start over on the next step; a forward-only query must not.
+        if (FEof)
+            return false;
+        FOnRow = FStmt->Step();
+        FEof = !FOnRow;
+        return FOnRow;
+    }
+    bool IsNull(int Index) const override
+    {
+        CheckRow(Index);
+        return FStmt->ColumnIsNull(Index);
+    }
+    std::string AsText(int Index) const override
+    {
+        CheckRow(Index);
+        return FStmt->ColumnText(Index);
+    }
+
+private:
+    void CheckIndex(int Index) const
+    {
+        if (Index < 0 || Index >= FieldCount())
+            throw EQuillError("Field index out of range: " + IntToStr(Index));
+    }
+    void CheckRow(int Index) const
+    {
+        CheckIndex(Index);
+        if (!FOnRow)
+            throw EQuillError("No current row");
+    }
+
+    std::shared_ptr<TSqliteStatement> FStmt;
+    std::vector<std::string> FDeclTypes;
+    bool FOnRow = false;
+    bool FEof = false;
+};
+
+class TSqliteDBStatement : public TDBStatement {
+public:
+    TSqliteDBStatement(TSqliteConnection& Conn, const std::string& SQL)
+        : FConn(Conn),
+          FStmt(std::make_shared<TSqliteStatement>(Conn.SqliteDatabase().Prepare(SQL))),
+          FNames(ParseSqlParamNames(SQL))
+    {
+        FSql = SQL;
+        // SQLite tells ":id" from ":ID"; names here are one parameter whatever their case, so
+        // every spelling is bound.
+        const std::vector<std::string> Spellings = ParseSqlParamNames(SQL, false);
+        for (const auto& Name : FNames) {
+            TParam P;
+            for (const auto& Spelling : Spellings) {
+                const int Index = FStmt->ParameterIndex(":" + Spelling);
+                if (SameText(Spelling, Name) && std::find(P.Indexes.begin(), P.Indexes.end(), Index) == P.Indexes.end())
+                    P.Indexes.push_back(Index);
+            }
+            FParams.push_back(P);
+        }
+    }
+
+    const std::string& SQL() const override { return FSql; }
+    std::vector<std::string> ParamNames() const override { return FNames; }
+    void SetParamType(const std::string& Name, TFieldType Type) override { Param(Name).Type = Type; }
+    void SetParam(const std::string& Name, const std::string& Value) override { Param(Name).Value = Value; }
+    void SetParamNull(const std::string& Name) override { Param(Name).Value.reset(); }
+    void ClearParams() override
+    {
+        for (auto& P : FParams)
+            P.Value.reset();
+    }
+
+    int64_t Execute() override
+    {
+        FStmt->Reset();
+        BindAll();
+        FStmt->Execute();
+        return FConn.SqliteDatabase().Changes();
+    }
+
+    std::unique_ptr<TDBQuery> Open() override
+    {
+        FStmt->Reset();
+        BindAll();
+        if (FDeclTypes.empty())
+            FDeclTypes = ReadDeclTypes(FConn.SqliteDatabase().Handle(), FSql);
+        return std::make_unique<TSqliteQuery>(FStmt, FDeclTypes);
+    }
+
+    TDBArrayResult ExecuteArray(const std::vector<std::string>& Names,
+                                const std::vector<std::vector<std::string>>& Rows) override
+    {
+        std::vector<TParam*> Targets;
+        for (const auto& Name : Names)
+            Targets.push_back(&Param(Name));
+        for (const auto& Row : Rows)
+            if (Row.size() != Names.size())
+                throw EQuillError("Array execution: a row has " + IntToStr(static_cast<long long>(Row.size())) +
+                                  " values for " + IntToStr(static_cast<long long>(Names.size())) + " parameters");
+
+        TSqliteDatabase& Db = FConn.SqliteDatabase();
+        // Outside a transaction the rows go in as one, which is both the documented behaviour
+        // and far faster than a commit per row.
+        const bool Own = !Db.InTransaction();
+        if (Own)
+            Db.BeginTransaction();
+        TDBArrayResult Result;
+        try {
+            for (std::size_t r = 0; r < Rows.size(); ++r) {
+                for (std::size_t i = 0; i < Targets.size(); ++i)
+                    Targets[i]->Value = Rows[r][i];
+                FStmt->Reset();
+                BindAll();
+                try {
+                    FStmt->Execute();
+                    Result.RowsAffected += Db.Changes();
+                } catch (const ESqliteError& E) {
+                    if (!IsRowError(E.Code()))
+                        throw;
+                    Result.Errors.push_back({r, E.what()});
+                }
+            }
+            FStmt->Reset();
+            if (Own)
+                Db.Commit();
+        } catch (...) {
+            if (Own && Db.InTransaction()) {
+                try {
+                    Db.Rollback();
+                } catch (...) {
+                    // The first error is the one worth reporting.
+                }
+            }
+            throw;
+        }
+        return Result;
+    }
+
+private:
+    struct TParam {
+        std::vector<int> Indexes;
+        TFieldType Type = ftString;
+        std::optional<std::string> Value;
+    };
+
+    TParam& Param(const std::string& Name)
+    {
+        for (std::size_t i = 0; i < FNames.size(); ++i)
+            if (SameText(FNames[i], Name))
+                return FParams[i];
+        throw EQuillError("Parameter '" + Name + "' not found");
+    }
+
+    void BindAll()
+    {
+        for (const auto& P : FParams) {
+            for (int Index : P.Indexes) {
+                // Values travel as text, so a missing value arrives as "": it is stored as NULL,
+                // as Oracle does, and never satisfies NOT NULL.
+                if (!P.Value || P.Value->empty())
+                    FStmt->BindNull(Index);
+                else if (P.Type == ftBlob || P.Type == ftOraBlob || P.Type == ftGraphic)
+                    FStmt->BindBlob(Index, P.Value->data(), P.Value->size());
+                else
+                    FStmt->BindText(Index, *P.Value);
+            }
+        }
+    }
+
+    TSqliteConnection& FConn;
+    std::shared_ptr<TSqliteStatement> FStmt;
+    std::string FSql;
+    std::vector<std::string> FNames;
+    std::vector<TParam> FParams;
+    std::vector<std::string> FDeclTypes;
+};
+
+} // namespace
+
+TFieldType SqliteFieldTypeOfDeclType(const std::string& DeclType)
+{
+    const std::string T = UpperCase(Trim(DeclType));
+    if (T.empty())
+        return ftMemo;
+    if (Has(T, "BOOL"))
+        return ftBoolean;
+    if (Has(T, "INT"))
+        return ftLargeint;
+    if (Has(T, "DATETIME"))
+        return ftDateTime;
+    if (Has(T, "TIMESTAMP"))
+        return ftTimeStamp;
+    if (Has(T, "DATE"))
+        return ftDate;
+    if (Has(T, "TIME"))
+        return ftTime;
+    if (Has(T, "CLOB") || Has(T, "TEXT"))
+        return ftMemo;
+    if (Has(T, "CHAR"))
+        return ftString;
+    if (Has(T, "BLOB"))
+        return ftBlob;
+    if (Has(T, "REAL") || Has(T, "FLOA") || Has(T, "DOUB"))
+        return ftFloat;
+    if (Has(T, "NUMERIC") || Has(T, "DECIMAL"))
+        return ftBCD;
+    return ftMemo;
+}
+
+void SplitSqliteDeclType(const std::string& DeclType, TDBColumnInfo& Column)
+{
+    const std::string T = Trim(DeclType);
+    const std::size_t Open = T.find('(');
+    Column.DataLength = Column.DataPrecision = Column.DataScale = -1;
+    if (Open == std::string::npos) {
+        Column.DataType = T;
+        return;
+    }
+    Column.DataType = Trim(T.substr(0, Open));
+    const std::size_t Close = T.find(')', Open);
+    const std::string Inner = T.substr(Open + 1, Close == std::string::npos ? std::string::npos : Close - Open - 1);
+    const std::size_t Comma = Inner.find(',');
+    const long long First = StrToIntDef(Trim(Inner.substr(0, Comma)), -1);
+    const long long Second = Comma == std::string::npos ? -1 : StrToIntDef(Trim(Inner.substr(Comma + 1)), -1);
+    const std::string Upper = UpperCase(Column.DataType);
+    if (Comma == std::string::npos &&
+        (Has(Upper, "CHAR") || Has(Upper, "TEXT") || Has(Upper, "CLOB") || Has(Upper, "BINARY") || Has(Upper, "BLOB"))) {
+        Column.DataLength = First;
+    } else {
+        Column.DataPrecision = First;
+        Column.DataScale = Second;
+    }
+}
+
+TSqliteConnection::TSqliteConnection() : TDBConnection(DBProviderName("Sqlite")) {}
+
+TSqliteConnection::~TSqliteConnection()
+{
+    try {
+        Close();
+    } catch (...) {
+        // Closing never raises; a failed rollback leaves SQLite to roll back on close.
+    }
+}
+
+TSqliteDatabase& TSqliteConnection::SqliteDatabase()
+{
+    if (!FDb.IsOpen())
+        throw EQuillError("The database is not connected");
+    return FDb;
+}
+
+void TSqliteConnection::Open()
+{
+    Close();
+    if (Trim(Database()).empty())
+        throw EQuillError("Please choose the database file.");
+    FDb.Open(Database());
+    try {
+        // Another program (or the SQL window) may hold the file for a moment.
+        FDb.Exec("PRAGMA busy_timeout=5000");
+        // Proves the file is a database before anyone relies on it.
+        FDb.QueryValue("select count(*) from sqlite_master");
+    } catch (...) {
+        FDb.Close();
+        throw;
+    }
+}
+
+void TSqliteConnection::Close()
+{
+    if (!FDb.IsOpen())
+        return;
+    if (FDb.InTransaction()) {
+        try {
+            FDb.Rollback();
+        } catch (...) {
+            // Closing rolls back as well.
+        }
+    }
+    FDb.Close();
+}
+
+std::string TSqliteConnection::ServerVersion()
+{
+    return SqliteDatabase().QueryValue("select sqlite_version()");
+}
+
+int64_t TSqliteConnection::ExecSQL(const std::string& SQL)
+{
+    TSqliteDatabase& Db = SqliteDatabase();
+    const int64_t Before = sqlite3_total_changes64(Db.Handle());
+    Db.Exec(SQL);
+    return sqlite3_total_changes64(Db.Handle()) - Before;
+}
+
+std::unique_ptr<TDBStatement> TSqliteConnection::Prepare(const std::string& SQL)
+{
+    SqliteDatabase();
+    return std::make_unique<TSqliteDBStatement>(*this, SQL);
+}
+
+std::unique_ptr<TDBQuery> TSqliteConnection::OpenQuery(const std::string& SQL)
+{
+    auto Stmt = Prepare(SQL);
+    auto Query = Stmt->Open();
+    return MakeOwningQuery(std::move(Stmt), std::move(Query));
+}
+
+void TSqliteConnection::StartTransaction()
+{
+    SqliteDatabase().BeginTransaction();
+}
+
+void TSqliteConnection::Commit()
+{
+    SqliteDatabase().Commit();
+}
+
+void TSqliteConnection::Rollback()
+{
+    SqliteDatabase().Rollback();
+}
+
+std::vector<std::string> TSqliteConnection::GetTableNames(const std::string& /*Schema*/, const std::string& TableType)
+{
+    TSqliteStatement St = SqliteDatabase().Prepare(
+        "select name from sqlite_master where type=?1 and name not like 'sqlite\\_%' escape '\\' order by name");
+    St.BindText(1, LowerCase(Trim(TableType)));
+    std::vector<std::string> Names;
+    while (St.Step())
+        Names.push_back(St.ColumnText(0));
+    return Names;
+}
+
+std::vector<TDBColumnInfo> TSqliteConnection::GetColumns(const std::string& /*Schema*/, const std::string& Table)
+{
+    TSqliteStatement St =
+        SqliteDatabase().Prepare("select name, type, \"notnull\", dflt_value, pk from pragma_table_info(?1) order by cid");
+    St.BindText(1, Table);
+    std::vector<TDBColumnInfo> Columns;
+    while (St.Step()) {
+        TDBColumnInfo C;
+        C.Name = St.ColumnText(0);
+        SplitSqliteDeclType(St.ColumnText(1), C);
+        C.Nullable = St.ColumnInt64(2) == 0;
+        C.Default = St.ColumnText(3);
+        C.PrimaryKey = St.ColumnInt64(4) > 0;
+        Columns.push_back(std::move(C));
+    }
+    return Columns;
+}
+
+std::vector<TDBIndexInfo> TSqliteConnection::GetIndexes(const std::string& /*Schema*/, const std::string& Table)
+{
+    TSqliteDatabase& Db = SqliteDatabase();
+    TSqliteStatement List =
+        Db.Prepare("select name, \"unique\", origin from pragma_index_list(?1) order by seq desc");
+    List.BindText(1, Table);
+    std::vector<TDBIndexInfo> Indexes;
+    bool HasPkIndex = false;
+    while (List.Step()) {
+        TDBIndexInfo I;
+        I.Name = List.ColumnText(0);
+        I.Unique = List.ColumnInt64(1) != 0;
+        HasPkIndex = HasPkIndex || List.ColumnText(2) == "pk";
+        Indexes.push_back(std::move(I));
+    }
+    TSqliteStatement Cols = Db.Prepare("select name from pragma_index_info(?1) order by seqno");
+    for (auto& I : Indexes) {
+        Cols.Reset();
+        Cols.BindText(1, I.Name);
+        while (Cols.Step())
+            I.Columns.push_back(Cols.ColumnText(0));
+    }
+    // An INTEGER PRIMARY KEY is the row id itself and has no index of its own, yet it is as
+    // unique a key as any: it is listed as the unique index "PRIMARY" so update keys find it.
+    if (!HasPkIndex) {
+        TDBIndexInfo Pk;
+        Pk.Name = "PRIMARY";
+        Pk.Unique = true;
+        TSqliteStatement PkCols = Db.Prepare("select name from pragma_table_info(?1) where pk > 0 order by pk");
+        PkCols.BindText(1, Table);
+        while (PkCols.Step())
+            Pk.Columns.push_back(PkCols.ColumnText(0));
+        if (!Pk.Columns.empty())
+            Indexes.insert(Indexes.begin(), std::move(Pk));
+    }
+    return Indexes;
+}
+
+} // namespace quill
