@@ -1,0 +1,59 @@
+#pragma once
+// The batched strategy ("batch_operate", load types Append and Replace): rows are collected and
+// a whole batch goes to the database as one array execution of the INSERT. The connection
+// reports the rows it refused one by one (Oracle's batch errors; Sqlite runs the rows of a batch
+// inside one transaction), so every good row is stored exactly once and only the refused rows
+// are reported: "Write error at index: " with their run-wide row numbers, an error entry per
+// row and the row as a bad record.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/UWriteExecutor.h"
+
+namespace quill {
+
+class TDBStatement;
+
+class TBatchOperateExecutor : public TDBWriteExecutor {
+public:
+    TBatchOperateExecutor();
+    ~TBatchOperateExecutor() override;
+
+    void FlushPending() override;
+    void Prepare() override;
+    void Finish() override {}
+    void WriteRow(int32_t RowIndex) override;
+    void SetValue(int32_t RowIndex, int32_t FieldIndex, const std::string& Text) override;
+    void BeginRow() override;
+
+    std::string ClassName() const override { return "TBatchOperateExecutor"; }
+
+    // Rows per batch by the weight of the columns: 2 for a date, 5 for a large object, 1 for
+    // any other; 1000 rows below a weight of 20, down to 100 rows from 50 on.
+    static int32_t CalcBatchSize(const std::vector<TFieldType>& FieldTypes);
+
+    const std::string& SQL() const { return FSQL; }
+    // Rows collected since the last executed batch.
+    int32_t PendingRows() const { return FPending; }
+
+private:
+    void ExecuteBatch(int32_t Count);
+    void ReportFailedRows(int32_t Count, const std::vector<std::pair<std::size_t, std::string>>& Failed);
+
+    std::string FSQL;
+    std::unique_ptr<TDBStatement> FStatement;
+    std::vector<std::string> FParamNames;
+    // The converted values (bound) and the source values (for errors and bad records) of the
+    // rows of the current batch; FPending rows are filled. The slots are reused across batches.
+    std::vector<std::vector<std::string>> FRows;
+    std::vector<std::vector<std::string>> FSourceRows;
+    // Per row and column: whether FSourceRows holds the source value. A text bound as it came
+    // is not copied twice; its source is the bound value.
+    std::vector<std::vector<char>> FSourceKept;
+    std::vector<std::string> FRow;
+    std::vector<std::string> FSourceRow;
+    int32_t FPending = 0;
+};
+
+} // namespace quill

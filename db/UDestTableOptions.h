@@ -1,0 +1,37 @@
+#pragma once
+// The table part of a table destination: table, load type with its key, and where the rows go
+// ("Database Table" or an SQL script file with its encoding).
+#include <string>
+
+#include "engine/UDataConvertModel.h"
+
+namespace quill {
+
+inline constexpr const char* SaveToDatabaseTable = "Database Table";
+inline constexpr const char* SaveToSqlFile = "SQL File";
+
+class TDestTableOptions : public TDataConvertModel {
+public:
+    // "DestTable", "LoadType" (0 Append, 1 Replace, 2 Update, 3 Upsert; an empty load type
+    // becomes "Replace" first, any other text writes no key), "UpdateKey" (for Update and Upsert
+    // only), "SaveTo", "SaveToSqlFile", "SqlToSqlEncoding".
+    void SaveToFile(const std::string& FileName, const std::string& Section) override;
+    // The same keys; older sessions' "Table" and Boolean "SaveToSql" are understood. A load type
+    // number outside 0 to 3 leaves the load type as it was.
+    void LoadFromFile(const std::string& FileName, const std::string& Section) override;
+    bool IsSame(const TDataConvertModel& Other) const override;
+    std::string ClassName() const override { return "TDestTableOptions"; }
+
+    // The number a load type is saved as, or -1 for a text that is none of the four.
+    static int LoadTypeIndex(const std::string& LoadType);
+
+    std::string FDestSchema;
+    std::string FDestTable;
+    std::string FLoadType;
+    std::string FUpdateKey;
+    std::string FSaveTo = SaveToDatabaseTable;
+    std::string FSaveToSqlFile;
+    std::string FSqlToSqlEncoding;
+};
+
+} // namespace quill

@@ -1,0 +1,166 @@
+#include "db/UUniDBWriter.h"
+
+#include "db/UBatchOperateExecutor.h"
+#include "db/UDBConnection.h"
+#include "db/UOneByOneExecutor.h"
+#include "logging/ULog.h"
+#include "platform/UQuillError.h"
+#include "platform/UStrings.h"
+#include "tables/UTableStruct.h"
+
+namespace quill {
+
+TUniDBWriter::TUniDBWriter() = default;
+
+TUniDBWriter::~TUniDBWriter()
+{
+    try {
+        DropExecutor();
+    } catch (...) {
+        // Nothing to report to at destruction.
+    }
+}
+
+std::unique_ptr<TDBWriteExecutor> TUniDBWriter::CreateExecutor(const std::string& WriteType) const
+{
+    if (WriteType == "batch_operate")
+        return std::make_unique<TBatchOperateExecutor>();
+    return std::make_unique<TOneByOneExecutor>();
+}
+
+TDBWriteExecutor& TUniDBWriter::RequireExecutor()
+{
+    if (!FExecutor)
+        throw EQuillError("TUniDBWriter: the writer is not started (BeforeWork)");
+    return *FExecutor;
+}
+
+void TUniDBWriter::DropExecutor()
+{
+    if (!FExecutor)
+        return;
+    FExecutor.reset();
+    if (FConnection != nullptr && FConnection->Connected() && FConnection->InTransaction())
+        FConnection->Rollback();
+}
+
+void TUniDBWriter::PrepareTable()
+{
+    if (LowerCase(GetLoadType()) != "replace")
+        return;
+    try {
+        FConnection->ExecSQL(FSqlCreator.GetTruncateSQL());
+        return;
+    } catch (const std::exception& E) {
+        // No right to truncate, or a kind without TRUNCATE: DELETE does the same, slower.
+        TLog::Logger().Debug(std::string("TUniDBWriter.PrepareTable, truncate failed: ") + E.what());
+    }
+    const std::string Delete = FSqlCreator.GetDeleteSQL();
+    try {
+        FConnection->ExecSQL(Delete);
+    } catch (const std::exception& E) {
+        throw EQuillError(Delete + "\n" + E.what());
+    }
+}
+
+void TUniDBWriter::BeforeWork()
+{
+    FRowCount = 0;
+    FAborted = false;
+    DropExecutor();
+    if (GetFieldNames().empty())
+        throw EQuillError("FieldNames is not init.");
+    if (FConnection == nullptr)
+        throw EQuillError("TUniDBWriter: no database connection");
+    CheckBeforeWork();
+    if (FAborted)
+        return;
+
+    FSqlCreator.PrepareColumns();
+    FWriteType = ChooseWriteType();
+    FExecutor = CreateExecutor(FWriteType);
+    FExecutor->SetSqlCreator(FSqlCreator);
+    FExecutor->SetFieldNames(GetFieldNames());
+    FExecutor->SetQuery(*FConnection);
+    try {
+        FExecutor->Prepare();
+        PrepareTable();
+        AfterPrepareTable();
+    } catch (...) {
+        try {
+            DropExecutor();
+        } catch (...) {
+            // The first error is the one to report.
+        }
+        throw;
+    }
+}
+
+void TUniDBWriter::AfterWork()
+{
+    if (FExecutor) {
+        try {
+            FExecutor->Finish();
+        } catch (...) {
+            try {
+                DropExecutor();
+            } catch (...) {
+            }
+            throw;
+        }
+        FExecutor.reset();
+    }
+    AfterFinish();
+}
+
+void TUniDBWriter::BeginRecord()
+{
+    RequireExecutor().BeginRow();
+}
+
+void TUniDBWriter::SetValue(int32_t Index, const std::string& Value)
+{
+    RequireExecutor().SetValue(FRowCount, Index, Value);
+}
+
+void TUniDBWriter::Write()
+{
+    TDBWriteExecutor& Executor = RequireExecutor();
+    // The row is used up whether or not it was stored: the next row must not take its number
+    // (a batch would otherwise be counted from a stale position).
+    const int32_t Row = FRowCount++;
+    Executor.WriteRow(Row);
+}
+
+bool TUniDBWriter::IsBatchMode()
+{
+    return FWriteType == "batch_operate";
+}
+
+void TUniDBWriter::GetBatchBadRecords(std::string& Text)
+{
+    Text = FExecutor ? FExecutor->BadRecords() : std::string();
+}
+
+void TUniDBWriter::GetBatchErrorText(std::string& Text)
+{
+    Text = FExecutor ? FExecutor->GetErrorText() : std::string();
+}
+
+int32_t TUniDBWriter::GetBatchErrorCount()
+{
+    return FExecutor ? FExecutor->FailedCount() : 0;
+}
+
+void TUniDBWriter::FlushBatch()
+{
+    if (FExecutor)
+        FExecutor->FlushPending();
+}
+
+void TUniDBWriter::GetDesc(std::string& Text)
+{
+    Text = FTableStruct != nullptr ? "To Table: " + FSqlCreator.GetQuotedTableName() : std::string();
+}
+
+} // namespace quill

@@ -1,0 +1,70 @@
+#pragma once
+// The database writer over a connection: prepares the table for the load type, chooses a write
+// strategy and hands it every row. The connection is lent (the destination factory's) and must
+// outlive the writer's runs; the strategy exists from BeforeWork to AfterWork.
+//
+// BeforeWork builds the statement and prepares the strategy before it empties a table for
+// "Replace", so a run that cannot start (a key column missing from the map, a statement the
+// database refuses) leaves the table as it was.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "db/UDBWriter.h"
+#include "db/UWriteExecutor.h"
+
+namespace quill {
+
+class TDBConnection;
+
+class TUniDBWriter : public TDBWriter {
+public:
+    TUniDBWriter();
+    ~TUniDBWriter() override;
+
+    void BeforeWork() override;
+    void AfterWork() override;
+    void BeginRecord() override;
+    void SetValue(int32_t Index, const std::string& Value) override;
+    void Write() override;
+    bool IsBatchMode() override;
+    void GetBatchBadRecords(std::string& Text) override;
+    void GetBatchErrorText(std::string& Text) override;
+    int32_t GetBatchErrorCount() override;
+    void FlushBatch() override;
+    void GetDesc(std::string& Text) override;
+
+    // --- own virtual operations, in slot order ---
+    // "batch_operate" or "one_by_one"; the base writes row by row.
+    virtual std::string ChooseWriteType() { return "one_by_one"; }
+    // Refuses a run before anything is written: sets FAborted and raises.
+    virtual void CheckBeforeWork() {}
+    virtual void AfterPrepareTable() {}
+    virtual void AfterFinish() {}
+
+    std::string ClassName() const override { return "TUniDBWriter"; }
+
+    void SetConnection(TDBConnection* Connection) { FConnection = Connection; }
+    TDBConnection* Connection() const { return FConnection; }
+    const std::string& WriteType() const { return FWriteType; }
+    int32_t RowCount() const { return FRowCount; }
+    bool Aborted() const { return FAborted; }
+    // The strategy of the current run; null outside BeforeWork .. AfterWork.
+    TDBWriteExecutor* Executor() const { return FExecutor.get(); }
+
+protected:
+    // Empties the table for "Replace": TRUNCATE, or DELETE when that is refused.
+    void PrepareTable();
+    std::unique_ptr<TDBWriteExecutor> CreateExecutor(const std::string& WriteType) const;
+    TDBWriteExecutor& RequireExecutor();
+    // Frees the strategy of a run that ends early, rolling back what it left open.
+    void DropExecutor();
+
+    std::unique_ptr<TDBWriteExecutor> FExecutor;
+    TDBConnection* FConnection = nullptr;
+    int32_t FRowCount = 0;
+    bool FAborted = false;
+    std::string FWriteType;
+};
+
+} // namespace quill

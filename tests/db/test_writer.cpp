@@ -1,0 +1,352 @@
+// The database writer against real Sqlite database files: load types, the batched and the
+// row-by-row strategy, value conversion and the error reporting of both.
+#include <algorithm>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "db/UBatchOperateExecutor.h"
+#include "db/UDBConvertObjectFactory.h"
+#include "db/URttiUtil.h"
+#include "db/USqlWriter.h"
+#include "db/oracle/UOracleWriter.h"
+#include "db/sqlite/USqliteWriter.h"
+#include "platform/UQuillError.h"
+#include "tests/db/test_writer_support.h"
+
+using namespace quill;
+using namespace quill::test;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+namespace {
+
+class WriterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Writer.SetConnection(&D.Conn);
+    }
+    TRunResult Run(const std::vector<TRow>& Rows)
+    {
+        Writer.SetTableStruct(D.Struct);
+        return RunWriter(Writer, Rows);
+    }
+
+    TSqliteDest D;
+    TSqliteWriter Writer;
+};
+
+std::vector<TRow> NumberedRows(int Count)
+{
+    std::vector<TRow> Rows;
+    for (int i = 1; i <= Count; ++i)
+        Rows.push_back({std::to_string(i), "name" + std::to_string(i)});
+    return Rows;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Load types
+
+struct TLoadTypeCase {
+    const char* LoadType;
+    const char* Setup;  // extra statement before the run (an index), or ""
+    const char* Expected;
+};
+
+class LoadTypeTest : public WriterTest, public ::testing::WithParamInterface<TLoadTypeCase> {};
+
+TEST_P(LoadTypeTest, WritesTheRowsOfTheLoadType)
+{
+    const auto& C = GetParam();
+    D.Exec("create table T (ID integer, NAME varchar(20))");
+    if (*C.Setup)
+        D.Exec(C.Setup);
+    D.Exec("insert into T values (1, 'old1'), (2, 'old2')");
+    D.Bind("T", C.LoadType, "ID");
+    const auto R = Run({{"2", "new2"}, {"3", "new3"}});
+    EXPECT_TRUE(R.Failures.empty()) << R.Failures[0].Message;
+
+    std::string Content;
+    for (const auto& Row : D.Query("select ID, NAME from T order by ID, NAME"))
+        Content += Row[0] + "=" + Row[1] + " ";
+    EXPECT_EQ(Content, C.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sqlite, LoadTypeTest,
+    ::testing::Values(TLoadTypeCase{"Append", "", "1=old1 2=new2 2=old2 3=new3 "},
+                      TLoadTypeCase{"REPLACE", "", "2=new2 3=new3 "},
+                      // Row 3 has no match: an update changes only existing rows.
+                      TLoadTypeCase{"Update", "", "1=old1 2=new2 "},
+                      TLoadTypeCase{"Upsert", "", "1=old1 2=new2 3=new3 "},
+                      TLoadTypeCase{"upsert", "create unique index T_ID on T (ID)", "1=old1 2=new2 3=new3 "}));
+
+TEST_F(WriterTest, ChoosesTheStrategyByLoadTypeAndBinaryColumns)
+{
+    D.Exec("create table T (ID integer, NAME varchar(20))");
+    D.Exec("create table B (ID integer, DATA blob)");
+    const struct {
+        const char* Table;
+        const char* LoadType;
+        const char* Expected;
+    } Cases[] = {
+        {"T", "Append", "batch_operate"}, {"T", "replace", "batch_operate"}, {"T", "Update", "one_by_one"},
+        {"T", "Upsert", "one_by_one"},    {"T", "Other", "one_by_one"},      {"B", "Append", "one_by_one"},
+    };
+    for (const auto& C : Cases) {
+        D.Bind(C.Table, C.LoadType, "ID");
+        Writer.SetTableStruct(D.Struct);
+        Writer.BeforeWork();
+        EXPECT_EQ(Writer.WriteType(), C.Expected) << C.Table << " " << C.LoadType;
+        EXPECT_EQ(Writer.IsBatchMode(), std::string(C.Expected) == "batch_operate");
+        Writer.AfterWork();
+    }
+}
+
+TEST_F(WriterTest, BlobTableIsLoadedRowByRowWithItsBytes)
+{
+    D.Exec("create table B (ID integer, DATA blob)");
+    D.Bind("B", "Append");
+    const auto R = Run({{"1", std::string("a\0b", 3)}});
+    ASSERT_TRUE(R.Failures.empty());
+    EXPECT_EQ(D.Value("select length(DATA) || typeof(DATA) from B"), "3blob");
+}
+
+TEST_F(WriterTest, UpdateWithoutKeyAmongColumnsFailsBeforeWriting)
+{
+    D.Exec("create table T (ID integer, NAME varchar(20))");
+    D.Bind("T", "Update", "ID", {"NAME"});
+    Writer.SetTableStruct(D.Struct);
+    EXPECT_THROW(Writer.BeforeWork(), EQuillError);
+}
+
+TEST_F(WriterTest, ReplaceThatCannotStartLeavesTheTableAsItWas)
+{
+    D.Exec("create table T (ID integer, NAME varchar(20))");
+    D.Exec("insert into T values (1, 'keep')");
+    // A mapped column the table does not have: the statement is refused.
+    D.Bind("T", "Replace", "", {"ID", "MISSING"});
+    Writer.SetTableStruct(D.Struct);
+    EXPECT_THROW(Writer.BeforeWork(), EQuillError);
+    EXPECT_EQ(D.Value("select count(*) from T"), "1");
+}
+
+TEST_F(WriterTest, RefusesAnEmptyDestination)
+{
+    D.Struct.Clear();
+    Writer.SetTableStruct(D.Struct);
+    try {
+        Writer.BeforeWork();
+        FAIL();
+    } catch (const EQuillError& E) {
+        EXPECT_STREQ(E.what(), "FieldNames is not init.");
+    }
+}
+
+TEST_F(WriterTest, OracleWriterRefusesBFileColumnsBeforeAnythingIsWritten)
+{
+    D.Exec("create table T (ID integer, F BFILE)");
+    D.Exec("insert into T values (1, null)");
+    D.Bind("T", "Replace");
+    TOracleWriter Oracle;
+    Oracle.SetConnection(&D.Conn);
+    Oracle.SetTableStruct(D.Struct);
+    try {
+        Oracle.BeforeWork();
+        FAIL();
+    } catch (const EQuillError& E) {
+        EXPECT_STREQ(E.what(), "BFILE is not supported now.");
+    }
+    EXPECT_TRUE(Oracle.Aborted());
+    EXPECT_EQ(D.Value("select count(*) from T"), "1");
+}
+
+TEST_F(WriterTest, FactoryMakesTheWriterOfTheConnectionsKind)
+{
+    TDBConvertObjectFactory Factory;
+    Factory.SetConnection(&D.Conn);
+    auto W = Factory.CreateWriter();
+    EXPECT_EQ(W->ClassName(), "TSqliteWriter");
+    EXPECT_EQ(W->Connection(), &D.Conn);
+    EXPECT_EQ(Factory.CreateWriter("Oracle")->ClassName(), "TOracleWriter");
+    try {
+        Factory.CreateWriter("Postgres");
+        FAIL();
+    } catch (const EQuillError& E) {
+        EXPECT_STREQ(E.what(), "Can not find class type: UPostgresWriter.TPostgresWriter");
+    }
+    TRttiUtil::RegisterClass<TSqlWriter, TDataWriter>("UWrongWriter.TWrongWriter", "TSqlWriter");
+    try {
+        Factory.CreateWriter("Wrong");
+        FAIL();
+    } catch (const EQuillError& E) {
+        EXPECT_STREQ(E.what(), "Cast Error: TObject to TDBWriter, Real type: TSqlWriter");
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Batches and their errors
+
+TEST(BatchSizeTest, ShrinksWithTheColumnWeight)
+{
+    const struct {
+        int Plain, Dates, Lobs, Expected;
+    } Cases[] = {
+        {19, 0, 0, 1000}, {20, 0, 0, 800}, {14, 3, 0, 800}, {15, 5, 0, 600}, {25, 0, 0, 600},   {0, 0, 6, 500},
+        {35, 0, 0, 400},  {40, 0, 0, 300}, {45, 0, 0, 200}, {0, 0, 10, 100},   {2, 0, 0, 1000},
+    };
+    for (const auto& C : Cases) {
+        std::vector<TFieldType> Types(static_cast<std::size_t>(C.Plain), ftString);
+        Types.insert(Types.end(), static_cast<std::size_t>(C.Dates), ftDateTime);
+        Types.insert(Types.end(), static_cast<std::size_t>(C.Lobs), ftMemo);
+        EXPECT_EQ(TBatchOperateExecutor::CalcBatchSize(Types), C.Expected)
+            << C.Plain << "/" << C.Dates << "/" << C.Lobs;
+    }
+}
+
+TEST_F(WriterTest, FailingRowsAreReportedPerBatchAndEveryOtherRowIsStoredOnce)
+{
+    D.Exec("create table T (ID integer primary key, NAME varchar(20) not null)");
+    D.Bind("T", "Append");
+    auto Rows = NumberedRows(2500);
+    Rows[2][1] = "";      // row 3: NULL into NOT NULL
+    Rows[1499][1] = "";   // row 1500
+    Rows[2399][1] = "";   // row 2400, in the last, partial batch
+    const auto R = Run(Rows);
+
+    // Batches of 1000, 1000 and 500: the failures surface with the 1000th and 2000th row's
+    // Write and with the final flush.
+    ASSERT_EQ(R.Failures.size(), 3u);
+    EXPECT_EQ(R.Failures[0].AtRow, 999);
+    EXPECT_EQ(R.Failures[0].Message, "Write error at index:  3");
+    EXPECT_EQ(R.Failures[1].AtRow, 1999);
+    EXPECT_EQ(R.Failures[1].Message, "Write error at index:  1500");
+    EXPECT_EQ(R.Failures[2].AtRow, -1);
+    EXPECT_EQ(R.Failures[2].Message, "Write error at index:  2400");
+    EXPECT_EQ(R.FailedRows(), 3);
+
+    EXPECT_EQ(R.Failures[0].BadRecords, "\"3\",\"\"");
+    EXPECT_THAT(R.Failures[0].ErrorText, HasSubstr("At: 3, "));
+    EXPECT_THAT(R.Failures[0].ErrorText, HasSubstr("NOT NULL"));
+    EXPECT_THAT(R.Failures[0].ErrorText, HasSubstr("insert into \"T\" (\"ID\",\"NAME\") \n  values (3,'')"));
+
+    EXPECT_EQ(D.Value("select count(*) || '/' || count(distinct ID) from T"), "2497/2497");
+    EXPECT_EQ(D.Value("select count(*) from T where ID in (3, 1500, 2400)"), "0");
+}
+
+TEST_F(WriterTest, FailedBatchDoesNotShiftTheNextRowsNumbers)
+{
+    D.Exec("create table T (ID integer primary key, NAME varchar(20) not null)");
+    D.Bind("T", "Append");
+    auto Rows = NumberedRows(2001);
+    Rows[999][1] = "";  // the row that completes the first batch
+    Rows[1000][1] = "";  // the first row of the next batch
+    const auto R = Run(Rows);
+    ASSERT_EQ(R.Failures.size(), 2u);
+    EXPECT_EQ(R.Failures[0].Message, "Write error at index:  1000");
+    EXPECT_EQ(R.Failures[1].Message, "Write error at index:  1001");
+    EXPECT_EQ(R.Failures[1].AtRow, 1999);
+    EXPECT_EQ(D.Value("select count(*) || '/' || count(distinct ID) || '/' || max(ID) from T"), "1999/1999/2001");
+}
+
+TEST_F(WriterTest, ErrorListStopsAfterFiftyEntries)
+{
+    D.Exec("create table T (ID integer, NAME varchar(20) not null)");
+    D.Bind("T", "Append");
+    auto Rows = NumberedRows(70);
+    for (int i = 0; i < 60; ++i)
+        Rows[static_cast<std::size_t>(i)][1] = "";
+    const auto R = Run(Rows);
+    ASSERT_EQ(R.Failures.size(), 1u);
+    EXPECT_EQ(R.Failures[0].Count, 60);
+    const std::string& Text = R.Failures[0].ErrorText;
+    EXPECT_THAT(Text, HasSubstr("At: 50, "));
+    EXPECT_THAT(Text, ::testing::Not(HasSubstr("At: 51, ")));
+    EXPECT_THAT(Text, ::testing::EndsWith("Write Error Count>50\n"));
+    EXPECT_EQ(Text.find("Write Error Count>50"), Text.rfind("Write Error Count>50"));
+    // Every refused row is a bad record all the same.
+    EXPECT_EQ(std::count(R.Failures[0].BadRecords.begin(), R.Failures[0].BadRecords.end(), '\n'), 59);
+    EXPECT_EQ(D.Value("select count(*) from T"), "10");
+}
+
+TEST_F(WriterTest, RunWithoutRowsExecutesNothing)
+{
+    D.Exec("create table T (ID integer, NAME varchar(20))");
+    D.Bind("T", "Append");
+    const auto R = Run({});
+    EXPECT_TRUE(R.Failures.empty());
+    EXPECT_EQ(D.Value("select count(*) from T"), "0");
+}
+
+TEST_F(WriterTest, RowByRowFailureRaisesAtOnceAndTheOtherRowsAreCommitted)
+{
+    D.Exec("create table T (ID integer primary key, NAME varchar(20) not null)");
+    D.Exec("insert into T values (1, 'a'), (2, 'b'), (3, 'c')");
+    D.Bind("T", "Upsert", "ID");
+    const auto R = Run({{"1", "x"}, {"2", ""}, {"4", "y"}});
+    ASSERT_EQ(R.Failures.size(), 1u);
+    EXPECT_EQ(R.Failures[0].AtRow, 1);
+    EXPECT_THAT(R.Failures[0].Message, HasSubstr("NOT NULL"));
+    EXPECT_FALSE(D.Conn.InTransaction());
+    EXPECT_EQ(D.Value("select group_concat(ID || NAME, ' ') from (select * from T order by ID)"), "1x 2b 3c 4y");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Values
+
+class ValueTest : public WriterTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ValueTest, ConvertsValuesTheSameWayInBothStrategies)
+{
+    D.Exec("create table T (ID integer, N integer, F real, D date, S varchar(10), B boolean)");
+    D.Bind("T", GetParam(), "ID");
+    D.Struct.NullValues().SetValue("S", "NA");
+    const std::string Long(5000, 'x');
+    const auto R = Run({
+        {"1", "(12)", "1,234", "1900-01-01", "null", "yes"},
+        {"2", "9007199254740993", " 2.5 ", "2020-03-04", "(null)", "0"},
+        {"3", "N/A", "-", "", "na", "false"},
+        {"4", "12345678901234567890", "1e3", "-", Long, ""},
+    });
+    ASSERT_TRUE(R.Failures.empty()) << R.Failures[0].Message;
+    ASSERT_TRUE(R.SetValueErrors.empty()) << R.SetValueErrors[0];
+    const auto Rows = D.Query("select N, typeof(N), F, D, S, B from T order by ID");
+    ASSERT_EQ(Rows.size(), 4u);
+    EXPECT_THAT(Rows[0], ElementsAre("12", "integer", "1234.0", "<null>", "<null>", "1"));
+    // Beyond 2^53 a double would change the last digit.
+    EXPECT_THAT(Rows[1], ElementsAre("9007199254740993", "integer", "2.5", "2020-03-04", "<null>", "0"));
+    EXPECT_THAT(Rows[2], ElementsAre("<null>", "null", "<null>", "<null>", "<null>", "0"));
+    // A number beyond 64 bits is left to the database; a long text is stored whole (Sqlite does
+    // not enforce the declared length).
+    EXPECT_EQ(Rows[3][1], "real");
+    EXPECT_EQ(Rows[3][2], "1000.0");
+    EXPECT_EQ(Rows[3][4].size(), 5000u);
+}
+
+TEST_P(ValueTest, NullInALaterBatchReplacesAnEarlierValue)
+{
+    D.Exec("create table T (ID integer, NAME varchar(20))");
+    D.Bind("T", GetParam(), "ID");
+    auto Rows = NumberedRows(1005);
+    Rows[1004][1] = "null";
+    const auto R = Run(Rows);
+    ASSERT_TRUE(R.Failures.empty());
+    EXPECT_EQ(D.Value("select coalesce(NAME, '<null>') from T where ID = 1005"), "<null>");
+    EXPECT_EQ(D.Value("select NAME from T where ID = 5"), "name5");
+}
+
+TEST_P(ValueTest, NotANumberIsASetValueErrorNamingTheColumn)
+{
+    D.Exec("create table T (ID integer, N integer)");
+    D.Bind("T", GetParam(), "ID");
+    const auto R = Run({{"1", "abc"}, {"2", "7"}});
+    ASSERT_EQ(R.SetValueErrors.size(), 1u);
+    EXPECT_THAT(R.SetValueErrors[0], HasSubstr("SetValue N\n"));
+    EXPECT_THAT(R.SetValueErrors[0], HasSubstr("'abc' is not a valid number"));
+    EXPECT_EQ(D.Value("select group_concat(ID || ':' || N) from T"), "2:7");
+}
+
+INSTANTIATE_TEST_SUITE_P(Strategies, ValueTest, ::testing::Values("Append", "Upsert"));
