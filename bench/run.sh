@@ -42,6 +42,7 @@ run_bench bench_turtle "$DATA/bench_turtle"
 run_bench bench_rdfxml "$DATA/bench_rdfxml"
 run_bench bench_jsonld "$DATA/bench_jsonld"
 run_bench bench_sql "$DATA/bench_sql"
+run_bench bench_e2e "$DATA/bench_e2e"
 
 echo
 echo "Machine: $(nproc) cores, $(uname -m)"
