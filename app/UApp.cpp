@@ -134,10 +134,10 @@ bool TApp::IsGuiMode() { return FInstance != nullptr && FInstance->FIsGuiMode; }
 
 bool TApp::IsCommandLineMode() { return ParamCount() > 0; }
 
-bool TApp::RunCommandLine()
+int TApp::RunCommandLine()
 {
     std::cerr << FAppName << ": command-line runs are not available in this build." << std::endl;
-    return false;
+    return 2;
 }
 
 int TApp::Run()
@@ -146,7 +146,7 @@ int TApp::Run()
     Initialize();
     if (IsCommandLineMode()) {
         try {
-            return RunCommandLine() ? 0 : 1;
+            return RunCommandLine();
         } catch (const std::exception& E) {
             // The command line logs its own failures; what still escapes goes to the debug log
             // and the exit status.
@@ -154,7 +154,7 @@ int TApp::Run()
                 TLog::Logger().Debug(E.what());
             } catch (...) {
             }
-            return 1;
+            return 2;
         }
     }
 

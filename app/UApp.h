@@ -52,8 +52,8 @@ public:
     // Runs the process in command-line or window mode. Returns the process status: 0 for
     // success, non-zero for a failure.
     virtual int Run();
-    // Runs the command line; true when it succeeded.
-    virtual bool RunCommandLine();
+    // Runs the command line; the process exit status (0 succeeded, 1 partly, 2 nothing ran).
+    virtual int RunCommandLine();
     virtual int RunWindow() = 0;
     virtual void GetSystemInfo(std::string& Text);
 

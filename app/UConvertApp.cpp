@@ -1,6 +1,8 @@
 #include "app/UConvertApp.h"
 
+#include "app/UBatchFileCreator.h"
 #include "platform/UQuillError.h"
+#include "sessions/USessionObjectFactory.h"
 
 namespace quill {
 
@@ -12,12 +14,17 @@ TConvertApp& TConvertApp::Instance()
     return *App;
 }
 
+TConvertApp::~TConvertApp() = default;
+
 void TConvertApp::Construct()
 {
     RegisterInstance();
     try {
         CreateSessionObjectFactory();
         CreateObjectFactories();
+        FBatchFileCreator = std::make_unique<TLogonBatchFileCreator>();
+        FBatchFileCreator->SetSourceLogonOption(GetSourceLogonOption());
+        FBatchFileCreator->SetDestLogonOption(GetDestLogonOption());
     } catch (const EAbort&) {
         UnregisterInstance();
         throw;

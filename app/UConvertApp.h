@@ -1,7 +1,13 @@
 #pragma once
+#include <memory>
+
+#include "app/UBatchFileCreator.h"
 #include "app/UDataApp.h"
+#include "sessions/USessionObjectFactory.h"
 
 namespace quill {
+
+class TDBLogonOption;
 
 // Adds the construction order of the conversion framework: the object factories are built
 // right after the singleton is recorded, and a failure there ends the process before it runs.
@@ -10,7 +16,12 @@ public:
     // The singleton as a TConvertApp; raises "TConvertApp not create." otherwise.
     static TConvertApp& Instance();
 
+    ~TConvertApp() override;
+
     virtual bool UseStandardDateTimeText() { return false; }
+
+    TSessionObjectFactory* SessionObjectFactory() const { return FSessionObjectFactory.get(); }
+    TLogonBatchFileCreator* BatchFileCreator() const { return FBatchFileCreator.get(); }
 
 protected:
     TConvertApp() = default;
@@ -22,6 +33,11 @@ protected:
     virtual void CreateObjectFactories() = 0;
     virtual void FreeObjectFactories() = 0;
     virtual void CreateSessionObjectFactory() = 0;
+    virtual TDBLogonOption* GetSourceLogonOption() = 0;
+    virtual TDBLogonOption* GetDestLogonOption() = 0;
+
+    std::unique_ptr<TSessionObjectFactory> FSessionObjectFactory;
+    std::unique_ptr<TLogonBatchFileCreator> FBatchFileCreator;
 };
 
 } // namespace quill

@@ -1,7 +1,17 @@
 #include "app/UDBConvertApp.h"
 
+#include "app/UBatchFileCreator.h"
+#include "app/UDBConvertCmdLineProcessor.h"
+#include "db/UDBConnection.h"
+#include "db/UDBConvertObjectFactory.h"
+#include "db/UDBKinds.h"
+#include "db/UDBLogon.h"
+#include "db/UDBObjectFactory.h"
+#include "db/UTableDestOptions.h"
 #include "platform/UDBType.h"
 #include "platform/UQuillError.h"
+#include "platform/UStrings.h"
+#include "sessions/USessionObjectFactory.h"
 
 namespace quill {
 
@@ -33,23 +43,107 @@ void TDBConvertApp::GetDestDBType()
     FDestDBType = NormalizeDBType(To == std::string::npos ? std::string() : Name.substr(To + 2));
 }
 
+TDBObjectFactory* TDBConvertApp::DestDBObjectFactory() const
+{
+    return FDestDBObjectFactory ? FDestDBObjectFactory.get() : FSourceDBObjectFactory.get();
+}
+
 void TDBConvertApp::CreateObjectFactories()
 {
     GetSourceDBType();
     GetDestDBType();
+    if (!FSourceDBType.empty())
+        FSourceDBObjectFactory = CreateDBObjectFactory(FSourceDBType);
+    if (!IsSameDB() && !FDestDBType.empty())
+        FDestDBObjectFactory = CreateDBObjectFactory(FDestDBType);
+    FSourceConvertObjectFactory = std::make_unique<TDBConvertObjectFactory>();
+    FDestConvertObjectFactory = std::make_unique<TDBConvertObjectFactory>();
+    if (FSourceDBObjectFactory)
+        FSourceConvertObjectFactory->SetConnection(&FSourceDBObjectFactory->GetConnection());
+    if (TDBObjectFactory* Dest = DestDBObjectFactory())
+        FDestConvertObjectFactory->SetConnection(&Dest->GetConnection());
+    RegisterDestOptions();
 }
 
-void TDBConvertApp::FreeObjectFactories() {}
+void TDBConvertApp::RegisterDestOptions()
+{
+    auto* Factory = dynamic_cast<TConvertSessionObjectFactory*>(FSessionObjectFactory.get());
+    if (Factory != nullptr && DestDBObjectFactory() != nullptr)
+        RegisterTableDestOptions(*Factory, DestDBObjectFactory(), FDestConvertObjectFactory.get());
+}
+
+TDBObjectFactory* TDBConvertApp::UseDestDBKind(const std::string& DBKind)
+{
+    TDBObjectFactory* Current = DestDBObjectFactory();
+    const std::string Kind = NormalizeDBKind(NormalizeDBType(DBKind));
+    if (Current != nullptr && SameText(Current->GetDBType(), Kind))
+        return Current;
+    FDestDBObjectFactory = CreateDBObjectFactory(Kind);
+    FDestDBType = FDestDBObjectFactory->GetDBType();
+    FDestConvertObjectFactory->SetConnection(&FDestDBObjectFactory->GetConnection());
+    if (FBatchFileCreator)
+        FBatchFileCreator->SetDestLogonOption(GetDestLogonOption());
+    RegisterDestOptions();
+    return FDestDBObjectFactory.get();
+}
+
+void TDBConvertApp::FreeObjectFactories()
+{
+    FSourceDBObjectFactory.reset();
+    FDestDBObjectFactory.reset();
+    FSourceConvertObjectFactory.reset();
+    FDestConvertObjectFactory.reset();
+}
+
+TDBLogonOption* TDBConvertApp::GetSourceLogonOption()
+{
+    return FSourceDBObjectFactory ? &FSourceDBObjectFactory->GetDBLogon().LogonOption() : nullptr;
+}
+
+TDBLogonOption* TDBConvertApp::GetDestLogonOption()
+{
+    TDBObjectFactory* Dest = DestDBObjectFactory();
+    return Dest != nullptr ? &Dest->GetDBLogon().LogonOption() : nullptr;
+}
+
+int TDBConvertApp::RunCommandLine()
+{
+    TDBConvertCmdLineProcessor Processor;
+    Processor.SetSourceDBObjectFactory(FSourceDBObjectFactory.get());
+    Processor.SetDestDBObjectFactory(DestDBObjectFactory());
+    Processor.SetSessionObjectFactory(FSessionObjectFactory.get());
+    if (!IsSameDB())
+        Processor.SetDestFactoryProvider([this](const std::string& Kind) { return UseDestDBKind(Kind); });
+    Processor.Execute();
+    return Processor.ExitCode();
+}
+
+namespace {
+void AppendVersion(std::string& Text, TDBObjectFactory* Factory, const char* Label)
+{
+    if (Factory == nullptr || !Factory->GetConnection().Connected())
+        return;
+    Text += std::string("\n") + Label + Factory->GetConnection().ServerVersion();
+}
+
+void DBInfo(std::string& Text, TDBObjectFactory* Factory)
+{
+    Text.clear();
+    if (Factory == nullptr || !Factory->GetConnection().Connected())
+        return;
+    Text = "DB Type: " + Factory->GetDBType() + "\nVersion: " + Factory->GetConnection().ServerVersion();
+}
+} // namespace
 
 void TDBConvertApp::GetSystemInfo(std::string& Text)
 {
     TConvertApp::GetSystemInfo(Text);
-    // No database side is connected before the database layer exists; the version lines of
-    // connected sides are appended here once it does.
+    AppendVersion(Text, FSourceDBObjectFactory.get(), "Source DB Version: ");
+    AppendVersion(Text, DestDBObjectFactory(), "Dest DB Version: ");
 }
 
-void TDBConvertApp::GetSourceDBInfo(std::string& Text) { Text.clear(); }
+void TDBConvertApp::GetSourceDBInfo(std::string& Text) { DBInfo(Text, FSourceDBObjectFactory.get()); }
 
-void TDBConvertApp::GetDestDBInfo(std::string& Text) { Text.clear(); }
+void TDBConvertApp::GetDestDBInfo(std::string& Text) { DBInfo(Text, DestDBObjectFactory()); }
 
 } // namespace quill

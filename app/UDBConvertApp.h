@@ -1,17 +1,25 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "app/UConvertApp.h"
+#include "db/UDBConvertObjectFactory.h"
+#include "db/UDBObjectFactory.h"
 
 namespace quill {
 
-// Adds the database kinds of the source and destination side.
+
+// Adds the database kinds of the source and destination side, their factories and the
+// command line.
 class TDBConvertApp : public TConvertApp {
 public:
     ~TDBConvertApp() override;
 
     // The singleton as a TDBConvertApp; raises "TDBConvertApp not create." otherwise.
     static TDBConvertApp& Instance();
+
+    // Runs the command-line processor; its exit status.
+    int RunCommandLine() override;
 
     void GetSystemInfo(std::string& Text) override;
     // "DB Type: <kind>\nVersion: <server version>" of a connected side, else empty.
@@ -20,6 +28,15 @@ public:
 
     const std::string& SourceDBType() const { return FSourceDBType; }
     const std::string& DestDBType() const { return FDestDBType; }
+    TDBObjectFactory* SourceDBObjectFactory() const { return FSourceDBObjectFactory.get(); }
+    // The destination's factory: its own, or the source's when both sides share one.
+    TDBObjectFactory* DestDBObjectFactory() const;
+    TDBConvertObjectFactory* DestConvertObjectFactory() const { return FDestConvertObjectFactory.get(); }
+
+    // The destination follows the logon's kind ("Oracle", "Sqlite"): a factory of another kind
+    // replaces the current one (nothing may hold the old one), and the table destination is
+    // registered again over it. The destination factory afterwards.
+    TDBObjectFactory* UseDestDBKind(const std::string& DBKind);
 
     // "<source kind>To<destination kind>", e.g. "RdfToOracle".
     virtual std::string InternalName() const = 0;
@@ -29,12 +46,20 @@ protected:
 
     void CreateObjectFactories() override;
     void FreeObjectFactories() override;
+    TDBLogonOption* GetSourceLogonOption() override;
+    TDBLogonOption* GetDestLogonOption() override;
     virtual void GetSourceDBType();
     virtual void GetDestDBType();
     virtual bool IsSameDB() { return false; }
+    // Makes the session object factory's table destination use the current destination factories.
+    virtual void RegisterDestOptions();
 
     std::string FSourceDBType;
     std::string FDestDBType;
+    std::unique_ptr<TDBObjectFactory> FSourceDBObjectFactory;
+    std::unique_ptr<TDBObjectFactory> FDestDBObjectFactory;  // empty when IsSameDB
+    std::unique_ptr<TDBConvertObjectFactory> FSourceConvertObjectFactory;
+    std::unique_ptr<TDBConvertObjectFactory> FDestConvertObjectFactory;
 };
 
 } // namespace quill

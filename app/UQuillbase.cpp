@@ -1,8 +1,14 @@
 #include "app/UQuillbase.h"
 
 #include "platform/UQuillError.h"
+#include "sessions/UQuillbaseSessionObjectFactory.h"
 
 namespace quill {
+
+void TQuillbase::CreateSessionObjectFactory()
+{
+    FSessionObjectFactory = std::make_unique<TQuillbaseSessionObjectFactory>();
+}
 
 int TQuillbase::RunWindow()
 {

@@ -13,7 +13,7 @@ public:
 protected:
     TQuillbase() = default;
     void GetSourceDBType() override { FSourceDBType.clear(); }
-    void CreateSessionObjectFactory() override {}
+    void CreateSessionObjectFactory() override;
 };
 
 } // namespace quill

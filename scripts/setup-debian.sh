@@ -13,6 +13,8 @@ PACKAGES=(
   libcurl4-openssl-dev libssh-dev libssl-dev
   # window
   qt6-base-dev
+  # the demo shows its rows with the sqlite3 shell; scheduled tasks go into the user's crontab
+  sqlite3 cron
   # locales for the locale-dependent tests (German month names, "," decimal separator)
   locales-all
 )

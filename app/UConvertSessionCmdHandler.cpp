@@ -1,0 +1,87 @@
+#include "app/UConvertSessionCmdHandler.h"
+
+#include <vector>
+
+#include "app/UTerminalProgress.h"
+#include "engine/UBatchOutputer.h"
+#include "engine/UConvertSession.h"
+#include "engine/UConvertSessionExecutor.h"
+#include "engine/UConvertStatus.h"
+#include "engine/ULogConvertOutputer.h"
+#include "logging/ULog.h"
+#include "sessions/USessionObjectFactory.h"
+
+namespace quill {
+
+namespace {
+
+// Collects each item's result for the exit status and for the error lines.
+class TResultCollector : public TBatchOutputer {
+public:
+    void BeginItem(const std::string& SourceName) override { FCurrent = SourceName; }
+    void SetResult(const std::string& Result) override
+    {
+        if (Result != "Success")
+            FFailures.push_back(FCurrent + ": " + Result);
+    }
+    void SetConverted(int32_t) override {}
+    void SetDestName(const std::string&) override {}
+    void Reset() override { FFailures.clear(); }
+    void SetItemCount(int32_t) override {}
+    void SetTotalRecords(int32_t) override {}
+    void ShowMessage(const std::string&) override {}
+
+    std::vector<std::string> FFailures;
+
+private:
+    std::string FCurrent;
+};
+
+// The log outputer with the terminal's progress line (when standard error is a terminal).
+class TTerminalLogOutputer : public TLogConvertOutputer {
+public:
+    void OnProgress() override
+    {
+        if (FStatus != nullptr)
+            TTerminalProgress::Instance().Update(FStatus->FConverted, FStatus->FTotal, FStatus->GetElapsed(),
+                                                 TConvertStatus::NowTick());
+    }
+    void OnEnd() override
+    {
+        TTerminalProgress::Instance().Clear();
+        TLogConvertOutputer::OnEnd();
+    }
+};
+
+} // namespace
+
+bool TConvertSessionCmdHandler::Execute(const std::string& SessionFile, const std::string& LogFile)
+{
+    std::unique_ptr<TConvertSession> Session = FFactory.LoadSession(SessionFile);
+    std::unique_ptr<TLogConvertOutputer> Outputer;
+    if (TTerminalProgress::Instance().Enabled()) {
+        Outputer = std::make_unique<TTerminalLogOutputer>();
+        Outputer->SetLogFile(LogFile);
+    } else {
+        Outputer = FFactory.CreateOutputer(SessionFile, LogFile);
+    }
+    std::unique_ptr<TConvertSessionExecutor> Executor = FFactory.CreateExecutor(SessionFile);
+    TResultCollector Results;
+    Executor->SetSession(Session.get());
+    Executor->SetOutputer(Outputer.get());
+    Executor->SetBatchOutputer(&Results);
+    const bool Ran = Executor->Execute();
+    TTerminalProgress::Instance().Clear();
+    Executor.reset();
+    Outputer.reset();
+    Session.reset();
+
+    TLogger& Logger = TLog::GetLogger("cmdline");
+    if (!Ran)
+        Logger.Error("session " + SessionFile + " failed.");
+    for (const std::string& Failure : Results.FFailures)
+        Logger.Error("session " + SessionFile + ", " + Failure);
+    return Ran && Results.FFailures.empty();
+}
+
+} // namespace quill

@@ -1,0 +1,24 @@
+#pragma once
+// Runs one saved session from the command line: loads it, runs it through the factory's
+// executor with a log outputer on the log file, and tells how its items ended.
+#include <string>
+
+namespace quill {
+
+class TSessionObjectFactory;
+
+class TConvertSessionCmdHandler {
+public:
+    // Lent; must outlive the handler.
+    explicit TConvertSessionCmdHandler(TSessionObjectFactory& Factory) : FFactory(Factory) {}
+
+    // True when the run succeeded and every item ended "Success". A failure to load the
+    // session raises (the caller logs it). Items that failed or partly failed are logged at error
+    // level to "cmdline".
+    bool Execute(const std::string& SessionFile, const std::string& LogFile);
+
+private:
+    TSessionObjectFactory& FFactory;
+};
+
+} // namespace quill

@@ -1,0 +1,105 @@
+#include "sessions/UBatchOptions.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/UQuillError.h"
+
+namespace quill {
+
+namespace {
+
+std::string WithExtension(const std::string& FileName, const char* Extension)
+{
+    std::filesystem::path Path(FileName);
+    Path.replace_extension(Extension);
+    return Path.string();
+}
+
+} // namespace
+
+std::string RunningExecutable()
+{
+    std::error_code Error;
+    const auto Path = std::filesystem::read_symlink("/proc/self/exe", Error);
+    return Error ? std::string() : Path.string();
+}
+
+std::string ShellQuote(const std::string& Text)
+{
+    std::string Result = "'";
+    for (const char C : Text) {
+        if (C == '\'')
+            Result += "'\\''";
+        else
+            Result += C;
+    }
+    return Result + "'";
+}
+
+std::string MaskPassword(const std::string& Text)
+{
+    static const std::string Marker = "password=\"";
+    const std::size_t Pos = Text.find(Marker);
+    if (Pos == std::string::npos)
+        return Text;
+    std::string Result = Text.substr(0, Pos) + Marker + "******\"";
+    const std::size_t Close = Text.find('"', Pos + Marker.size());
+    if (Close != std::string::npos)
+        Result += Text.substr(Close + 1);
+    return Result;
+}
+
+TBatchOptions::TBatchOptions() : FExecutable(RunningExecutable()) {}
+
+bool TBatchOptions::Validate()
+{
+    FErrorMessage.clear();
+    if (FSessionFile.empty())
+        FErrorMessage = "Please enter sessoin file name.";
+    else if (FLogFile.empty())
+        FErrorMessage = "Please enter log file name.";
+    else if (FBatchFile.empty())
+        FErrorMessage = "Please enter batch file name.";
+    return FErrorMessage.empty();
+}
+
+std::string TBatchOptions::GetBatchText() const
+{
+    return "#!/bin/sh\n" + ShellQuote(FExecutable) + "  " + FParamName + "=" + ShellQuote(FSessionFile) +
+           " logfile=" + ShellQuote(FLogFile) + "\n";
+}
+
+void TBatchOptions::CreateBatchFile()
+{
+    const std::string Text = GetBatchText();
+    const int Fd = ::open(FBatchFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0700);
+    if (Fd < 0)
+        throw EInOutError("Cannot create file \"" + FBatchFile + "\". " + std::strerror(errno));
+    // An existing script keeps its mode on open; the new one must be ours alone.
+    bool Ok = ::fchmod(Fd, 0700) == 0;
+    std::size_t Done = 0;
+    while (Ok && Done < Text.size()) {
+        const ssize_t N = ::write(Fd, Text.data() + Done, Text.size() - Done);
+        if (N < 0 && errno == EINTR)
+            continue;
+        Ok = N > 0;
+        if (Ok)
+            Done += static_cast<std::size_t>(N);
+    }
+    const int SavedErrno = errno;
+    if (::close(Fd) != 0)
+        Ok = false;
+    if (!Ok)
+        throw EInOutError("Cannot write file \"" + FBatchFile + "\". " + std::strerror(SavedErrno));
+}
+
+std::string TBatchOptions::DeriveLogFile(const std::string& SessionFile) { return WithExtension(SessionFile, ".log"); }
+
+std::string TBatchOptions::DeriveBatchFile(const std::string& SessionFile) { return WithExtension(SessionFile, ".sh"); }
+
+} // namespace quill
