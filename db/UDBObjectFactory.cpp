@@ -1,4 +1,5 @@
 #include "db/UDBObjectFactory.h"
+#include "db/UUniSqlExecutor.h"
 
 #include <mutex>
 
@@ -24,19 +25,6 @@
 
 namespace quill {
 
-namespace {
-
-constexpr const char* SqlExecutorClassName = "UUniSqlExecutor.TUniSqlExecutor";
-
-std::mutex ExecutorLock;
-TDBObjectFactory::TSqlExecutorCreator& ExecutorCreator()
-{
-    static TDBObjectFactory::TSqlExecutorCreator Creator;
-    return Creator;
-}
-
-} // namespace
-
 void RegisterDBObjectClasses()
 {
     static std::once_flag Once;
@@ -60,9 +48,7 @@ TDBObjectFactory::TDBObjectFactory(const std::string& DBType) : FDBType(DBType)
 {
     FDBLogon = CreateDBLogon(DBType);
     FDBDictionary = CreateDBDictionary(FDBLogon->Connection());
-    std::lock_guard<std::mutex> Guard(ExecutorLock);
-    if (ExecutorCreator())
-        FSqlExecutor = ExecutorCreator()(FDBLogon->Connection());
+    FSqlExecutor = CreateSqlExecutor(FDBLogon->Connection());
 }
 
 TDBObjectFactory::~TDBObjectFactory()
@@ -72,12 +58,7 @@ TDBObjectFactory::~TDBObjectFactory()
     FDBLogon.reset();
 }
 
-TSqlExecutor& TDBObjectFactory::GetSqlExecutor() const
-{
-    if (!FSqlExecutor)
-        FSqlExecutor = CreateSqlExecutor(FDBLogon->Connection());
-    return *FSqlExecutor;
-}
+TSqlExecutor& TDBObjectFactory::GetSqlExecutor() const { return *FSqlExecutor; }
 
 TDBConnection& TDBObjectFactory::GetConnection() const
 {
@@ -123,20 +104,7 @@ std::unique_ptr<TTableCreator> TDBObjectFactory::CreateTableCreator(const std::s
 
 std::unique_ptr<TSqlExecutor> TDBObjectFactory::CreateSqlExecutor(TDBConnection& Connection)
 {
-    TSqlExecutorCreator Creator;
-    {
-        std::lock_guard<std::mutex> Guard(ExecutorLock);
-        Creator = ExecutorCreator();
-    }
-    if (!Creator)
-        throw EQuillError(std::string("Can not find class type: ") + SqlExecutorClassName);
-    return Creator(Connection);
-}
-
-void TDBObjectFactory::RegisterSqlExecutorCreator(TSqlExecutorCreator Creator)
-{
-    std::lock_guard<std::mutex> Guard(ExecutorLock);
-    ExecutorCreator() = std::move(Creator);
+    return std::make_unique<TUniSqlExecutor>(&Connection);
 }
 
 std::unique_ptr<TDBObjectFactory> CreateDBObjectFactory(const std::string& DBType)

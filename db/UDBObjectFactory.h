@@ -7,7 +7,6 @@
 //   auto Factory = CreateDBObjectFactory(ResolveDestDBType(CmdParams, SessionFile));
 //   Factory->GetDBLogon().LogonByIni(SessionFile, "TargetDB");
 //   auto Tables = Factory->GetDBDictionary().GetTables("");
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -52,16 +51,11 @@ public:
     static std::unique_ptr<TTableCreator> CreateTableCreator(const std::string& DBType);
     static std::unique_ptr<TSqlExecutor> CreateSqlExecutor(TDBConnection& Connection);
 
-    // The SQL executor class (TUniSqlExecutor) registers its constructor here; a factory made
-    // before that has none until GetSqlExecutor is first called after the registration.
-    using TSqlExecutorCreator = std::function<std::unique_ptr<TSqlExecutor>(TDBConnection&)>;
-    static void RegisterSqlExecutorCreator(TSqlExecutorCreator Creator);
-
 private:
     std::string FDBType;
     std::unique_ptr<TDBLogon> FDBLogon;
     std::unique_ptr<TDBDictionary> FDBDictionary;
-    mutable std::unique_ptr<TSqlExecutor> FSqlExecutor;
+    std::unique_ptr<TSqlExecutor> FSqlExecutor;
 };
 
 // A factory for a kind ("Oracle", "Sqlite", "sqlite", "Ora"), owned by the caller.

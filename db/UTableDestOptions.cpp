@@ -218,7 +218,6 @@ void TTableDestOptions::AddDefaultItems()
 void RegisterTableDestOptions(TConvertSessionObjectFactory& SessionFactory, TDBObjectFactory* DestFactory,
                               TDBConvertObjectFactory* ConvertFactory)
 {
-    RegisterUniSqlExecutor();
     SessionFactory.RegisterModelClass(TConvertSessionObjectFactory::QualifiedClassName("TableDestOptions"),
                                       [DestFactory, ConvertFactory] {
                                           return std::make_unique<TTableDestOptions>(DestFactory, ConvertFactory);

@@ -83,8 +83,7 @@ private:
 };
 
 // Registers "UTableDestOptions.TTableDestOptions" with a session object factory, made over the
-// two (lent) factories of the destination. Also makes TUniSqlExecutor the destination's SQL
-// executor.
+// two (lent) factories of the destination.
 void RegisterTableDestOptions(TConvertSessionObjectFactory& SessionFactory, TDBObjectFactory* DestFactory,
                               TDBConvertObjectFactory* ConvertFactory);
 

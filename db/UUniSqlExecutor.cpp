@@ -50,19 +50,5 @@ bool ExecuteCreate(TTableCreator& Creator)
     return Created;
 }
 
-void RegisterUniSqlExecutor()
-{
-    static std::once_flag Once;
-    std::call_once(Once, [] {
-        TDBObjectFactory::RegisterSqlExecutorCreator(
-            [](TDBConnection& Connection) { return std::make_unique<TUniSqlExecutor>(&Connection); });
-    });
-}
-
-namespace {
-
-[[maybe_unused]] const bool UniSqlExecutorRegistered = (RegisterUniSqlExecutor(), true);
-
-} // namespace
 
 } // namespace quill

@@ -39,8 +39,5 @@ private:
 // its indexes). Raises EQuillError when the creator has no executor.
 bool ExecuteCreate(TTableCreator& Creator);
 
-// Makes TUniSqlExecutor the SQL executor of every TDBObjectFactory. Runs at start-up in every
-// program that links this unit; calling it again is harmless.
-void RegisterUniSqlExecutor();
 
 } // namespace quill
