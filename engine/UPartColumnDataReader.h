@@ -2,6 +2,7 @@
 // Narrows a reader to a chosen list of its columns, possibly reordered, with "-1" standing for a
 // column the wrapped reader does not have (it reads as an empty text).
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,7 @@ class TPartColumnDataReader : public TFilterDataReader {
 public:
     // Entry i of ColumnIndexes is the decimal index of the wrapped column shown as column i.
     // The list is copied, so the caller's list may change or go away afterwards.
-    TPartColumnDataReader(TDataReader& Reader, std::vector<std::string> ColumnIndexes)
-        : TFilterDataReader(Reader), FColumnIndexes(std::move(ColumnIndexes)) {}
+    TPartColumnDataReader(TDataReader& Reader, std::vector<std::string> ColumnIndexes);
 
     int32_t GetFieldCount() override { return static_cast<int32_t>(FColumnIndexes.size()); }
     void GetFieldName(int32_t Index, std::string& Name) override;
@@ -28,8 +28,13 @@ private:
     // The wrapped column of shown column Index, or -1. Raises EQuillError for an index outside
     // the list or an entry that is not an integer.
     int32_t WrappedIndex(int32_t Index) const;
+    // Reads shown column Index through Get of the wrapped reader; "-1" reads as an empty text.
+    void Forward(int32_t Index, std::string& Text, void (TDataReader::*Get)(int32_t, std::string&));
 
     std::vector<std::string> FColumnIndexes;
+    // The entries parsed once, as every field of every record is looked up through them; an
+    // entry that is not an integer is empty here and raises when its column is read.
+    std::vector<std::optional<int32_t>> FWrapped;
 };
 
 // Keeps the one column window of a source options object alive between the call that makes it

@@ -20,25 +20,6 @@ namespace {
 
 enum class TIniEncoding { Utf8, Utf8Bom, Utf16LE, Utf16BE };
 
-void AppendUtf8(std::string& Out, char32_t Cp)
-{
-    if (Cp < 0x80) {
-        Out += static_cast<char>(Cp);
-    } else if (Cp < 0x800) {
-        Out += static_cast<char>(0xC0 | (Cp >> 6));
-        Out += static_cast<char>(0x80 | (Cp & 0x3F));
-    } else if (Cp < 0x10000) {
-        Out += static_cast<char>(0xE0 | (Cp >> 12));
-        Out += static_cast<char>(0x80 | ((Cp >> 6) & 0x3F));
-        Out += static_cast<char>(0x80 | (Cp & 0x3F));
-    } else {
-        Out += static_cast<char>(0xF0 | (Cp >> 18));
-        Out += static_cast<char>(0x80 | ((Cp >> 12) & 0x3F));
-        Out += static_cast<char>(0x80 | ((Cp >> 6) & 0x3F));
-        Out += static_cast<char>(0x80 | (Cp & 0x3F));
-    }
-}
-
 bool IsValidUtf8(const std::string& S)
 {
     std::size_t i = 0;
@@ -250,19 +231,9 @@ void TIniFile::TImpl::Parse(const std::string& Text)
 {
     TSection* Current = nullptr;
     std::size_t Pos = 0;
-    while (Pos < Text.size()) {
-        std::size_t End = Text.find_first_of("\r\n", Pos);
-        std::size_t Next;
-        if (End == std::string::npos) {
-            End = Text.size();
-            Next = End;
-        } else {
-            Next = End + 1;
-            if (Text[End] == '\r' && Next < Text.size() && Text[Next] == '\n')
-                ++Next;
-        }
-        std::string Line = Text.substr(Pos, End - Pos);
-        Pos = Next;
+    std::string_view Read;
+    while (NextLine(Text, Pos, Read)) {
+        std::string Line(Read);
         if (!IsValidUtf8(Line))
             Line = Windows1252ToUtf8(Line);
 

@@ -49,28 +49,16 @@ void TNameValueList::SetText(const std::string& Text)
 {
     FItems.clear();
     std::size_t Pos = 0;
-    while (Pos < Text.size()) {
-        // Lines may end with CR LF, LF or CR.
-        std::size_t End = Text.find_first_of("\r\n", Pos);
-        std::size_t Next;
-        if (End == std::string::npos) {
-            End = Text.size();
-            Next = End;
-        } else {
-            Next = End + 1;
-            if (Text[End] == '\r' && Next < Text.size() && Text[Next] == '\n')
-                ++Next;
-        }
-        std::string Line = Text.substr(Pos, End - Pos);
-        Pos = Next;
+    std::string_view Line;
+    while (NextLine(Text, Pos, Line)) {
         // A blank line carries no entry; keeping it would add a nameless one.
         if (Line.empty())
             continue;
-        std::size_t Eq = Line.find('=');
-        if (Eq == std::string::npos)
-            FItems.emplace_back(Line, std::string());
+        const std::size_t Eq = Line.find('=');
+        if (Eq == std::string_view::npos)
+            FItems.emplace_back(std::string(Line), std::string());
         else
-            FItems.emplace_back(Line.substr(0, Eq), Line.substr(Eq + 1));
+            FItems.emplace_back(std::string(Line.substr(0, Eq)), std::string(Line.substr(Eq + 1)));
     }
 }
 

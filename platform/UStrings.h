@@ -24,4 +24,50 @@ long long StrToIntDef(std::string_view S, long long Default);
 // Strict integer parsing; raises EQuillError "'<text>' is not a valid integer value" otherwise.
 long long StrToInt(std::string_view S);
 
+// Takes the line of Text that starts at Pos into Line (without its break: CR LF, LF or CR) and
+// moves Pos past the break; false, with nothing taken, once Pos is at the end of Text.
+inline bool NextLine(std::string_view Text, std::size_t& Pos, std::string_view& Line)
+{
+    if (Pos >= Text.size())
+        return false;
+    std::size_t End = Text.find_first_of("\r\n", Pos);
+    if (End == std::string_view::npos)
+        End = Text.size();
+    Line = Text.substr(Pos, End - Pos);
+    Pos = End;
+    if (Pos < Text.size()) {
+        ++Pos;
+        if (Text[End] == '\r' && Pos < Text.size() && Text[Pos] == '\n')
+            ++Pos;
+    }
+    return true;
+}
+
+// Writes the UTF-8 form of code point Cp (at most U+10FFFF) at Out, which has room for four
+// bytes, and returns the end of what it wrote. Inline: the text decoders call it per character.
+inline char* PutUtf8(char* Out, char32_t Cp)
+{
+    if (Cp < 0x80) {
+        *Out++ = static_cast<char>(Cp);
+    } else if (Cp < 0x800) {
+        *Out++ = static_cast<char>(0xC0 | (Cp >> 6));
+        *Out++ = static_cast<char>(0x80 | (Cp & 0x3F));
+    } else if (Cp < 0x10000) {
+        *Out++ = static_cast<char>(0xE0 | (Cp >> 12));
+        *Out++ = static_cast<char>(0x80 | ((Cp >> 6) & 0x3F));
+        *Out++ = static_cast<char>(0x80 | (Cp & 0x3F));
+    } else {
+        *Out++ = static_cast<char>(0xF0 | (Cp >> 18));
+        *Out++ = static_cast<char>(0x80 | ((Cp >> 12) & 0x3F));
+        *Out++ = static_cast<char>(0x80 | ((Cp >> 6) & 0x3F));
+        *Out++ = static_cast<char>(0x80 | (Cp & 0x3F));
+    }
+    return Out;
+}
+inline void AppendUtf8(std::string& Out, char32_t Cp)
+{
+    char Bytes[4];
+    Out.append(Bytes, static_cast<std::size_t>(PutUtf8(Bytes, Cp) - Bytes));
+}
+
 } // namespace quill

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/UStrings.h"
+
 namespace quill {
 
 namespace {
@@ -49,25 +51,6 @@ const std::array<bool, 256> IriStop = [] {
         T[C] = IsIriExcluded(C) || C == '>';
     return T;
 }();
-
-void AppendUtf8(std::string& Out, uint32_t C)
-{
-    if (C < 0x80) {
-        Out += static_cast<char>(C);
-    } else if (C < 0x800) {
-        Out += static_cast<char>(0xC0 | (C >> 6));
-        Out += static_cast<char>(0x80 | (C & 0x3F));
-    } else if (C < 0x10000) {
-        Out += static_cast<char>(0xE0 | (C >> 12));
-        Out += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
-        Out += static_cast<char>(0x80 | (C & 0x3F));
-    } else {
-        Out += static_cast<char>(0xF0 | (C >> 18));
-        Out += static_cast<char>(0x80 | ((C >> 12) & 0x3F));
-        Out += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
-        Out += static_cast<char>(0x80 | (C & 0x3F));
-    }
-}
 
 // Decodes the UTF-8 sequence at Text[Pos]; returns its length, 0 when it is not well-formed.
 std::size_t DecodeUtf8(std::string_view Text, std::size_t Pos, uint32_t& C)
@@ -195,22 +178,15 @@ int64_t TNTriplesParser::ParseDocument(std::string_view Text, TRdfSink& Sink)
     std::string FirstMessage;
     int64_t FirstLine = 0, FirstColumn = 0;
     int64_t LineNo = 0;
-    std::size_t Start = 0;
-    while (Start < Text.size()) {
-        std::size_t End = Text.find_first_of("\r\n", Start);
-        if (End == std::string_view::npos)
-            End = Text.size();
+    std::size_t Pos = 0;
+    std::string_view Line;
+    while (NextLine(Text, Pos, Line)) {
         ++LineNo;
-        if (!ParseLine(Text.substr(Start, End - Start), LineNo, Sink) && Failed++ == 0) {
+        if (!ParseLine(Line, LineNo, Sink) && Failed++ == 0) {
             FirstMessage = FErrorMessage;
             FirstLine = FErrorLine;
             FirstColumn = FErrorColumn;
         }
-        Start = End;
-        if (Start < Text.size() && Text[Start] == '\r')
-            ++Start;
-        if (Start < Text.size() && Text[Start] == '\n')
-            ++Start;
     }
     if (Failed > 0) {
         FErrorMessage = FirstMessage;

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/UQuillError.h"
+#include "rdf/UIriResolver.h"
 #include "text/UFileUtils.h"
 
 namespace quill {
@@ -138,191 +139,7 @@ void AppendQName(std::string& Out, const TExpatName& Name)
     Out.append(Name.Local);
 }
 
-// ---------------------------------------------------------------- IRI references (RFC 3986)
-
-struct TIriRef {
-    std::string_view Scheme, Authority, Path, Query, Fragment;
-    bool HasScheme = false, HasAuthority = false, HasQuery = false, HasFragment = false;
-};
-
-bool IsSchemeChar(char C)
-{
-    return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9') || C == '+' || C == '-' ||
-           C == '.';
-}
-
-std::size_t SchemeLength(std::string_view S)
-{
-    if (S.empty() || !((S[0] >= 'a' && S[0] <= 'z') || (S[0] >= 'A' && S[0] <= 'Z')))
-        return 0;
-    std::size_t I = 1;
-    while (I < S.size() && IsSchemeChar(S[I]))
-        ++I;
-    return I < S.size() && S[I] == ':' ? I : 0;
-}
-
-TIriRef SplitIri(std::string_view S)
-{
-    TIriRef R;
-    std::size_t I = SchemeLength(S);
-    if (I > 0) {
-        R.Scheme = S.substr(0, I);
-        R.HasScheme = true;
-        ++I;
-    }
-    if (S.substr(I, 2) == "//") {
-        std::size_t E = S.find_first_of("/?#", I + 2);
-        if (E == std::string_view::npos)
-            E = S.size();
-        R.Authority = S.substr(I + 2, E - I - 2);
-        R.HasAuthority = true;
-        I = E;
-    }
-    std::size_t E = S.find_first_of("?#", I);
-    if (E == std::string_view::npos)
-        E = S.size();
-    R.Path = S.substr(I, E - I);
-    I = E;
-    if (I < S.size() && S[I] == '?') {
-        E = S.find('#', I);
-        if (E == std::string_view::npos)
-            E = S.size();
-        R.Query = S.substr(I + 1, E - I - 1);
-        R.HasQuery = true;
-        I = E;
-    }
-    if (I < S.size() && S[I] == '#') {
-        R.Fragment = S.substr(I + 1);
-        R.HasFragment = true;
-    }
-    return R;
-}
-
-void PopLastSegment(std::string& Out)
-{
-    const std::size_t Slash = Out.rfind('/');
-    Out.resize(Slash == std::string::npos ? 0 : Slash);
-}
-
-void AppendWithoutDotSegments(std::string& Out, std::string_view In)
-{
-    std::string Path;
-    while (!In.empty()) {
-        if (In.starts_with("../")) {
-            In.remove_prefix(3);
-        } else if (In.starts_with("./")) {
-            In.remove_prefix(2);
-        } else if (In.starts_with("/./")) {
-            In.remove_prefix(2);
-        } else if (In == "/.") {
-            In = "/";
-        } else if (In.starts_with("/../")) {
-            In.remove_prefix(3);
-            PopLastSegment(Path);
-        } else if (In == "/..") {
-            In = "/";
-            PopLastSegment(Path);
-        } else if (In == "." || In == "..") {
-            In = {};
-        } else {
-            std::size_t End = In.find('/', 1);
-            if (End == std::string_view::npos)
-                End = In.size();
-            Path.append(In.substr(0, End));
-            In.remove_prefix(End);
-        }
-    }
-    Out += Path;
-}
-
-bool HasDotSegment(std::string_view Path)
-{
-    for (std::size_t P = Path.find('.'); P != std::string_view::npos; P = Path.find('.', P + 1)) {
-        const bool AtStart = P == 0 || Path[P - 1] == '/';
-        std::size_t E = P + 1;
-        if (E < Path.size() && Path[E] == '.')
-            ++E;
-        if (AtStart && (E == Path.size() || Path[E] == '/'))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
-
-std::string ResolveXmlIri(std::string_view Base, std::string_view Reference)
-{
-    const TIriRef R = SplitIri(Reference);
-    if (R.HasScheme && !HasDotSegment(R.Path))
-        return std::string(Reference);
-    if (Base.empty() && !R.HasScheme)
-        return std::string(Reference);
-    const TIriRef B = SplitIri(Base);
-    std::string T;
-    T.reserve(Base.size() + Reference.size());
-    auto AddAuthority = [&T](const TIriRef& X) {
-        if (X.HasAuthority) {
-            T += "//";
-            T.append(X.Authority);
-        }
-    };
-    if (R.HasScheme) {
-        T.append(R.Scheme);
-        T += ':';
-        AddAuthority(R);
-        AppendWithoutDotSegments(T, R.Path);
-        if (R.HasQuery) {
-            T += '?';
-            T.append(R.Query);
-        }
-    } else {
-        if (B.HasScheme) {
-            T.append(B.Scheme);
-            T += ':';
-        }
-        if (R.HasAuthority) {
-            AddAuthority(R);
-            AppendWithoutDotSegments(T, R.Path);
-            if (R.HasQuery) {
-                T += '?';
-                T.append(R.Query);
-            }
-        } else {
-            AddAuthority(B);
-            if (R.Path.empty()) {
-                T.append(B.Path);
-                if (R.HasQuery || B.HasQuery) {
-                    T += '?';
-                    T.append(R.HasQuery ? R.Query : B.Query);
-                }
-            } else {
-                if (R.Path.front() == '/') {
-                    AppendWithoutDotSegments(T, R.Path);
-                } else {
-                    std::string Merged;
-                    if (B.HasAuthority && B.Path.empty()) {
-                        Merged = "/";
-                    } else {
-                        const std::size_t Slash = B.Path.rfind('/');
-                        if (Slash != std::string_view::npos)
-                            Merged.assign(B.Path.substr(0, Slash + 1));
-                    }
-                    Merged.append(R.Path);
-                    AppendWithoutDotSegments(T, Merged);
-                }
-                if (R.HasQuery) {
-                    T += '?';
-                    T.append(R.Query);
-                }
-            }
-        }
-    }
-    if (R.HasFragment) {
-        T += '#';
-        T.append(R.Fragment);
-    }
-    return T;
-}
 
 std::string FileNameToIri(const std::string& FileName)
 {
@@ -460,7 +277,7 @@ void TRdfXmlParser::NewBlank(TRdfTerm& T)
 
 void TRdfXmlParser::Resolve(std::string_view Reference, std::string& Iri) const
 {
-    Iri = ResolveXmlIri(Base(), Reference);
+    Iri = ResolveIri(Base(), Reference);
 }
 
 bool TRdfXmlParser::IdIri(std::string_view Id, std::string& Iri)
@@ -609,7 +426,7 @@ void TRdfXmlParser::TakeBaseAndLang(TFrame& F, const TExpatAttribute* Attributes
         if (N.Namespace != XmlNs)
             continue;
         if (N.Local == "base") {
-            std::string Iri = ResolveXmlIri(Base(), Attributes[I].Value);
+            std::string Iri = ResolveIri(Base(), Attributes[I].Value);
             // The base of a document has no fragment.
             const std::size_t Hash = Iri.find('#');
             if (Hash != std::string::npos)

@@ -71,10 +71,6 @@ public:
 // the document base of a file that does not set one.
 std::string FileNameToIri(const std::string& FileName);
 
-// Resolves Reference against Base (RFC 3986 section 5.2, dot segments removed). An empty Base
-// leaves a relative reference as it is.
-std::string ResolveXmlIri(std::string_view Base, std::string_view Reference);
-
 class TRdfXmlParser : private TExpatHandler {
 public:
     static constexpr std::size_t BlockSize = 256 * 1024;

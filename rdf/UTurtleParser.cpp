@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "platform/UQuillError.h"
+#include "platform/UStrings.h"
+#include "rdf/UIriResolver.h"
 #include "text/UEncoding.h"
 
 namespace quill {
@@ -63,139 +65,7 @@ bool IsIriForbidden(uint32_t C)
            C == '`' || C == '\\';
 }
 
-bool HasScheme(std::string_view Iri)
-{
-    if (Iri.empty() || !IsAlpha(static_cast<unsigned char>(Iri[0]))) return false;
-    for (std::size_t i = 1; i < Iri.size(); ++i) {
-        char C = Iri[i];
-        if (C == ':') return true;
-        if (!(IsAlpha(static_cast<unsigned char>(C)) || IsDigit(static_cast<unsigned char>(C)) || C == '+' ||
-              C == '-' || C == '.'))
-            return false;
-    }
-    return false;
-}
-
-struct TIriParts {
-    std::string_view Scheme, Authority, Path, Query, Fragment;
-    bool HasScheme = false, HasAuthority = false, HasQuery = false, HasFragment = false;
-};
-
-TIriParts SplitIri(std::string_view S)
-{
-    TIriParts R;
-    if (HasScheme(S)) {
-        std::size_t C = S.find(':');
-        R.Scheme = S.substr(0, C);
-        R.HasScheme = true;
-        S.remove_prefix(C + 1);
-    }
-    if (S.size() >= 2 && S[0] == '/' && S[1] == '/') {
-        S.remove_prefix(2);
-        std::size_t E = S.find_first_of("/?#");
-        if (E == std::string_view::npos) E = S.size();
-        R.Authority = S.substr(0, E);
-        R.HasAuthority = true;
-        S.remove_prefix(E);
-    }
-    std::size_t H = S.find('#');
-    if (H != std::string_view::npos) {
-        R.Fragment = S.substr(H + 1);
-        R.HasFragment = true;
-        S = S.substr(0, H);
-    }
-    std::size_t Q = S.find('?');
-    if (Q != std::string_view::npos) {
-        R.Query = S.substr(Q + 1);
-        R.HasQuery = true;
-        S = S.substr(0, Q);
-    }
-    R.Path = S;
-    return R;
-}
-
-// RFC 3986 section 5.2.4.
-std::string RemoveDotSegments(std::string_view In)
-{
-    std::string Out;
-    Out.reserve(In.size());
-    while (!In.empty()) {
-        if (In.starts_with("../")) In.remove_prefix(3);
-        else if (In.starts_with("./")) In.remove_prefix(2);
-        else if (In.starts_with("/./")) In.remove_prefix(2);
-        else if (In == "/.") In = "/";
-        else if (In.starts_with("/../") || In == "/..") {
-            if (In == "/..") In = "/";
-            else In.remove_prefix(3);
-            std::size_t L = Out.rfind('/');
-            Out.erase(L == std::string::npos ? 0 : L);
-        } else if (In == "." || In == "..") In = {};
-        else {
-            std::size_t Start = In[0] == '/' ? 1 : 0;
-            std::size_t E = In.find('/', Start);
-            if (E == std::string_view::npos) E = In.size();
-            Out.append(In.substr(0, E));
-            In.remove_prefix(E);
-        }
-    }
-    return Out;
-}
-
 } // namespace
-
-std::string ResolveIri(std::string_view Base, std::string_view Reference)
-{
-    if (Base.empty() || HasScheme(Reference)) return std::string(Reference);
-    TIriParts B = SplitIri(Base);
-    TIriParts R = SplitIri(Reference);
-    std::string Path;
-    std::string_view Authority = B.Authority;
-    bool HasAuthority = B.HasAuthority;
-    std::string_view Query = R.Query;
-    bool HasQuery = R.HasQuery;
-    if (R.HasAuthority) {
-        Authority = R.Authority;
-        HasAuthority = true;
-        Path = RemoveDotSegments(R.Path);
-    } else if (R.Path.empty()) {
-        Path = std::string(B.Path);
-        if (!R.HasQuery) {
-            Query = B.Query;
-            HasQuery = B.HasQuery;
-        }
-    } else if (R.Path[0] == '/') {
-        Path = RemoveDotSegments(R.Path);
-    } else {
-        std::string Merged;
-        if (B.HasAuthority && B.Path.empty()) Merged = "/" + std::string(R.Path);
-        else {
-            std::size_t L = B.Path.rfind('/');
-            if (L != std::string_view::npos) Merged = std::string(B.Path.substr(0, L + 1));
-            Merged += R.Path;
-        }
-        Path = RemoveDotSegments(Merged);
-    }
-    std::string T;
-    T.reserve(Base.size() + Reference.size());
-    if (B.HasScheme) {
-        T += B.Scheme;
-        T += ':';
-    }
-    if (HasAuthority) {
-        T += "//";
-        T += Authority;
-    }
-    T += Path;
-    if (HasQuery) {
-        T += '?';
-        T += Query;
-    }
-    if (R.HasFragment) {
-        T += '#';
-        T += R.Fragment;
-    }
-    return T;
-}
 
 // ---------------------------------------------------------------- input
 
@@ -317,6 +187,20 @@ void TTurtleParser::Skip()
 void TTurtleParser::SkipN(std::size_t Count)
 {
     for (std::size_t i = 0; i < Count && Peek() >= 0; ++i) Skip();
+}
+
+template <typename TStop>
+void TTurtleParser::TakeRun(std::string& Out, TStop Stop)
+{
+    std::size_t P = FPos;
+    const std::size_t End = FBuf.size();
+    while (P < End && !Stop(static_cast<unsigned char>(FBuf[P]))) ++P;
+    if (P > FPos) {
+        Out.append(FBuf, FPos, P - FPos);
+        FColumn += static_cast<int64_t>(P - FPos);
+        FAfterCR = false;
+        FPos = P;
+    }
 }
 
 uint32_t TTurtleParser::PeekCodePoint(std::size_t Offset, std::size_t& Length)
@@ -803,19 +687,7 @@ void TTurtleParser::ReadIRIREF(std::string& Iri)
     Raw.clear();
     for (;;) {
         // Take the run of ordinary characters at once.
-        std::size_t P = FPos;
-        const std::size_t End = FBuf.size();
-        while (P < End) {
-            unsigned char C = static_cast<unsigned char>(FBuf[P]);
-            if (C == '>' || C == '\\' || (C < 0x80 && IsIriForbidden(C))) break;
-            ++P;
-        }
-        if (P > FPos) {
-            Raw.append(FBuf, FPos, P - FPos);
-            FColumn += static_cast<int64_t>(P - FPos);
-            FAfterCR = false;
-            FPos = P;
-        }
+        TakeRun(Raw, [](unsigned char C) { return C == '>' || C == '\\' || (C < 0x80 && IsIriForbidden(C)); });
         int C = Peek();
         if (C < 0) Fail("the file ends inside an IRI");
         if (C == '>') {
@@ -835,8 +707,7 @@ void TTurtleParser::ReadIRIREF(std::string& Iri)
         if (C >= 0x80 || !IsIriForbidden(static_cast<uint32_t>(C))) continue;  // a run cut by the block's end
         Fail(C <= 0x20 ? "white space or control character in IRI" : std::string("character '") + static_cast<char>(C) + "' not allowed in an IRI");
     }
-    if (FBase.empty() || HasScheme(Raw)) Iri.assign(Raw);
-    else Iri = ResolveIri(FBase, Raw);
+    ResolveIri(FBase, Raw, Iri);
 }
 
 void TTurtleParser::ReadPrefixedName(std::string& Iri, std::string& Written)
@@ -879,19 +750,9 @@ void TTurtleParser::ReadIri(std::string& Iri, std::string& Written)
 
 void TTurtleParser::TakeAsciiNameRun(std::string& Out, bool Colon)
 {
-    std::size_t P = FPos;
-    const std::size_t End = FBuf.size();
-    while (P < End) {
-        unsigned char C = static_cast<unsigned char>(FBuf[P]);
-        if (IsAlpha(C) || IsDigit(C) || C == '_' || C == '-' || (Colon && C == ':')) ++P;
-        else break;
-    }
-    if (P > FPos) {
-        Out.append(FBuf, FPos, P - FPos);
-        FColumn += static_cast<int64_t>(P - FPos);
-        FAfterCR = false;
-        FPos = P;
-    }
+    TakeRun(Out, [Colon](unsigned char C) {
+        return !(IsAlpha(C) || IsDigit(C) || C == '_' || C == '-' || (Colon && C == ':'));
+    });
 }
 
 void TTurtleParser::ReadPNPrefix(std::string& Prefix)
@@ -1027,24 +888,6 @@ uint32_t TTurtleParser::ReadUCHAR(bool Long)
     return Cp;
 }
 
-void TTurtleParser::AppendUtf8(std::string& Out, uint32_t Cp)
-{
-    if (Cp < 0x80) Out += static_cast<char>(Cp);
-    else if (Cp < 0x800) {
-        Out += static_cast<char>(0xC0 | (Cp >> 6));
-        Out += static_cast<char>(0x80 | (Cp & 0x3F));
-    } else if (Cp < 0x10000) {
-        Out += static_cast<char>(0xE0 | (Cp >> 12));
-        Out += static_cast<char>(0x80 | ((Cp >> 6) & 0x3F));
-        Out += static_cast<char>(0x80 | (Cp & 0x3F));
-    } else {
-        Out += static_cast<char>(0xF0 | (Cp >> 18));
-        Out += static_cast<char>(0x80 | ((Cp >> 12) & 0x3F));
-        Out += static_cast<char>(0x80 | ((Cp >> 6) & 0x3F));
-        Out += static_cast<char>(0x80 | (Cp & 0x3F));
-    }
-}
-
 void TTurtleParser::ReadString(std::string& Value)
 {
     Value.clear();
@@ -1057,19 +900,7 @@ void TTurtleParser::ReadString(std::string& Value)
     int64_t BadLine = 0, BadCol = 0;
     std::string BadMessage;
     for (;;) {
-        std::size_t P = FPos;
-        const std::size_t End = FBuf.size();
-        while (P < End) {
-            char C = FBuf[P];
-            if (C == Q || C == '\\' || C == '\n' || C == '\r') break;
-            ++P;
-        }
-        if (P > FPos) {
-            Value.append(FBuf, FPos, P - FPos);
-            FColumn += static_cast<int64_t>(P - FPos);
-            FAfterCR = false;
-            FPos = P;
-        }
+        TakeRun(Value, [Q](unsigned char C) { return C == Q || C == '\\' || C == '\n' || C == '\r'; });
         int C = Peek();
         if (C < 0) FailAt(StartLine, StartCol, "the file ends inside a string");
         if (C == Q) {

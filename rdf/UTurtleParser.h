@@ -67,11 +67,6 @@ public:
 
 enum TTurtleStatementKind { tsEnd = 0, tsDirective, tsTriples, tsError };
 
-// Resolves Reference against Base by RFC 3986 section 5.2, dot segments removed. A reference
-// that has a scheme is returned as it stands, and so is any reference when Base is empty: a
-// document without a base keeps its relative IRIs relative.
-std::string ResolveIri(std::string_view Base, std::string_view Reference);
-
 class TTurtleParser {
 public:
     static constexpr std::size_t BlockSize = 1 << 20;
@@ -179,6 +174,10 @@ private:
     // Takes the run of ASCII name characters at the reading position (letters, digits, "_", "-",
     // and ":" when Colon) into Out at once.
     void TakeAsciiNameRun(std::string& Out, bool Colon);
+    // Appends the bytes from the current position up to the first that Stop accepts (or the end
+    // of the buffer) to Out in one step; Stop must accept every line break.
+    template <typename TStop>
+    void TakeRun(std::string& Out, TStop Stop);
     void ReadPNPrefix(std::string& Prefix);
     void ReadPNLocal(std::string& Local);
     void ReadBlankNodeLabel(std::string& Label);
@@ -187,7 +186,6 @@ private:
     void ReadLangTag(std::string& Tag);
     void ReadNumericLiteral(TRdfTerm& Term);
     uint32_t ReadUCHAR(bool Long);
-    void AppendUtf8(std::string& Out, uint32_t Cp);
     void NewBlank(TRdfTerm& Term);
     void UserBlank(TRdfTerm& Term, const std::string& Label);
 

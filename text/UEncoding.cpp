@@ -53,26 +53,6 @@ inline std::size_t ValidSequenceLength(const unsigned char* P, const unsigned ch
     return 0;
 }
 
-inline char* PutUtf8(char* Out, uint32_t Cp)
-{
-    if (Cp < 0x80) {
-        *Out++ = static_cast<char>(Cp);
-    } else if (Cp < 0x800) {
-        *Out++ = static_cast<char>(0xC0 | (Cp >> 6));
-        *Out++ = static_cast<char>(0x80 | (Cp & 0x3F));
-    } else if (Cp < 0x10000) {
-        *Out++ = static_cast<char>(0xE0 | (Cp >> 12));
-        *Out++ = static_cast<char>(0x80 | ((Cp >> 6) & 0x3F));
-        *Out++ = static_cast<char>(0x80 | (Cp & 0x3F));
-    } else {
-        *Out++ = static_cast<char>(0xF0 | (Cp >> 18));
-        *Out++ = static_cast<char>(0x80 | ((Cp >> 12) & 0x3F));
-        *Out++ = static_cast<char>(0x80 | ((Cp >> 6) & 0x3F));
-        *Out++ = static_cast<char>(0x80 | (Cp & 0x3F));
-    }
-    return Out;
-}
-
 // Windows-1252 0x80..0x9F; the bytes it leaves undefined keep their C1 code points, as the
 // system's own conversion does.
 constexpr uint16_t Cp1252High[32] = {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/UNameValueList.h"
 #include "platform/UQuillError.h"
 #include "platform/UStrings.h"
@@ -116,6 +120,47 @@ TEST(StringsTest, IntegerParsingIsStrict)
     }
     EXPECT_EQ(IntToStr(-9223372036854775807LL - 1), "-9223372036854775808");
     EXPECT_EQ(StrToInt(IntToStr(1234567)), 1234567);
+}
+
+TEST(StringsTest, NextLineSplitsAtEveryKindOfBreak)
+{
+    struct TCase {
+        const char* Text;
+        std::vector<std::string> Lines;
+    } Cases[] = {
+        {"a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+        {"a\n", {"a"}},  // a final break starts no further line
+        {"a\n\r\nb", {"a", "", "b"}},
+        {"\r\r", {"", ""}},  // CR CR is two breaks, not one CR LF
+        {"", {}},
+    };
+    for (const TCase& C : Cases) {
+        std::vector<std::string> Got;
+        std::size_t Pos = 0;
+        std::string_view Line;
+        while (NextLine(C.Text, Pos, Line))
+            Got.emplace_back(Line);
+        EXPECT_EQ(Got, C.Lines) << C.Text;
+    }
+}
+
+TEST(StringsTest, AppendUtf8AtTheLengthBoundaries)
+{
+    const std::pair<char32_t, const char*> Cases[] = {
+        {0x41, "A"},
+        {0x7F, "\x7F"},
+        {0x80, "\xC2\x80"},
+        {0x7FF, "\xDF\xBF"},
+        {0x800, "\xE0\xA0\x80"},
+        {0xFFFD, "\xEF\xBF\xBD"},
+        {0x10000, "\xF0\x90\x80\x80"},
+        {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+    };
+    for (const auto& [Cp, Expected] : Cases) {
+        std::string Out = "x";
+        AppendUtf8(Out, Cp);
+        EXPECT_EQ(Out, std::string("x") + Expected) << static_cast<uint32_t>(Cp);
+    }
 }
 
 TEST(NameValueListTest, NamesIgnoreCaseAndKeepOrder)

@@ -1,7 +1,8 @@
 #pragma once
 // A tiny HTTP/1.1 server on 127.0.0.1 for the download tests. It serves a few fixed paths, one
-// request per connection, on its own thread, and ends by itself: when the test object goes, or
-// at the latest after a few seconds without a client.
+// request per connection, on its own thread, for as long as the test object lives. It never
+// gives up on a client by a clock of its own: on a loaded machine a client may connect and send
+// its request seconds apart, and a server that had dropped it would fail a correct download.
 //
 //   /len?n=N       N bytes with a Content-Length
 //   /chunked       the same kind of body in chunked transfer encoding, without a length
@@ -74,18 +75,22 @@ public:
 private:
     void Serve()
     {
-        auto Idle = std::chrono::steady_clock::now();
-        while (!FQuit && std::chrono::steady_clock::now() - Idle < std::chrono::seconds(20)) {
-            pollfd P{FListen, POLLIN, 0};
-            if (poll(&P, 1, 50) <= 0)
+        while (!FQuit) {
+            if (!WaitReadable(FListen))
                 continue;
             const int Client = accept4(FListen, nullptr, nullptr, SOCK_CLOEXEC);
             if (Client < 0)
                 continue;
             Handle(Client);
             close(Client);
-            Idle = std::chrono::steady_clock::now();
         }
+    }
+
+    // Waits a short step for input, so the destructor's request to quit is seen within it.
+    static bool WaitReadable(int Fd)
+    {
+        pollfd P{Fd, POLLIN, 0};
+        return poll(&P, 1, 50) > 0;
     }
 
     static bool SendAll(int Fd, const std::string& Data)
@@ -105,9 +110,10 @@ private:
         std::string Head;
         char Buffer[4096];
         while (Head.find("\r\n\r\n") == std::string::npos) {
-            pollfd P{Fd, POLLIN, 0};
-            if (poll(&P, 1, 2000) <= 0)
+            if (FQuit)
                 return;
+            if (!WaitReadable(Fd))
+                continue;
             const ssize_t N = recv(Fd, Buffer, sizeof Buffer, 0);
             if (N <= 0)
                 return;

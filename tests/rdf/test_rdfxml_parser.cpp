@@ -1,4 +1,4 @@
-// The RDF/XML parser beyond the W3C suite: reference resolution, messages with their place,
+// The RDF/XML parser beyond the W3C suite: messages with their place,
 // skipping in lenient mode, input read across blocks.
 #include <gtest/gtest.h>
 
@@ -24,50 +24,6 @@ struct TCollector : TRdfXmlSink {
 
 const std::string RdfRoot = "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" "
                             "xmlns:ex=\"http://example.org/\">";
-
-TEST(RdfXmlParser, ResolvesReferencesAsRfc3986Does)
-{
-    // The examples of RFC 3986 section 5.4, and what RDF/XML documents lean on.
-    const std::string Base = "http://a/b/c/d;p?q";
-    const std::vector<std::pair<std::string, std::string>> Cases = {
-        {"g:h", "g:h"},
-        {"g", "http://a/b/c/g"},
-        {"./g", "http://a/b/c/g"},
-        {"g/", "http://a/b/c/g/"},
-        {"/g", "http://a/g"},
-        {"//g", "http://g"},
-        {"?y", "http://a/b/c/d;p?y"},
-        {"g?y", "http://a/b/c/g?y"},
-        {"#s", "http://a/b/c/d;p?q#s"},
-        {"g#s", "http://a/b/c/g#s"},
-        {";x", "http://a/b/c/;x"},
-        {"", "http://a/b/c/d;p?q"},
-        {".", "http://a/b/c/"},
-        {"./", "http://a/b/c/"},
-        {"..", "http://a/b/"},
-        {"../g", "http://a/b/g"},
-        {"../..", "http://a/"},
-        {"../../../g", "http://a/g"},
-        {"/./g", "http://a/g"},
-        {"/../g", "http://a/g"},
-        {"g.", "http://a/b/c/g."},
-        {"..g", "http://a/b/c/..g"},
-        {"./../g", "http://a/b/g"},
-        {"g/./h", "http://a/b/c/g/h"},
-        {"g/../h", "http://a/b/c/h"},
-        {"g;x=1/../y", "http://a/b/c/y"},
-        {"http:g", "http:g"},
-        {"http://x/a/./b/../c", "http://x/a/c"},
-    };
-    for (const auto& [Reference, Expected] : Cases)
-        EXPECT_EQ(ResolveXmlIri(Base, Reference), Expected) << Reference;
-    // A base with a fragment or an empty path.
-    EXPECT_EQ(ResolveXmlIri("http://a/doc#frag", ""), "http://a/doc");
-    EXPECT_EQ(ResolveXmlIri("http://a/doc#frag", "#id"), "http://a/doc#id");
-    EXPECT_EQ(ResolveXmlIri("http://a", "x"), "http://a/x");
-    // Without a base a relative reference stays as written.
-    EXPECT_EQ(ResolveXmlIri("", "../x"), "../x");
-}
 
 TEST(RdfXmlParser, AGrammarFaultRaisesWithItsPlaceUnlessSkipped)
 {

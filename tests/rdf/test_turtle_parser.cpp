@@ -1,4 +1,4 @@
-// The Turtle parser beyond what the W3C suite checks: IRI resolution, recovery from bad
+// The Turtle parser beyond what the W3C suite checks: IRIs against the base, recovery from bad
 // statements, N3 constructs, block boundaries of big files, hostile nesting.
 #include <gtest/gtest.h>
 
@@ -32,30 +32,6 @@ std::vector<std::string> ParseAll(TTurtleParser& Parser, TCollector& Sink)
     while (Parser.ReadStatement() != tsEnd) {
     }
     return Sink.Lines;
-}
-
-TEST(TurtleResolveIri, Rfc3986Examples)
-{
-    // RFC 3986 section 5.4, base http://a/b/c/d;p?q
-    const std::string Base = "http://a/b/c/d;p?q";
-    const std::pair<const char*, const char*> Cases[] = {
-        {"g:h", "g:h"},           {"g", "http://a/b/c/g"},        {"./g", "http://a/b/c/g"},
-        {"g/", "http://a/b/c/g/"}, {"/g", "http://a/g"},           {"//g", "http://g"},
-        {"?y", "http://a/b/c/d;p?y"}, {"g?y", "http://a/b/c/g?y"}, {"#s", "http://a/b/c/d;p?q#s"},
-        {"g#s", "http://a/b/c/g#s"}, {";x", "http://a/b/c/;x"},    {"", "http://a/b/c/d;p?q"},
-        {".", "http://a/b/c/"},    {"..", "http://a/b/"},          {"../g", "http://a/b/g"},
-        {"../..", "http://a/"},    {"../../g", "http://a/g"},      {"../../../g", "http://a/g"},
-        {"/./g", "http://a/g"},    {"/../g", "http://a/g"},        {"g.", "http://a/b/c/g."},
-        {"..g", "http://a/b/c/..g"}, {"./../g", "http://a/b/g"},   {"g/./h", "http://a/b/c/g/h"},
-        {"g/../h", "http://a/b/c/h"}, {"g;x=1/../y", "http://a/b/c/y"}, {"g?y/../x", "http://a/b/c/g?y/../x"},
-        {"g#s/../x", "http://a/b/c/g#s/../x"},
-    };
-    for (const auto& [Ref, Expected] : Cases)
-        EXPECT_EQ(ResolveIri(Base, Ref), Expected) << Ref;
-    // Without a base a relative reference stays as written.
-    EXPECT_EQ(ResolveIri("", "../g"), "../g");
-    // A base without a path.
-    EXPECT_EQ(ResolveIri("http://a", "g"), "http://a/g");
 }
 
 TEST(TurtleParser, BadStatementIsSkippedWholeAndReportedWithItsPlace)
