@@ -1,4 +1,5 @@
 #include "db/USqlCreator.h"
+#include "formats/UNumberFormatParser.h"
 
 #include <unordered_set>
 
@@ -46,41 +47,6 @@ bool IsDigit(char C)
     return C >= '0' && C <= '9';
 }
 
-// An SQL number literal: optional sign, digits with an optional fraction (or a fraction alone),
-// optional exponent. Nothing else may reach a script unquoted.
-bool IsSqlNumber(std::string_view T)
-{
-    std::size_t i = 0;
-    if (i < T.size() && (T[i] == '+' || T[i] == '-'))
-        ++i;
-    std::size_t Digits = 0;
-    while (i < T.size() && IsDigit(T[i])) {
-        ++i;
-        ++Digits;
-    }
-    if (i < T.size() && T[i] == '.') {
-        ++i;
-        while (i < T.size() && IsDigit(T[i])) {
-            ++i;
-            ++Digits;
-        }
-    }
-    if (Digits == 0)
-        return false;
-    if (i < T.size() && (T[i] == 'e' || T[i] == 'E')) {
-        ++i;
-        if (i < T.size() && (T[i] == '+' || T[i] == '-'))
-            ++i;
-        std::size_t ExpDigits = 0;
-        while (i < T.size() && IsDigit(T[i])) {
-            ++i;
-            ++ExpDigits;
-        }
-        if (ExpDigits == 0)
-            return false;
-    }
-    return i == T.size();
-}
 
 } // namespace
 
@@ -490,7 +456,7 @@ void TSqlCreator::SubstituteValue(int Index, const std::string& Value, std::stri
             V = V.substr(Open + 1, Close == std::string::npos ? std::string::npos : Close - Open - 1);
         }
         // A plain number of an ordinary column comes out of the conversion as it went in.
-        if (FNumberFormats[I] == nfNormal && IsSqlNumber(V)) {
+        if (FNumberFormats[I] == nfNormal && IsPlainNumberText(V)) {
             Slot = V;
             return;
         }
@@ -499,7 +465,7 @@ void TSqlCreator::SubstituteValue(int Index, const std::string& Value, std::stri
             Slot = "null";
             return;
         }
-        if (!IsSqlNumber(Slot))
+        if (!IsPlainNumberText(Slot))
             throw EQuillError("Column " + Columns()[I] + ": '" + Value + "' is not a valid number");
         return;
     }

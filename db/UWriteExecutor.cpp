@@ -15,46 +15,6 @@ namespace {
 
 constexpr int32_t MaxErrorEntries = 50;
 
-bool IsDigit(char C)
-{
-    return C >= '0' && C <= '9';
-}
-
-// A number as a database reads it from text: optional sign, digits with an optional fraction
-// (or a fraction alone), optional exponent, "." as the decimal separator.
-bool IsNumberText(std::string_view T)
-{
-    std::size_t i = 0;
-    if (i < T.size() && (T[i] == '+' || T[i] == '-'))
-        ++i;
-    std::size_t Digits = 0;
-    while (i < T.size() && IsDigit(T[i])) {
-        ++i;
-        ++Digits;
-    }
-    if (i < T.size() && T[i] == '.') {
-        ++i;
-        while (i < T.size() && IsDigit(T[i])) {
-            ++i;
-            ++Digits;
-        }
-    }
-    if (Digits == 0)
-        return false;
-    if (i < T.size() && (T[i] == 'e' || T[i] == 'E')) {
-        ++i;
-        if (i < T.size() && (T[i] == '+' || T[i] == '-'))
-            ++i;
-        std::size_t ExpDigits = 0;
-        while (i < T.size() && IsDigit(T[i])) {
-            ++i;
-            ++ExpDigits;
-        }
-        if (ExpDigits == 0)
-            return false;
-    }
-    return i == T.size();
-}
 
 // "(12)" is 12: accounting notation and wrapped values keep the part between the brackets.
 std::string CutBrackets(const std::string& Text)
@@ -168,7 +128,7 @@ std::string TDBWriteExecutor::ConvertNumberText(int32_t Index, const std::string
     // Always "." as the decimal separator: the value travels as text and must read the same
     // whatever the locale of this machine or the session.
     std::string Number = Trim(FSqlCreator->ConvertColumnNumber(Index, CutBrackets(Trimmed), "SQL"));
-    if (!IsNumberText(Number))
+    if (!IsPlainNumberText(Number))
         throw EQuillError("'" + Trimmed + "' is not a valid number");
     if (Integer) {
         // A plain integer goes in as a 64-bit value; anything beyond that range or with a

@@ -287,4 +287,38 @@ std::string TNumberFormatParser::ConvertForText(std::string_view Value, TNumberF
     return FinishValue(std::move(Result));
 }
 
+bool IsPlainNumberText(std::string_view T)
+{
+    std::size_t i = 0;
+    if (i < T.size() && (T[i] == '+' || T[i] == '-'))
+        ++i;
+    std::size_t Digits = 0;
+    while (i < T.size() && (T[i] >= '0' && T[i] <= '9')) {
+        ++i;
+        ++Digits;
+    }
+    if (i < T.size() && T[i] == '.') {
+        ++i;
+        while (i < T.size() && (T[i] >= '0' && T[i] <= '9')) {
+            ++i;
+            ++Digits;
+        }
+    }
+    if (Digits == 0)
+        return false;
+    if (i < T.size() && (T[i] == 'e' || T[i] == 'E')) {
+        ++i;
+        if (i < T.size() && (T[i] == '+' || T[i] == '-'))
+            ++i;
+        std::size_t ExpDigits = 0;
+        while (i < T.size() && (T[i] >= '0' && T[i] <= '9')) {
+            ++i;
+            ++ExpDigits;
+        }
+        if (ExpDigits == 0)
+            return false;
+    }
+    return i == T.size();
+}
+
 } // namespace quill

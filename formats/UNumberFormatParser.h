@@ -61,4 +61,9 @@ private:
     std::string FDecimalSeparator;
 };
 
+// A number as SQL and databases read it from text: optional sign, digits with an optional
+// fraction (or a fraction alone), optional exponent, "." as the decimal separator. Only such
+// text may reach a script unquoted or be handed to the database to convert.
+bool IsPlainNumberText(std::string_view Text);
+
 } // namespace quill
