@@ -8,7 +8,7 @@ seconds=$2
 build=${3:-build-fuzz}
 [ $# -ge 3 ] && shift 3 || shift $#
 here=$(cd "$(dirname "$0")" && pwd)
-work=$build/work/$target
+work=$build/runs/$target
 findings=$build/findings/$target
 mkdir -p "$work" "$findings"
 # The reader keeps process-wide state between inputs (logs, caches of what was logged once),
