@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/UFileReplace.h"
 #include "platform/UIniFile.h"
 #include "platform/UQuillError.h"
 #include "platform/UStrings.h"
@@ -71,39 +72,10 @@ void BackupSessionFile(const std::string& FileName)
     if (HoldsStoredPassword(TIniFile(FileName)))
         Mode &= 0600;
 
-    std::string Target = FileName + ".bak";
-    auto Fail = [&Target](int Error) {
+    // Replaced whole, and never readable by others while it is written.
+    const std::string Target = FileName + ".bak";
+    if (const int Error = ReplaceFileContents(Target, Bytes, Mode, false))
         throw EInOutError("Cannot create file \"" + Target + "\". " + std::strerror(Error));
-    };
-    // Written beside the backup and renamed over it: an older backup is replaced whole, and the
-    // copy is never readable by others while it is written.
-    std::string Temp = Target + ".tmp" + std::to_string(getpid());
-    unlink(Temp.c_str());  // a leftover of an interrupted backup
-    int Fd = open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (Fd < 0)
-        Fail(errno);
-    std::size_t Done = 0;
-    int Error = 0;
-    while (Done < Bytes.size()) {
-        ssize_t n = write(Fd, Bytes.data() + Done, Bytes.size() - Done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            Error = errno;
-            break;
-        }
-        Done += static_cast<std::size_t>(n);
-    }
-    if (Error == 0 && fchmod(Fd, Mode) != 0)
-        Error = errno;
-    if (close(Fd) != 0 && Error == 0)
-        Error = errno;
-    if (Error == 0 && rename(Temp.c_str(), Target.c_str()) != 0)
-        Error = errno;
-    if (Error != 0) {
-        unlink(Temp.c_str());
-        Fail(Error);
-    }
 }
 
 } // namespace quill

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/UFileReplace.h"
 #include "platform/UQuillError.h"
 #include "platform/UStrings.h"
 
@@ -485,43 +486,8 @@ void TIniFile::UpdateFile()
     case TIniEncoding::Utf16BE: Text = Utf8ToUtf16(Text, true); break;
     }
 
-    // Written beside the target and renamed over it, so a reader never sees half a file and a
-    // failed write leaves the old file whole.
-    std::string Temp;
-    int Fd = -1;
-    for (int Attempt = 0; Fd < 0 && Attempt < 100; ++Attempt) {
-        Temp = Target + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(Attempt);
-        Fd = open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (Fd < 0 && errno != EEXIST)
-            Fail(errno);
-    }
-    if (Fd < 0)
-        Fail(EEXIST);
-    struct stat Old;
-    if (stat(Target.c_str(), &Old) == 0)
-        (void)fchmod(Fd, Old.st_mode & 07777);
-    std::size_t Done = 0;
-    int Error = 0;
-    while (Done < Text.size()) {
-        ssize_t n = write(Fd, Text.data() + Done, Text.size() - Done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            Error = errno;
-            break;
-        }
-        Done += static_cast<std::size_t>(n);
-    }
-    if (Error == 0 && fsync(Fd) != 0)
-        Error = errno;
-    if (close(Fd) != 0 && Error == 0)
-        Error = errno;
-    if (Error == 0 && rename(Temp.c_str(), Target.c_str()) != 0)
-        Error = errno;
-    if (Error != 0) {
-        unlink(Temp.c_str());
+    if (const int Error = ReplaceFileContents(Target, Text, std::nullopt, true))
         Fail(Error);
-    }
 }
 
 } // namespace quill
