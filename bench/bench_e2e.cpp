@@ -16,6 +16,7 @@
 #include <iostream>
 #include <string>
 
+#include "bench/UBenchSupport.h"
 #include "db/UDBConnection.h"
 #include "db/UDBConvertObjectFactory.h"
 #include "db/UDBLogon.h"
@@ -29,17 +30,9 @@
 #include "sessions/UQuillbaseSessionObjectFactory.h"
 
 using namespace quill;
+using quill::bench::Seconds;
 
 namespace {
-
-using TClock = std::chrono::steady_clock;
-
-double Seconds(const std::function<void()>& Body)
-{
-    const auto Start = TClock::now();
-    Body();
-    return std::chrono::duration<double>(TClock::now() - Start).count();
-}
 
 void Result(const std::string& Measure, double Value, const std::string& Unit, const std::string& Target)
 {

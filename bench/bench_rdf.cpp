@@ -10,6 +10,7 @@
 // Files are written into the work folder; the big one is deleted right after its measurement.
 // Every figure is printed as a line "RESULT|<bench>|<measure>|<value>|<unit>|<target>" for
 // bench/run.sh.
+#include "bench/UBenchSupport.h"
 #include "rdf/URdfFileStruct.h"
 #include "rdf/URdfFileStructCache.h"
 #include "rdf/URdfReader.h"
@@ -29,25 +30,10 @@
 #include <vector>
 
 using namespace quill;
+using quill::bench::BestSeconds;
+using quill::bench::Seconds;
 
 namespace {
-
-using TClock = std::chrono::steady_clock;
-
-double Seconds(const std::function<void()>& Body)
-{
-    const auto Start = TClock::now();
-    Body();
-    return std::chrono::duration<double>(TClock::now() - Start).count();
-}
-
-double BestSeconds(int Runs, const std::function<void()>& Body)
-{
-    double Best = 1e30;
-    for (int I = 0; I < Runs; ++I)
-        Best = std::min(Best, Seconds(Body));
-    return Best;
-}
 
 void Result(const std::string& Measure, double Value, const std::string& Unit, const std::string& Target)
 {

@@ -8,6 +8,7 @@
 //
 // The data is written into the work folder. Every figure is printed as a line
 // "RESULT|<bench>|<measure>|<value>|<unit>|<target>" for bench/run.sh.
+#include "bench/UBenchSupport.h"
 #include "rdf/UNTriplesParser.h"
 #include "rdf/UNqLoader.h"
 #include "rdf/UNtLoader.h"
@@ -24,21 +25,9 @@
 #include <string>
 
 using namespace quill;
+using quill::bench::BestSeconds;
 
 namespace {
-
-using TClock = std::chrono::steady_clock;
-
-double BestSeconds(int Runs, const std::function<void()>& Body)
-{
-    double Best = 1e30;
-    for (int I = 0; I < Runs; ++I) {
-        const auto Start = TClock::now();
-        Body();
-        Best = std::min(Best, std::chrono::duration<double>(TClock::now() - Start).count());
-    }
-    return Best;
-}
 
 // A mix like published data: IRI objects, plain, tagged and typed literals, escapes, non-ASCII
 // text, rdf:type statements and blank nodes hanging off subjects.

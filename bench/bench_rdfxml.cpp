@@ -11,6 +11,7 @@
 //
 // The data is written into the work folder. Every figure is printed as a line
 // "RESULT|<bench>|<measure>|<value>|<unit>|<target>" for bench/run.sh.
+#include "bench/UBenchSupport.h"
 #include "rdf/URdfXmlParser.h"
 #include "rdf/UTripleTable.h"
 #include "rdf/UXmlLoader.h"
@@ -31,21 +32,11 @@
 #include <vector>
 
 using namespace quill;
+using quill::bench::BestSeconds;
 
 namespace {
 
 using TClock = std::chrono::steady_clock;
-
-double BestSeconds(int Runs, const std::function<void()>& Body)
-{
-    double Best = 1e30;
-    for (int I = 0; I < Runs; ++I) {
-        const auto Start = TClock::now();
-        Body();
-        Best = std::min(Best, std::chrono::duration<double>(TClock::now() - Start).count());
-    }
-    return Best;
-}
 
 void Result(const std::string& Measure, double Value, const std::string& Unit, const std::string& Target)
 {

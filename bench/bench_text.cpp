@@ -7,6 +7,7 @@
 //
 // The data is written into the work folder (and reused when it is already there). Every figure is
 // printed as a line "RESULT|<bench>|<measure>|<value>|<unit>|<target>" for bench/run.sh.
+#include "bench/UBenchSupport.h"
 #include "text/UBlockTextReader.h"
 #include "text/UTxtFileLineCounter.h"
 
@@ -21,21 +22,9 @@
 #include <sys/stat.h>
 
 using namespace quill;
+using quill::bench::BestSeconds;
 
 namespace {
-
-using TClock = std::chrono::steady_clock;
-
-double BestSeconds(int Runs, const std::function<void()>& Body)
-{
-    double Best = 1e30;
-    for (int I = 0; I < Runs; ++I) {
-        const auto Start = TClock::now();
-        Body();
-        Best = std::min(Best, std::chrono::duration<double>(TClock::now() - Start).count());
-    }
-    return Best;
-}
 
 int64_t FileSizeOf(const std::string& Path)
 {
