@@ -326,6 +326,28 @@ TEST_P(ValueTest, ConvertsValuesTheSameWayInBothStrategies)
     EXPECT_EQ(Rows[3][4].size(), 5000u);
 }
 
+TEST_P(ValueTest, DatesAreStoredInOneIsoLayoutWhateverTheirSourceLayout)
+{
+    D.Exec("create table T (ID integer, D datetime, E date)");
+    D.Bind("T", GetParam(), "ID");
+    D.Struct.DateFormats().SetValue("D", "detect per record");
+    D.Struct.DateFormats().SetValue("E", "dd/mm/yyyy");
+    const auto R = Run({
+        {"1", "2006-02-27T09:00:00", "13/03/1978"},
+        // A value written otherwise than its column's format is read by its own layout.
+        {"2", "Thu, 02 Jan 2020 10:20:30 +0100", "1978-03-14"},
+        {"3", "31/02/2020", "01/01/2000"},
+        {"4", "ISODate(\"2014-01-01T10:00:00.000Z\")", "5/1/2000"},
+    });
+    ASSERT_TRUE(R.Failures.empty()) << R.Failures[0].Message;
+    ASSERT_EQ(R.SetValueErrors.size(), 1u);
+    EXPECT_THAT(R.SetValueErrors[0], HasSubstr("'31/02/2020' is not a valid date"));
+    EXPECT_THAT(D.Query("select ID, D, E from T order by ID"),
+                ElementsAre(ElementsAre("1", "2006-02-27 09:00:00", "1978-03-13"),
+                            ElementsAre("2", "2020-01-02 10:20:30+01:00", "1978-03-14"),
+                            ElementsAre("4", "2014-01-01 10:00:00.000Z", "2000-01-05")));
+}
+
 TEST_P(ValueTest, NullInALaterBatchReplacesAnEarlierValue)
 {
     D.Exec("create table T (ID integer, NAME varchar(20))");

@@ -8,107 +8,12 @@
 #include "formats/UDateFormatDetector.h"
 #include "formats/URegex.h"
 #include "platform/ULocaleInfo.h"
+#include "tests/formats/UDateSamples.h"
 
 using namespace quill;
+using namespace quill::test;
 
 namespace {
-
-struct TDetectCase {
-    const char* Value;
-    const char* Format;
-};
-
-// In the detector's order; every format of the list appears once.
-const TDetectCase RepresentativeValues[] = {
-    {"10/Oct/2000:13:55:36 -0700", "dd/mon/yyyy:hh24:mi:ss TZR"},
-    {"jan 5 2020 10:30am", "mon dd yyyy hh:miAM"},
-    {"01/02/2020", "mm/dd/yyyy"},
-    {"2020.01.02", "yyyy.mm.dd"},
-    {"13/02/2020", "dd/mm/yyyy"},
-    {"02.01.2020", "dd.mm.yyyy"},
-    {"02-01-2020", "dd-mm-yyyy"},
-    {"05 Mar 2020", "dd mon yyyy"},
-    {"Mar 05, 2020", "mon dd, yyyy"},
-    {"10:20:30", "hh24:mi:ss"},
-    {"Jan 5 2020 10:20:30:123PM", "mon dd yyyy hh:mi:ss:fffAM"},
-    {"12-31-2020", "mm-dd-yyyy"},
-    {"2020/01/02", "yyyy/mm/dd"},
-    {"20200102", "yyyymmdd"},
-    {"20200102102030", "yyyymmddhh24miss"},
-    {"05 Mar 2020 10:20:30:123", "dd mon yyyy hh24:mi:ss:fff"},
-    {"10:20:30:123", "hh24:mi:ss:fff"},
-    {"10:20:30 PM", "hh24:mi:ss AM"},
-    {"2020-01-02 10:20:30", "yyyy-mm-dd hh24:mi:ss"},
-    {"2020-01-02 10:20", "yyyy-mm-dd hh24:mi"},
-    {"20200102 10:20:30", "yyyymmdd hh24:mi:ss"},
-    {"2020-01-02 10:20:30.1", "yyyy-mm-dd hh24:mi:ss.f"},
-    {"2020-01-02 10:20:30.12", "yyyy-mm-dd hh24:mi:ss.ff"},
-    {"2020-01-02 10:20:30.123", "yyyy-mm-dd hh24:mi:ss.fff"},
-    {"2020-01-02T10:20:30.123", "yyyy-mm-ddThh24:mi:ss.fff"},
-    {"2020.01.02 10:20:30.123", "yyyy.mm.dd hh24:mi:ss.fff"},
-    {"2020 01 02 10:20:30", "yyyy mm dd hh24:mi:ss"},
-    {"01/02/20", "mm/dd/yy"},
-    {"20.01.02", "yy.mm.dd"},
-    {"13/02/20", "dd/mm/yy"},
-    {"5.01.20", "dd.mm.yy"},
-    {"02-01-20", "dd-mm-yy"},
-    {"05 Mar 20", "dd mon yy"},
-    {"Mar 05, 20", "mon dd, yy"},
-    {"12-31-20", "mm-dd-yy"},
-    {"20/01/2", "yy/mm/dd"},
-    {"200102", "yymmdd"},
-    {"202001", "yyyymm"},
-    {"2020-01", "yyyy-mm"},
-    {"01/02/20 10:20:30 PM", "mm/dd/yy hh:mi:ss AM"},
-    {"2020-01-02", "yyyy-mm-dd"},
-    {"13/02/2020 10:20:30", "dd/mm/yyyy hh24:mi:ss"},
-    {"01.02.2020 10.20.30", "mm.dd.yyyy hh24.mi.ss"},
-    {"2020/01/02 10:20", "yyyy/mm/dd hh24:mi"},
-    {"13/02/2020 10:20", "dd/mm/yyyy hh24:mi"},
-    {"05-MAR-20", "dd-mon-yy"},
-    {"2020/01/02 PM 03:04:05", "yyyy/mm/dd AM hh:mi:ss"},
-    {"2020-01-02 PM 03:04:05", "yyyy-mm-dd AM hh:mi:ss"},
-    {"2020-01-02-10.20.30.123456", "yyyy-mm-dd-hh24.mi.ss.ffffff"},
-    {"2020-01-02 10:20:30.123456", "yyyy-mm-dd hh24:mi:ss.ffffff"},
-    {"2020-01-02 10:20:30.1234567", "yyyy-mm-dd hh24:mi:ss.fffffff"},
-    {"2020-01-02 10:20:30.123456789", "yyyy-mm-dd hh24:mi:ss.fffffffff"},
-    {"2020-01-02 10:20:30.1234567 +01:00", "yyyy-mm-dd hh24:mi:ss.fffffff TZR"},
-    {"2020-01-02 10:20:30.123456+01:00", "yyyy-mm-dd hh24:mi:ss.ffffffTZR"},
-    {"Thu, 02 Jan 2020", "dy, dd mon yyyy"},
-    {"Thu, 02 Jan 2020 10:20:30 +0100", "dy, dd mon yyyy hh24:mi:ss TZR"},
-    {"Thu Jan 02 2020 10:20:30 GMT+0100", "dy mon dd yyyy hh24:mi:ss GMTTZR"},
-    {"Thu Jan 02 10:20:30 +0100 2020", "dy mon dd hh24:mi:ss TZR yyyy"},
-    {"ISODate(\"2020-01-02T10:20:30.123Z\")", "ISODate"},
-    {"2020-01-02 10:20:30+01:00", "yyyy-mm-dd hh24:mi:ssTZR"},
-    {"2020-01-02 10:20:30Z", "yyyy-mm-dd hh24:mi:ssZ"},
-    {"2020-01-02t10:20:30z", "yyyy-mm-ddThh24:mi:ssZ"},
-    {"2020-01-02T10:20:30.123Z", "yyyy-mm-ddThh24:mi:ss.fffZ"},
-    {"2020-01-02T10:20:30.123456Z", "yyyy-mm-ddThh24:mi:ss.ffffffZ"},
-    {"2020-01-02T10:20:30.123456", "yyyy-mm-ddThh24:mi:ss.ffffff"},
-    {"2020-01-02T10:20:30", "yyyy-mm-ddThh24:mi:ss"},
-    {"2020-01-02T10:20:30+01:00", "yyyy-mm-ddThh24:mi:ssTZR"},
-    {"2020-01-02T10:20:30.123+01:00", "yyyy-mm-ddThh24:mi:ss.fffTZR"},
-    {"02.01.2020.", "dd.mm.yyyy."},
-    {"02.01.2020. 10:20:30", "dd.mm.yyyy. hh24:mi:ss"},
-    {"02.01.2020 10:20:30", "dd.mm.yyyy hh24:mi:ss"},
-    {"2020/01/02 10:20:30", "yyyy/mm/dd hh24:mi:ss"},
-    {"01/02/20 10:20:30", "mm/dd/yy hh24:mi:ss"},
-    {"20-01-02 10:20", "dd-mm-yy hh24:mi"},
-    {"01/02/2020 10:20:30 PM", "mm/dd/yyyy hh:mi:ss AM"},
-    {"13/02/2020 10:20:30 PM", "dd/mm/yyyy hh:mi:ss AM"},
-    {"01/02/20 10:20 PM", "mm/dd/yy hh:mi AM"},
-    {"13/02/2020 10.20", "dd/mm/yyyy hh24.mi"},
-    {"2020_01_02_10:20:30", "yyyy_mm_dd_hh24:mi:ss"},
-    {"2020_01_02 10:20:30", "yyyy_mm_dd hh24:mi:ss"},
-    {"2020_01_02 10_20_30", "yyyy_mm_dd hh24_mi_ss"},
-    {"2020:01:02", "yyyy:mm:dd"},
-    {"2020:01:02 10:20:30", "yyyy:mm:dd hh24:mi:ss"},
-    {"2020:01:02 10:20:30+01:00", "yyyy:mm:dd hh24:mi:ssTZR"},
-    {"2020-01-02 10:20:30 UTC", "yyyy-mm-dd hh24:mi:ss UTC"},
-    {"0.5", "Excel Time"},
-    {"44000", "Excel Date"},
-    {"44000.25", "Excel DateTime"},
-};
 
 const TDetectCase OtherValues[] = {
     // Which of two readings wins is the order of trial.
