@@ -58,7 +58,9 @@ void TBatchOperateExecutor::Prepare()
         FStatement.reset();
         throw EQuillError(FSQL + "\n" + E.what());
     }
-    FBatchSize = CalcBatchSize(FFieldTypes);
+    FBatchSize = std::max<int32_t>(1, FSqlCreator->Helper().GetArrayBatchSize(CalcBatchSize(FFieldTypes)));
+    FMaxBatchBytes = FSqlCreator->Helper().GetArrayBatchBytes();
+    FPendingBytes = 0;
     const std::size_t Columns = ColumnCount();
     FRows.assign(static_cast<std::size_t>(FBatchSize), std::vector<std::string>(Columns));
     FSourceRows.assign(static_cast<std::size_t>(FBatchSize), std::vector<std::string>(Columns));
@@ -98,6 +100,7 @@ void TBatchOperateExecutor::SetValue(int32_t /*RowIndex*/, int32_t FieldIndex, c
             Kept = 1;
         }
         ConvertValue(FieldIndex, Text, Row[I], Null);
+        FPendingBytes += static_cast<int64_t>(Row[I].size());
         if (Null && !Kept) {
             FSourceRows[static_cast<std::size_t>(FPending)][I] = Text;
             Kept = 1;
@@ -114,7 +117,7 @@ void TBatchOperateExecutor::WriteRow(int32_t RowIndex)
 {
     FRowIndex = RowIndex;
     ++FPending;
-    if (FPending >= FBatchSize)
+    if (FPending >= FBatchSize || (FMaxBatchBytes > 0 && FPendingBytes >= FMaxBatchBytes))
         ExecuteBatch(FPending);
 }
 
@@ -130,6 +133,7 @@ void TBatchOperateExecutor::ExecuteBatch(int32_t Count)
     FErrors.clear();
     FBadRecords.clear();
     FPending = 0;
+    FPendingBytes = 0;
     if (!FStatement)
         throw EQuillError("TBatchOperateExecutor: the executor is not prepared");
 

@@ -54,6 +54,8 @@ private:
     std::vector<std::string> FRow;
     std::vector<std::string> FSourceRow;
     int32_t FPending = 0;
+    int64_t FPendingBytes = 0;   // bytes of the values of the pending rows
+    int64_t FMaxBatchBytes = 0;  // 0: batches are executed when full only
 };
 
 } // namespace quill

@@ -4,6 +4,7 @@
 // select is limited to its first rows. The base holds portable defaults; each kind overrides
 // what differs (TOracleDBHelper, TSqliteDBHelper). A helper has no state, so any part of the
 // program may create its own (CreateDBHelper in UDBKinds.h; the caller owns it).
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,14 @@ public:
     // Every "'" doubled; the enclosing quotes are the caller's.
     virtual std::string QuoteString(const std::string& Text) const;
     virtual bool SupportsTransactions() const { return true; }
-    // Rows per transaction of the write strategies.
+    // Rows per transaction of the row-by-row strategy.
     virtual int GetCommitCount() const { return 1000; }
+    // Rows per array execution of the batched strategy, from the size its column weights give
+    // (CalcBatchSize). A kind that runs an array row by row inside one transaction may take more
+    // rows, since what a batch costs there is its commit.
+    virtual int32_t GetArrayBatchSize(int32_t Calculated) const { return Calculated; }
+    // Bytes of values after which a batch is executed before it is full; 0 for no limit.
+    virtual int64_t GetArrayBatchBytes() const { return 0; }
     // A statement that inserts one row or, when a row with the key's value exists, updates it.
     // Values holds one value expression (parameter reference or literal) per entry of
     // FieldNames, in the same order. Raises EQuillError when KeyField is not among FieldNames.

@@ -147,6 +147,12 @@ std::string TSqliteStatement::ColumnName(int Index) const
     return Name ? Name : "";
 }
 
+std::string TSqliteStatement::ColumnDeclType(int Index) const
+{
+    const char* Type = FStmt ? sqlite3_column_decltype(FStmt.get(), Index) : nullptr;
+    return Type ? Type : "";
+}
+
 TSqliteType TSqliteStatement::ColumnType(int Index) const
 {
     return static_cast<TSqliteType>(sqlite3_column_type(FStmt.get(), Index));

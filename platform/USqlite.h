@@ -74,6 +74,9 @@ public:
     // Columns of the current row, 0-based.
     int ColumnCount() const;
     std::string ColumnName(int Index) const;
+    // The type a result column was declared with in its table ("VARCHAR(20)"); empty for an
+    // expression or a column declared without one. Valid once the statement is prepared.
+    std::string ColumnDeclType(int Index) const;
     TSqliteType ColumnType(int Index) const;
     bool ColumnIsNull(int Index) const { return ColumnType(Index) == TSqliteType::Null; }
     // The value as text; empty for NULL.

@@ -18,25 +18,6 @@ bool Has(const std::string& Upper, const char* Word)
     return Upper.find(Word) != std::string::npos;
 }
 
-// The declared types of the result columns of SQL. The platform wrapper does not hand them out,
-// so the statement is prepared a second time here; it compiled once already, so a failure can
-// only mean "no declared types" and gives none.
-std::vector<std::string> ReadDeclTypes(sqlite3* Db, const std::string& SQL)
-{
-    sqlite3_stmt* Raw = nullptr;
-    const int Code = sqlite3_prepare_v2(Db, SQL.data(), static_cast<int>(SQL.size()), &Raw, nullptr);
-    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> Stmt(Raw, sqlite3_finalize);
-    std::vector<std::string> Types;
-    if (Code != SQLITE_OK || !Stmt)
-        return Types;
-    const int Count = sqlite3_column_count(Stmt.get());
-    for (int i = 0; i < Count; ++i) {
-        const char* Decl = sqlite3_column_decltype(Stmt.get(), i);
-        Types.emplace_back(Decl ? Decl : "");
-    }
-    return Types;
-}
-
 // Step failures that concern the row being written (a constraint, a value of the wrong type or
 // size), as against the connection or the file (I/O, full disk, lock, corruption).
 bool IsRowError(int Code)
@@ -163,7 +144,8 @@ public:
         FStmt->Reset();
         BindAll();
         if (FDeclTypes.empty())
-            FDeclTypes = ReadDeclTypes(FConn.SqliteDatabase().Handle(), FSql);
+            for (int i = 0; i < FStmt->ColumnCount(); ++i)
+                FDeclTypes.push_back(FStmt->ColumnDeclType(i));
         return std::make_unique<TSqliteQuery>(FStmt, FDeclTypes);
     }
 
@@ -173,6 +155,10 @@ public:
         std::vector<TParam*> Targets;
         for (const auto& Name : Names)
             Targets.push_back(&Param(Name));
+        // Parameters the rows do not cover keep the values set on the statement.
+        std::vector<char> Covered(FParams.size(), 0);
+        for (const TParam* T : Targets)
+            Covered[static_cast<std::size_t>(T - FParams.data())] = 1;
         for (const auto& Row : Rows)
             if (Row.size() != Names.size())
                 throw EQuillError("Array execution: a row has " + IntToStr(static_cast<long long>(Row.size())) +
@@ -186,11 +172,20 @@ public:
             Db.BeginTransaction();
         TDBArrayResult Result;
         try {
+            // The rows outlive the loop, so their texts are bound where they lie instead of
+            // being copied twice per value; the bindings are cleared before returning.
+            FStmt->Reset();
+            FStmt->ClearBindings();
+            for (std::size_t p = 0; p < FParams.size(); ++p)
+                if (!Covered[p])
+                    for (int Index : FParams[p].Indexes)
+                        BindValue(Index, FParams[p].Type, FParams[p].Value ? &*FParams[p].Value : nullptr, false);
             for (std::size_t r = 0; r < Rows.size(); ++r) {
+                if (r > 0)
+                    FStmt->Reset();
                 for (std::size_t i = 0; i < Targets.size(); ++i)
-                    Targets[i]->Value = Rows[r][i];
-                FStmt->Reset();
-                BindAll();
+                    for (int Index : Targets[i]->Indexes)
+                        BindValue(Index, Targets[i]->Type, &Rows[r][i], true);
                 try {
                     FStmt->Execute();
                     Result.RowsAffected += Db.Changes();
@@ -201,9 +196,12 @@ public:
                 }
             }
             FStmt->Reset();
+            FStmt->ClearBindings();
             if (Own)
                 Db.Commit();
         } catch (...) {
+            FStmt->Reset();
+            FStmt->ClearBindings();
             if (Own && Db.InTransaction()) {
                 try {
                     Db.Rollback();
@@ -233,18 +231,24 @@ private:
 
     void BindAll()
     {
-        for (const auto& P : FParams) {
-            for (int Index : P.Indexes) {
-                // Values travel as text, so a missing value arrives as "": it is stored as NULL,
-                // as Oracle does, and never satisfies NOT NULL.
-                if (!P.Value || P.Value->empty())
-                    FStmt->BindNull(Index);
-                else if (P.Type == ftBlob || P.Type == ftOraBlob || P.Type == ftGraphic)
-                    FStmt->BindBlob(Index, P.Value->data(), P.Value->size());
-                else
-                    FStmt->BindText(Index, *P.Value);
-            }
-        }
+        for (const auto& P : FParams)
+            for (int Index : P.Indexes)
+                BindValue(Index, P.Type, P.Value ? &*P.Value : nullptr, false);
+    }
+
+    // Static: the caller keeps Value alive and unchanged until the next step or reset.
+    void BindValue(int Index, TFieldType Type, const std::string* Value, bool Static)
+    {
+        // Values travel as text, so a missing value arrives as "": it is stored as NULL, as
+        // Oracle does, and never satisfies NOT NULL.
+        if (Value == nullptr || Value->empty())
+            FStmt->BindNull(Index);
+        else if (Type == ftBlob || Type == ftOraBlob || Type == ftGraphic)
+            FStmt->BindBlob(Index, Value->data(), Value->size());
+        else if (Static)
+            FStmt->BindTextStatic(Index, *Value);
+        else
+            FStmt->BindText(Index, *Value);
     }
 
     TSqliteConnection& FConn;
@@ -339,6 +343,10 @@ void TSqliteConnection::Open()
     try {
         // Another program (or the SQL window) may hold the file for a moment.
         FDb.Exec("PRAGMA busy_timeout=5000");
+        // A commit per batch of rows waits for the disk; NORMAL syncs once less per commit
+        // and still never leaves the file corrupt after a crash of the program. It holds for
+        // this connection only, and the file's journal mode is left as it is.
+        FDb.Exec("PRAGMA synchronous=NORMAL");
         // Proves the file is a database before anyone relies on it.
         FDb.QueryValue("select count(*) from sqlite_master");
     } catch (...) {

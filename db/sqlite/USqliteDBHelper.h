@@ -17,6 +17,12 @@ public:
     void GetMergeSQL(const std::string& Schema, const std::string& Table, std::string& SQL,
                      const std::vector<std::string>& Values, const std::vector<std::string>& FieldNames,
                      const std::string& KeyField) const override;
+    // A commit waits for the disk (two syncs in the rollback-journal mode) and is what a batch
+    // costs here: batches are twenty times the weight-based size, and executed early once they
+    // hold 32 MiB of values so that large texts do not pile up in memory.
+    int GetCommitCount() const override { return 20000; }
+    int32_t GetArrayBatchSize(int32_t Calculated) const override { return Calculated * 20; }
+    int64_t GetArrayBatchBytes() const override { return int64_t{32} << 20; }
     bool NeedStringToDateFunction() const override { return false; }
     std::string GetTestSQL() const override { return "select 1"; }
     std::string AddRowLimit(const std::string& SQL, int Count) const override;

@@ -10,6 +10,7 @@
 #include "db/URttiUtil.h"
 #include "db/USqlWriter.h"
 #include "db/oracle/UOracleWriter.h"
+#include "db/sqlite/USqliteDBHelper.h"
 #include "db/sqlite/USqliteWriter.h"
 #include "platform/UQuillError.h"
 #include "tests/db/test_writer_support.h"
@@ -207,25 +208,39 @@ TEST(BatchSizeTest, ShrinksWithTheColumnWeight)
     }
 }
 
+namespace {
+
+// Rows per batch of a narrow table on the Sqlite kind (the weight-based 1000, taken twenty times).
+const int Batch = TSqliteDBHelper().GetArrayBatchSize(1000);
+
+std::string Index(int Row)
+{
+    return "Write error at index:  " + std::to_string(Row);
+}
+
+} // namespace
+
 TEST_F(WriterTest, FailingRowsAreReportedPerBatchAndEveryOtherRowIsStoredOnce)
 {
+    ASSERT_EQ(Batch, 20000);
     D.Exec("create table T (ID integer primary key, NAME varchar(20) not null)");
     D.Bind("T", "Append");
-    auto Rows = NumberedRows(2500);
-    Rows[2][1] = "";      // row 3: NULL into NOT NULL
-    Rows[1499][1] = "";   // row 1500
-    Rows[2399][1] = "";   // row 2400, in the last, partial batch
+    auto Rows = NumberedRows(Batch * 5 / 2);
+    const int Second = Batch * 3 / 2, Last = Batch * 12 / 5;
+    Rows[2][1] = "";                   // row 3: NULL into NOT NULL
+    Rows[Second - 1][1] = "";          // in the second batch
+    Rows[Last - 1][1] = "";            // in the last, partial batch
     const auto R = Run(Rows);
 
-    // Batches of 1000, 1000 and 500: the failures surface with the 1000th and 2000th row's
-    // Write and with the final flush.
+    // Two full batches and a half one: the failures surface with the Write of the row that
+    // fills a batch and with the final flush.
     ASSERT_EQ(R.Failures.size(), 3u);
-    EXPECT_EQ(R.Failures[0].AtRow, 999);
-    EXPECT_EQ(R.Failures[0].Message, "Write error at index:  3");
-    EXPECT_EQ(R.Failures[1].AtRow, 1999);
-    EXPECT_EQ(R.Failures[1].Message, "Write error at index:  1500");
+    EXPECT_EQ(R.Failures[0].AtRow, Batch - 1);
+    EXPECT_EQ(R.Failures[0].Message, Index(3));
+    EXPECT_EQ(R.Failures[1].AtRow, 2 * Batch - 1);
+    EXPECT_EQ(R.Failures[1].Message, Index(Second));
     EXPECT_EQ(R.Failures[2].AtRow, -1);
-    EXPECT_EQ(R.Failures[2].Message, "Write error at index:  2400");
+    EXPECT_EQ(R.Failures[2].Message, Index(Last));
     EXPECT_EQ(R.FailedRows(), 3);
 
     EXPECT_EQ(R.Failures[0].BadRecords, "\"3\",\"\"");
@@ -233,23 +248,27 @@ TEST_F(WriterTest, FailingRowsAreReportedPerBatchAndEveryOtherRowIsStoredOnce)
     EXPECT_THAT(R.Failures[0].ErrorText, HasSubstr("NOT NULL"));
     EXPECT_THAT(R.Failures[0].ErrorText, HasSubstr("insert into \"T\" (\"ID\",\"NAME\") \n  values (3,'')"));
 
-    EXPECT_EQ(D.Value("select count(*) || '/' || count(distinct ID) from T"), "2497/2497");
-    EXPECT_EQ(D.Value("select count(*) from T where ID in (3, 1500, 2400)"), "0");
+    const std::string Stored = std::to_string(Batch * 5 / 2 - 3);
+    EXPECT_EQ(D.Value("select count(*) || '/' || count(distinct ID) from T"), Stored + "/" + Stored);
+    EXPECT_EQ(D.Value("select count(*) from T where ID in (3, " + std::to_string(Second) + ", " + std::to_string(Last) + ")"),
+              "0");
 }
 
 TEST_F(WriterTest, FailedBatchDoesNotShiftTheNextRowsNumbers)
 {
     D.Exec("create table T (ID integer primary key, NAME varchar(20) not null)");
     D.Bind("T", "Append");
-    auto Rows = NumberedRows(2001);
-    Rows[999][1] = "";  // the row that completes the first batch
-    Rows[1000][1] = "";  // the first row of the next batch
+    auto Rows = NumberedRows(2 * Batch + 1);
+    Rows[Batch - 1][1] = "";  // the row that completes the first batch
+    Rows[Batch][1] = "";      // the first row of the next batch
     const auto R = Run(Rows);
     ASSERT_EQ(R.Failures.size(), 2u);
-    EXPECT_EQ(R.Failures[0].Message, "Write error at index:  1000");
-    EXPECT_EQ(R.Failures[1].Message, "Write error at index:  1001");
-    EXPECT_EQ(R.Failures[1].AtRow, 1999);
-    EXPECT_EQ(D.Value("select count(*) || '/' || count(distinct ID) || '/' || max(ID) from T"), "1999/1999/2001");
+    EXPECT_EQ(R.Failures[0].Message, Index(Batch));
+    EXPECT_EQ(R.Failures[1].Message, Index(Batch + 1));
+    EXPECT_EQ(R.Failures[1].AtRow, 2 * Batch - 1);
+    const std::string Stored = std::to_string(2 * Batch - 1);
+    EXPECT_EQ(D.Value("select count(*) || '/' || count(distinct ID) || '/' || max(ID) from T"),
+              Stored + "/" + Stored + "/" + std::to_string(2 * Batch + 1));
 }
 
 TEST_F(WriterTest, ErrorListStopsAfterFiftyEntries)
@@ -350,13 +369,13 @@ TEST_P(ValueTest, DatesAreStoredInOneIsoLayoutWhateverTheirSourceLayout)
 
 TEST_P(ValueTest, NullInALaterBatchReplacesAnEarlierValue)
 {
-    D.Exec("create table T (ID integer, NAME varchar(20))");
+    D.Exec("create table T (ID integer primary key, NAME varchar(20))");  // Upsert looks rows up by ID
     D.Bind("T", GetParam(), "ID");
-    auto Rows = NumberedRows(1005);
-    Rows[1004][1] = "null";
+    auto Rows = NumberedRows(Batch + 5);
+    Rows[Batch + 4][1] = "null";
     const auto R = Run(Rows);
     ASSERT_TRUE(R.Failures.empty());
-    EXPECT_EQ(D.Value("select coalesce(NAME, '<null>') from T where ID = 1005"), "<null>");
+    EXPECT_EQ(D.Value("select coalesce(NAME, '<null>') from T where ID = " + std::to_string(Batch + 5)), "<null>");
     EXPECT_EQ(D.Value("select NAME from T where ID = 5"), "name5");
 }
 
