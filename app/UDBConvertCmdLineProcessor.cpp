@@ -10,6 +10,7 @@
 #include "db/UUniSqlExecutor.h"
 #include "engine/UConvertTypeOptions.h"
 #include "engine/USourceOptions.h"
+#include "engine/USourceSetOptions.h"
 #include "logging/ULog.h"
 #include "platform/UQuillError.h"
 #include "platform/UStrings.h"
@@ -223,20 +224,27 @@ bool TDBConvertCmdLineProcessor::CreateMissingDestTable()
             }
         }
         std::string SourceType = Ini.ReadString(Section, "SourceType", "");
-        if (TConvertTypeOptions::IsSetType(SourceType)) {
-            FLogger->Error("create_table: only a 1-to-1 session can create its table: " + FSessionFile);
-            return false;
-        }
         auto* Factory = dynamic_cast<TConvertSessionObjectFactory*>(FSessionObjectFactory);
         if (Factory == nullptr)
             throw EQuillError("create_table: the session factory makes no source options.");
-        auto Source = Factory->NewSourceOptions(SourceType.empty() ? "Rdf" : SourceType);
-        Source->LoadFromFile(FSessionFile, Section);
-
         TDestTableCreator Creator(*FDestDBObjectFactory);
         Creator.SetSchema(Schema);
-        Creator.SetSourceOptions(Source.get());
-        Creator.ProposeTable();
+        // Kept until the table is created: the creator reads from them.
+        std::unique_ptr<TSourceOptions> Source;
+        std::unique_ptr<TSourceSetOptions> SourceSet;
+        if (TConvertTypeOptions::IsSetType(SourceType)) {
+            // Many files into one table: the table holds the columns of all of them.
+            TConvertTypeOptions ConvertType;
+            ConvertType.LoadFromFile(FSessionFile, Section);
+            SourceSet = Factory->NewSourceSetOptions(ConvertType);
+            SourceSet->LoadFromFile(FSessionFile, Section);
+            Creator.ProposeTableForSet(*SourceSet);
+        } else {
+            Source = Factory->NewSourceOptions(SourceType.empty() ? "Rdf" : SourceType);
+            Source->LoadFromFile(FSessionFile, Section);
+            Creator.SetSourceOptions(Source.get());
+            Creator.ProposeTable();
+        }
         Creator.SetTableName(Table);
         bool Created = false;
         try {

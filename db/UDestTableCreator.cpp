@@ -1,6 +1,7 @@
 #include "db/UDestTableCreator.h"
 
 #include <set>
+#include <utility>
 
 #include "db/UDBObjectFactory.h"
 #include "db/USqlCreator.h"
@@ -8,6 +9,8 @@
 #include "db/UTableCreator.h"
 #include "db/UUniSqlExecutor.h"
 #include "engine/USourceOptions.h"
+#include "engine/USourceSetOptions.h"
+#include "logging/ULog.h"
 #include "platform/UQuillError.h"
 #include "platform/UStrings.h"
 #include "tables/UTableStruct.h"
@@ -36,6 +39,59 @@ void TDestTableCreator::ProposeTable()
     TTableStruct& Struct = FSourceOptions->TableStruct();
     Struct.ReadSourceSampleForFieldTypes(FSourceOptions->FSampleRows);
     FHelper.MapFieldTypes(Struct.GetFieldTypeList(), FDBKind, &FCreator->Helper());
+}
+
+namespace {
+
+// "VARCHAR(40)" -> ("VARCHAR", 40); a type without one length gives -1.
+std::pair<std::string, long long> SplitLength(const std::string& Type)
+{
+    const std::size_t Open = Type.find('(');
+    const std::size_t Close = Type.rfind(')');
+    if (Open == std::string::npos || Close == std::string::npos || Close < Open)
+        return {UpperCase(Trim(Type)), -1};
+    const std::string Inside = Trim(Type.substr(Open + 1, Close - Open - 1));
+    if (Inside.empty() || Inside.find_first_not_of("0123456789") != std::string::npos)
+        return {UpperCase(Trim(Type)), -1};
+    return {UpperCase(Trim(Type.substr(0, Open))), StrToIntDef(Inside, -1)};
+}
+
+} // namespace
+
+void TDestTableCreator::ProposeTableForSet(TSourceSetOptions& Set)
+{
+    const int32_t Count = Set.GetItemCount();
+    if (Count <= 0)
+        throw EQuillError("There is no source file to propose a table from.");
+    TNameValueList Joined;
+    std::string FirstName;
+    for (int32_t i = 0; i < Count; ++i) {
+        Set.ConfigItem(i);
+        SetSourceOptions(&Set.ItemOptions());
+        ProposeTable();
+        if (i == 0)
+            FirstName = FHelper.FTableName;
+        for (const auto& [Column, Type] : FHelper.FMappedColumns.Items()) {
+            const int Index = Joined.IndexOfName(Column);
+            if (Index < 0) {
+                Joined.Add(Column, Type);
+                continue;
+            }
+            const std::string& Earlier = Joined.ValueAt(static_cast<std::size_t>(Index));
+            if (SameText(Earlier, Type))
+                continue;
+            const auto [EarlierBase, EarlierLength] = SplitLength(Earlier);
+            const auto [Base, Length] = SplitLength(Type);
+            std::string Wider = FCreator->Helper().GetClobTypeName();
+            if (EarlierBase == Base && EarlierLength >= 0 && Length >= 0)
+                Wider = Length > EarlierLength ? Type : Earlier;
+            TLog::Logger().Debug("TDestTableCreator.ProposeTableForSet: " + Column + " is " + Earlier + " and " + Type +
+                                 " => " + Wider);
+            Joined.SetValue(Column, Wider);
+        }
+    }
+    FHelper.FMappedColumns = Joined;
+    FHelper.FTableName = FirstName;
 }
 
 std::unique_ptr<TTableInfo> TDestTableCreator::GetProposedTableInfo() const

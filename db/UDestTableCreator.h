@@ -18,6 +18,7 @@ namespace quill {
 
 class TDBObjectFactory;
 class TSourceOptions;
+class TSourceSetOptions;
 class TTableCreator;
 
 class TDestTableCreator {
@@ -35,6 +36,12 @@ public:
     // The helper gets the schema, the source's name as table name and the mapped columns, after
     // the source re-read its sample and inferred its field types. Raises what the source raises.
     void ProposeTable();
+    // The proposal for a set of sources loaded into one table (N-to-1): every item's proposal,
+    // joined. Columns come in order of first appearance; a column proposed with different types
+    // gets the longer of two lengths of one type, else the kind's large-text type, so that no
+    // file's values are refused. The table name is the first item's. Leaves the set configured
+    // for its last item. Raises EQuillError for a set without items.
+    void ProposeTableForSet(TSourceSetOptions& Set);
     void SetTableName(const std::string& Name) { FHelper.FTableName = Name; }
     std::string GetTableName() const { return FHelper.FTableName; }
 

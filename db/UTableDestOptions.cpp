@@ -4,6 +4,7 @@
 #include "db/UDBLogon.h"
 #include "db/UDBObjectFactory.h"
 #include "db/USqlWriter.h"
+#include "db/UTableCreator.h"
 #include "db/UUniDBWriter.h"
 #include "db/UUniSqlExecutor.h"
 #include "engine/UFileWriter.h"
@@ -187,6 +188,39 @@ void TTableDestOptions::SelectDataWriter()
         throw EQuillError("TTableDestOptions: no database writer (the destination has no connection)");
     FDBWriter->SetTableStruct(*FTableStruct);
     FDataWriter = FDBWriter.get();
+}
+
+std::vector<int32_t> TTableDestOptions::GetNTo1ColumnMap(const std::vector<std::string>& SourceColumns)
+{
+    if (!FFieldNames.empty() || FDestFactory == nullptr)
+        return {};
+    const std::vector<std::string>& Columns = FTableStruct->Columns();
+    const auto Creator = TDBObjectFactory::CreateTableCreator(FDestFactory->GetDBType());
+    std::vector<int32_t> Map;
+    std::vector<char> Taken(Columns.size(), 0);
+    bool InOrder = true;
+    for (const std::string& Source : SourceColumns) {
+        const std::string Cleaned = Creator->NormalizeFieldName(Source);
+        int32_t Found = -1;
+        for (std::size_t j = 0; j < Columns.size() && Found < 0; ++j)
+            if (SameText(Columns[j], Source))
+                Found = static_cast<int32_t>(j);
+        for (std::size_t j = 0; j < Columns.size() && Found < 0; ++j)
+            if (SameText(Columns[j], Cleaned))
+                Found = static_cast<int32_t>(j);
+        if (Found < 0)
+            throw EQuillError("The source column " + Source + " has no column of that name in table " +
+                              Trim(GetDestTable()) + ". Map the columns of the session to write it.");
+        if (Taken[static_cast<std::size_t>(Found)])
+            throw EQuillError("The source columns hold " + Columns[static_cast<std::size_t>(Found)] +
+                              " twice. Map the columns of the session to write them.");
+        Taken[static_cast<std::size_t>(Found)] = 1;
+        InOrder = InOrder && Found == static_cast<int32_t>(Map.size());
+        Map.push_back(Found);
+    }
+    if (InOrder)
+        Map.clear();
+    return Map;
 }
 
 void TTableDestOptions::GetItemDesc(std::string& Text)

@@ -48,6 +48,11 @@ public:
     void GetItemName(std::string& Text) override;
     // Every column of the live table, with "auto detect" for its date columns.
     void AddDefaultItems() override;
+    // Without a column list of its own (DestFields), each source column goes to the table
+    // column of the same name, or of the name the table creator makes of it; with one, the
+    // columns go in order. Raises EQuillError for a source column the table lacks, or two
+    // source columns that would fill the same table column.
+    std::vector<int32_t> GetNTo1ColumnMap(const std::vector<std::string>& SourceColumns) override;
 
     std::string GetDestSchema() const { return FSchemaOptions->FDestSchema; }
     std::string GetDestTable() const { return FTableOptions->FDestTable; }

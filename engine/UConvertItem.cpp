@@ -8,6 +8,7 @@
 #include "engine/UDestOptions.h"
 #include "engine/UPartRowDataReader.h"
 #include "engine/USourceOptions.h"
+#include "tables/UTableStruct.h"
 #include "logging/ULog.h"
 #include "platform/UQuillError.h"
 #include "platform/UStrings.h"
@@ -52,6 +53,11 @@ void TConvertItem::Prepare()
     if (FDataWriter == nullptr)
         throw EQuillError("ConvertItem.Prepare: the destination has no data writer.");
 
+    // The files of an N-to-1 session need not share their columns or their order: the
+    // destination places each source column by its name.
+    FColumnMap.clear();
+    if (IsNTo1Item())
+        FColumnMap = FDestOptions->GetNTo1ColumnMap(FSourceOptions->TableStruct().Columns());
     Log.Debug("ConfigDataReaderWithConvertRowsSelectOptions");
     ConfigDataReaderWithRowsSelect();
 
@@ -62,7 +68,18 @@ void TConvertItem::Prepare()
     const bool ToTable = FConvertType != nullptr && SameText(FConvertType->DestType, "Table");
     if ((FIsMultiItem || ToTable) && FDataWriter->NeedReadSourceSample()) {
         Log.Debug("FDataWriter.ReadSourceSample");
-        FDataWriter->ReadSourceSample(FSourceOptions->FSampleRows);
+        if (FColumnMap.empty()) {
+            FDataWriter->ReadSourceSample(FSourceOptions->FSampleRows);
+        } else {
+            TSampleRows Placed;
+            for (const auto& Row : FSourceOptions->FSampleRows) {
+                std::vector<std::string> To(FDataWriter->GetFieldNames().size());
+                for (std::size_t i = 0; i < Row.size() && i < FColumnMap.size(); ++i)
+                    To[static_cast<std::size_t>(FColumnMap[i])] = Row[i];
+                Placed.push_back(std::move(To));
+            }
+            FDataWriter->ReadSourceSample(Placed);
+        }
     }
 
     Log.Debug(FSourceOptions->Description());

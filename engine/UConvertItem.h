@@ -64,6 +64,9 @@ public:
     TDataReader* DataReader() const { return FDataReader; }
     TDataWriter* DataWriter() const { return FDataWriter; }
     TBadFileCreator& BadFileCreator() { return *FBadFileCreator; }
+    // The writer's column of each reader column (Prepare asks the destination for it on an
+    // N-to-1 item); empty when column i is written as column i.
+    const std::vector<int32_t>& ColumnMap() const { return FColumnMap; }
 
 protected:
     TDataReader* FDataReader = nullptr;
@@ -75,6 +78,7 @@ private:
     void ConfigDataReaderWithRowsSelect();
 
     std::unique_ptr<TPartRowDataReader> FRowWindow;
+    std::vector<int32_t> FColumnMap;
 };
 
 } // namespace quill

@@ -56,6 +56,10 @@ public:
     virtual void GetItemDesc(std::string& Text) = 0;                               // 11
     virtual void GetItemName(std::string& Text) = 0;                               // 12
     virtual void AddDefaultItems() {}                                              // 13
+    // For an item of an N-to-1 session: the writer's column of each source column (given by
+    // name, in reader order), for destinations that find columns by name; empty when the
+    // columns go in order. Raises EQuillError for a source column the destination lacks.
+    virtual std::vector<int32_t> GetNTo1ColumnMap(const std::vector<std::string>& /*SourceColumns*/) { return {}; }
 
     // Appends the column; its date format is kept only when the name is not empty and the date
     // format matcher takes the column for a date column; a non-empty NULL text is kept; a

@@ -98,6 +98,10 @@ void TGridDataConverter::Init()
     Log.Debug("TGridDataConverter.Init BadFileCreator.StartCreate");
     FBadFileCreator->StartCreate();
     FFieldCount = FDataReader->GetFieldCount();
+    FColumnMap = FItem->ColumnMap();
+    if (!FColumnMap.empty() && static_cast<int32_t>(FColumnMap.size()) < FFieldCount)
+        throw EQuillError("TGridDataConverter.Init: the column map covers " + std::to_string(FColumnMap.size()) +
+                          " of " + std::to_string(FFieldCount) + " columns");
 }
 
 void TGridDataConverter::StartConvert()
@@ -224,7 +228,7 @@ void TGridDataConverter::ConvertOneRecord()
             return;
         }
         try {
-            FDataWriter->SetValue(I, Value);
+            FDataWriter->SetValue(FColumnMap.empty() ? I : FColumnMap[static_cast<std::size_t>(I)], Value);
         } catch (const std::exception& E) {
             TLog::Logger().Debug("TGridDataConverter.ConvertOneRecord DataWriter.SetValue(" + std::to_string(I) + ")");
             SetValueError(I, Value, E.what());

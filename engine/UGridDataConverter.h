@@ -5,6 +5,7 @@
 // bad-record file. The executor owns one converter for all items of a session.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/UIterativeConverter.h"
 
@@ -53,6 +54,7 @@ protected:
 
     TConvertItem* FItem = nullptr;
     int32_t FFieldCount = 0;
+    std::vector<int32_t> FColumnMap;  // the item's: writer column of each reader column
     TDataReader* FDataReader = nullptr;
     TDataWriter* FDataWriter = nullptr;
     TBadFileCreator* FBadFileCreator = nullptr;

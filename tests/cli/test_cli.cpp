@@ -144,6 +144,44 @@ TEST_F(CliTest, SessionCreatesItsMissingTableThenReusesIt)
     EXPECT_EQ(Query(Db, "select count(*) from person"), "3");
 }
 
+TEST_F(CliTest, ManyFilesIntoOneTableCreateATableWithTheColumnsOfAll)
+{
+    const std::string Folder = Dir.File("in");
+    std::filesystem::create_directories(Folder);
+    const char* Prefixes = "@prefix schema: <http://schema.org/> .\n@prefix ex: <http://example.org/> .\n";
+    quill::test::WriteFileBytes(Folder + "/a.ttl", std::string(Prefixes) +
+                                          "ex:a1 a schema:Person ; schema:givenName \"Anna\" ; schema:baseSalary 61000 .\n"
+                                          "ex:a2 a schema:Person ; schema:givenName \"Ben\" ; schema:baseSalary 82400 .\n");
+    // Another column, and a salary that is no number: the column must take both.
+    quill::test::WriteFileBytes(Folder + "/b.ttl", std::string(Prefixes) +
+                                          "ex:b1 a schema:Person ; schema:givenName \"Cora\" ; schema:email \"cora@example.org\" ;"
+                                          " schema:baseSalary \"on request\" .\n");
+    const std::string Db = Dir.File("many.db");
+    const std::string Session =
+        Dir.Write("many.rin", "[Load]\nConvertType=RdfSetToTable\nSourceType=RdfSet\nDestType=Table\nDataFolder=" + Folder +
+                                  "\nRecursive=0\nFilter=*.ttl\nMoveFiles=0\nRdfDataMode=Relational\n"
+                                  "RdfClassType=schema:Person\nMapColumns=0\nDestTable=people\nLoadType=0\n"
+                                  "SaveTo=Database Table\nErrorsToAllow=50\n\n[TargetDB]\nDBType=Sqlite\nDatabase=" + Db + "\n");
+    const std::string Log = Dir.File("many.log");
+    const TRun Run = RunQuill(Dir, {"session=" + Session, "logfile=" + Log, "create_table=yes"});
+    EXPECT_EQ(Run.Status, 0) << Run.Err << ReadFileBytes(Log);
+    EXPECT_THAT(ReadFileBytes(Log), HasSubstr("[info]\tTable created.\n"));
+    EXPECT_EQ(Query(Db, "select group_concat(name, ',') from (select name from pragma_table_info('people') order by cid)"),
+              "subject,a,schema_givenName,schema_baseSalary,schema_email");
+    EXPECT_EQ(Query(Db, "select type from pragma_table_info('people') where name = 'schema_baseSalary'"), "TEXT");
+    EXPECT_EQ(Query(Db, "select group_concat(schema_givenName || ':' || schema_baseSalary || ':' || "
+                        "coalesce(schema_email, '-'), ' ') from (select * from people order by schema_givenName)"),
+              "Anna:61000:- Ben:82400:- Cora:on request:cora@example.org");
+
+    // A later file with a column the table lacks fails alone, and says why; the others load.
+    quill::test::WriteFileBytes(Folder + "/c.ttl", std::string(Prefixes) +
+                                          "ex:c1 a schema:Person ; schema:givenName \"Dan\" ; schema:telephone \"123\" .\n");
+    const TRun Again = RunQuill(Dir, {"session=" + Session, "logfile=" + Log, "create_table=yes"});
+    EXPECT_EQ(Again.Status, 1) << Again.Err;
+    EXPECT_THAT(ReadFileBytes(Log), HasSubstr("The source column schema_telephone has no column of that name in table people"));
+    EXPECT_EQ(Query(Db, "select count(*) from people"), "6");
+}
+
 TEST_F(CliTest, WithoutCreateTableAMissingTableRunsNothing)
 {
     const std::string Db = Dir.File("people.db");
