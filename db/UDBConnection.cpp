@@ -7,6 +7,11 @@
 
 namespace quill {
 
+void RaiseParamNotFound(const std::string& Name)
+{
+    throw EQuillError("Parameter '" + Name + "' not found");
+}
+
 std::vector<std::string> TDBQuery::FieldNames() const
 {
     std::vector<std::string> Names;

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/UNameValueList.h"
+#include "platform/UStrings.h"
 #include "tables/UFieldType.h"
 
 namespace quill {
@@ -100,6 +101,34 @@ public:
                                         const std::vector<std::vector<std::string>>& Rows) = 0;
 };
 
+// The named parameters of a statement as every kind keeps them: one record per distinct name
+// (found without regard to case) with at least the members Type (TFieldType) and Value
+// (std::optional<std::string>, empty for NULL); the kind adds what its binding needs.
+template <class TParam>
+class TNamedParamStatement : public TDBStatement {
+public:
+    const std::string& SQL() const override { return FSql; }
+    std::vector<std::string> ParamNames() const override { return FNames; }
+    void SetParamType(const std::string& Name, TFieldType Type) override { Param(Name).Type = Type; }
+    void SetParam(const std::string& Name, const std::string& Value) override { Param(Name).Value = Value; }
+    void SetParamNull(const std::string& Name) override { Param(Name).Value.reset(); }
+    void ClearParams() override
+    {
+        for (auto& P : FParams)
+            P.Value.reset();
+    }
+
+protected:
+    explicit TNamedParamStatement(const std::string& SQL);
+    // Raises EQuillError for a name the statement does not have.
+    std::size_t ParamIndex(const std::string& Name) const;
+    TParam& Param(const std::string& Name) { return FParams[ParamIndex(Name)]; }
+
+    std::string FSql;
+    std::vector<std::string> FNames;  // distinct, in order of first appearance
+    std::vector<TParam> FParams;      // one per name
+};
+
 // A column of a table as the catalog describes it.
 struct TDBColumnInfo {
     std::string Name;
@@ -123,6 +152,23 @@ struct TDBIndexInfo {
 // Colons inside quotes or comments, "::" and ":=" are not parameters. With Distinct false every
 // occurrence is listed as spelled.
 std::vector<std::string> ParseSqlParamNames(const std::string& SQL, bool Distinct = true);
+
+[[noreturn]] void RaiseParamNotFound(const std::string& Name);
+
+template <class TParam>
+TNamedParamStatement<TParam>::TNamedParamStatement(const std::string& SQL)
+    : FSql(SQL), FNames(ParseSqlParamNames(SQL)), FParams(FNames.size())
+{
+}
+
+template <class TParam>
+std::size_t TNamedParamStatement<TParam>::ParamIndex(const std::string& Name) const
+{
+    for (std::size_t i = 0; i < FNames.size(); ++i)
+        if (SameText(FNames[i], Name))
+            return i;
+    RaiseParamNotFound(Name);
+}
 
 // A query that owns the statement it came from (what OpenQuery returns).
 std::unique_ptr<TDBQuery> MakeOwningQuery(std::unique_ptr<TDBStatement> Statement, std::unique_ptr<TDBQuery> Query);

@@ -293,12 +293,20 @@ private:
 
 // ---------------------------------------------------------------- statement
 
-class TOracleStatement : public TDBStatement {
+struct TOracleParam {
+    TFieldType Type = ftString;
+    std::optional<std::string> Value;
+    // What OCI reads during an execution; kept here so it lives until the next bind.
+    std::string Data;
+    std::vector<sb2> Ind;
+    std::vector<ub4> Len;
+};
+
+class TOracleStatement : public TNamedParamStatement<TOracleParam> {
 public:
     TOracleStatement(TOracleConnection& Conn, const std::string& SQL)
-        : FConn(Conn), FS(Conn.Session()), FSql(SQL), FNames(ParseSqlParamNames(SQL))
+        : TNamedParamStatement(SQL), FConn(Conn), FS(Conn.Session())
     {
-        FParams.resize(FNames.size());
         FS.Check(FS.Api.StmtPrepare2(FS.Svc.get(), &FStmt, FS.Err.get(), reinterpret_cast<const OraText*>(SQL.data()),
                                      static_cast<ub4>(SQL.size()), nullptr, 0, OCI_NTV_SYNTAX, OCI_DEFAULT));
         ub2 Type = 0;
@@ -309,17 +317,6 @@ public:
     {
         if (FStmt != nullptr)
             FS.Api.StmtRelease(FStmt, FS.Err.get(), nullptr, 0, OCI_DEFAULT);
-    }
-
-    const std::string& SQL() const override { return FSql; }
-    std::vector<std::string> ParamNames() const override { return FNames; }
-    void SetParamType(const std::string& Name, TFieldType Type) override { Param(Name).Type = Type; }
-    void SetParam(const std::string& Name, const std::string& Value) override { Param(Name).Value = Value; }
-    void SetParamNull(const std::string& Name) override { Param(Name).Value.reset(); }
-    void ClearParams() override
-    {
-        for (auto& P : FParams)
-            P.Value.reset();
     }
 
     int64_t Execute() override
@@ -380,24 +377,6 @@ public:
     }
 
 private:
-    struct TParam {
-        TFieldType Type = ftString;
-        std::optional<std::string> Value;
-        // What OCI reads during an execution; kept here so it lives until the next bind.
-        std::string Data;
-        std::vector<sb2> Ind;
-        std::vector<ub4> Len;
-    };
-
-    std::size_t ParamIndex(const std::string& Name) const
-    {
-        for (std::size_t i = 0; i < FNames.size(); ++i)
-            if (SameText(FNames[i], Name))
-                return i;
-        throw EQuillError("Parameter '" + Name + "' not found");
-    }
-    TParam& Param(const std::string& Name) { return FParams[ParamIndex(Name)]; }
-
     static ub2 BindType(TFieldType Type)
     {
         if (Type == ftBlob || Type == ftOraBlob || Type == ftGraphic)
@@ -409,7 +388,7 @@ private:
 
     void Bind(std::size_t i, sb8 ValueSize)
     {
-        TParam& P = FParams[i];
+        TOracleParam& P = FParams[i];
         const std::string Placeholder = ":" + FNames[i];
         OCIBind* BindHandle = nullptr;
         const ub2 Type = BindType(P.Type);
@@ -423,7 +402,7 @@ private:
     void BindSingle()
     {
         for (std::size_t i = 0; i < FParams.size(); ++i) {
-            TParam& P = FParams[i];
+            TOracleParam& P = FParams[i];
             // An empty text is NULL to Oracle anyway; saying so keeps the length arrays simple.
             const bool Null = !P.Value || P.Value->empty();
             P.Data = Null ? std::string() : *P.Value;
@@ -446,7 +425,7 @@ private:
         const std::size_t N = Rows.size();
         // Parameters that no row holds keep their single value in every row.
         for (std::size_t i = 0; i < FParams.size(); ++i) {
-            TParam& P = FParams[i];
+            TOracleParam& P = FParams[i];
             const auto Pos = std::find(Targets.begin(), Targets.end(), i);
             std::size_t Width = 1;
             if (Pos != Targets.end()) {
@@ -516,9 +495,6 @@ private:
 
     TOracleConnection& FConn;
     TOracleConnection::TSession& FS;
-    std::string FSql;
-    std::vector<std::string> FNames;
-    std::vector<TParam> FParams;
     OCIStmt* FStmt = nullptr;
     bool FIsSelect = false;
 };

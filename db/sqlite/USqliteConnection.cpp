@@ -98,37 +98,29 @@ private:
     bool FEof = false;
 };
 
-class TSqliteDBStatement : public TDBStatement {
+struct TSqliteParam {
+    std::vector<int> Indexes;  // every spelling's position in the statement
+    TFieldType Type = ftString;
+    std::optional<std::string> Value;
+};
+
+class TSqliteDBStatement : public TNamedParamStatement<TSqliteParam> {
 public:
     TSqliteDBStatement(TSqliteConnection& Conn, const std::string& SQL)
-        : FConn(Conn),
-          FStmt(std::make_shared<TSqliteStatement>(Conn.SqliteDatabase().Prepare(SQL))),
-          FNames(ParseSqlParamNames(SQL))
+        : TNamedParamStatement(SQL), FConn(Conn),
+          FStmt(std::make_shared<TSqliteStatement>(Conn.SqliteDatabase().Prepare(SQL)))
     {
-        FSql = SQL;
         // SQLite tells ":id" from ":ID"; names here are one parameter whatever their case, so
         // every spelling is bound.
         const std::vector<std::string> Spellings = ParseSqlParamNames(SQL, false);
-        for (const auto& Name : FNames) {
-            TParam P;
+        for (std::size_t p = 0; p < FNames.size(); ++p) {
+            std::vector<int>& Indexes = FParams[p].Indexes;
             for (const auto& Spelling : Spellings) {
                 const int Index = FStmt->ParameterIndex(":" + Spelling);
-                if (SameText(Spelling, Name) && std::find(P.Indexes.begin(), P.Indexes.end(), Index) == P.Indexes.end())
-                    P.Indexes.push_back(Index);
+                if (SameText(Spelling, FNames[p]) && std::find(Indexes.begin(), Indexes.end(), Index) == Indexes.end())
+                    Indexes.push_back(Index);
             }
-            FParams.push_back(P);
         }
-    }
-
-    const std::string& SQL() const override { return FSql; }
-    std::vector<std::string> ParamNames() const override { return FNames; }
-    void SetParamType(const std::string& Name, TFieldType Type) override { Param(Name).Type = Type; }
-    void SetParam(const std::string& Name, const std::string& Value) override { Param(Name).Value = Value; }
-    void SetParamNull(const std::string& Name) override { Param(Name).Value.reset(); }
-    void ClearParams() override
-    {
-        for (auto& P : FParams)
-            P.Value.reset();
     }
 
     int64_t Execute() override
@@ -152,12 +144,12 @@ public:
     TDBArrayResult ExecuteArray(const std::vector<std::string>& Names,
                                 const std::vector<std::vector<std::string>>& Rows) override
     {
-        std::vector<TParam*> Targets;
+        std::vector<TSqliteParam*> Targets;
         for (const auto& Name : Names)
             Targets.push_back(&Param(Name));
         // Parameters the rows do not cover keep the values set on the statement.
         std::vector<char> Covered(FParams.size(), 0);
-        for (const TParam* T : Targets)
+        for (const TSqliteParam* T : Targets)
             Covered[static_cast<std::size_t>(T - FParams.data())] = 1;
         for (const auto& Row : Rows)
             if (Row.size() != Names.size())
@@ -215,20 +207,6 @@ public:
     }
 
 private:
-    struct TParam {
-        std::vector<int> Indexes;
-        TFieldType Type = ftString;
-        std::optional<std::string> Value;
-    };
-
-    TParam& Param(const std::string& Name)
-    {
-        for (std::size_t i = 0; i < FNames.size(); ++i)
-            if (SameText(FNames[i], Name))
-                return FParams[i];
-        throw EQuillError("Parameter '" + Name + "' not found");
-    }
-
     void BindAll()
     {
         for (const auto& P : FParams)
@@ -253,9 +231,6 @@ private:
 
     TSqliteConnection& FConn;
     std::shared_ptr<TSqliteStatement> FStmt;
-    std::string FSql;
-    std::vector<std::string> FNames;
-    std::vector<TParam> FParams;
     std::vector<std::string> FDeclTypes;
 };
 
