@@ -52,6 +52,9 @@ public:
     virtual void LoadRows(int32_t Limit) = 0;
     // Sets the data query's statement and moves it to its first row.
     virtual void Open() = 0;
+    // Open for a reader that reads no more than Limit rows (a sample): a strategy whose rows
+    // all cost something before the first may do less; the others simply Open.
+    virtual void OpenLimited(int32_t /*Limit*/) { Open(); }
     virtual void Close() = 0;
 
     void SetFormat(const std::string& Format) { FFormat = Format; }

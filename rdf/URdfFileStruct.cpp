@@ -189,6 +189,15 @@ void TRdfFileStruct::LoadPreviewRows(int32_t Limit)
 void TRdfFileStruct::Open()
 {
     FStrategy->Open();
+    FLimited = false;
+    FPosition = 0;
+    SkipEmptyChunks();
+}
+
+void TRdfFileStruct::OpenSample(int32_t Limit)
+{
+    FStrategy->OpenLimited(Limit);
+    FLimited = true;
     FPosition = 0;
     SkipEmptyChunks();
 }
@@ -224,7 +233,7 @@ void TRdfFileStruct::Seek(int64_t Count)
         Count = 0;
     // Going back means starting over; going forward from where the query stands does not (the
     // record loop's first GotoIndex(1) then costs nothing, even for the relational pivot).
-    if (!FQuery.IsOpen() || Count < FPosition) {
+    if (!FQuery.IsOpen() || Count < FPosition || FLimited) {
         if (IsChunked())
             RewindChunks();
         Close();

@@ -47,6 +47,8 @@ public:
     void LoadPreviewRows(int32_t Limit);
 
     void Open();
+    // Open for at most Limit rows (the sample of a source): the next Seek opens in full.
+    void OpenSample(int32_t Limit);
     void Close();
     // Back to the first row, then Count rows on (stopping at the end).
     void Seek(int64_t Count);
@@ -96,6 +98,7 @@ private:
     bool FWholeLoaded = false;
     // The loader has loaded a chunk after its first one since its Load or last Reset.
     bool FPastFirstChunk = false;
+    bool FLimited = false;  // the query was opened by OpenSample
     // Rows moved on since the data query's first row (across chunks).
     int64_t FPosition = 0;
     int32_t FParseCount = 0;

@@ -30,7 +30,16 @@ void TRdfReader::Open()
     OpenFileStruct();
 }
 
-void TRdfReader::OpenFileStruct()
+void TRdfReader::OpenSample(int32_t MaxRows)
+{
+    Close();
+    if (FFileName.empty())
+        throw EQuillError("Can not find file: ");
+    LogFileInfo();
+    OpenFileStruct(MaxRows < 0 ? 0 : MaxRows);
+}
+
+void TRdfReader::OpenFileStruct(int32_t Limit)
 {
     FFileStruct = TRdfFileStructCache::GetFileStruct(FFileName);
     FFileStruct->SetDataMode(FDataMode);
@@ -42,7 +51,10 @@ void TRdfReader::OpenFileStruct()
     }
     FRecordCount = FFileStruct->RecordCount();
     FFileStruct->RewindChunks();
-    FFileStruct->Open();
+    if (Limit >= 0)
+        FFileStruct->OpenSample(Limit);
+    else
+        FFileStruct->Open();
     ReadValues();
     // The reader stands on its first record, if any: number it so, also when the record loop
     // does not position it (a count that is not final).

@@ -25,6 +25,9 @@ public:
     const std::string& ClassType() const { return FClassType; }
 
     void Open() override;
+    // Open for the first MaxRows records only (the sample a source reads for its structure):
+    // the relational pivot then groups those subjects alone.
+    void OpenSample(int32_t MaxRows) override;
     // Closes the structure's data query; the structure stays cached.
     void Close() override;
     // Raises EQuillError "Index out range. Index: <n>, Total: <count>" for a record beyond a
@@ -41,7 +44,8 @@ public:
     TRdfFileStruct* FileStruct() const { return FFileStruct.get(); }
 
 private:
-    void OpenFileStruct();
+    // Limit < 0: every record.
+    void OpenFileStruct(int32_t Limit = -1);
     void ReadValues();
 
     std::string FDataMode = "S-P-O";

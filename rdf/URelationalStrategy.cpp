@@ -1,6 +1,6 @@
 #include "rdf/URelationalStrategy.h"
 
-#include <sqlite3.h>
+#include <unordered_set>
 
 #include "platform/UStrings.h"
 #include "rdf/URdfUtil.h"
@@ -14,38 +14,74 @@ TRelationalStrategy::TRelationalStrategy(std::vector<std::string>& Classes, std:
 {
     FTable->Database().Exec(
         "create table if not exists t_group (subject text, predicate text, object text, graph_name text, "
-        "object_datatype text);"
+        "object_datatype text, pair integer);"
         "create index if not exists t_group_key on t_group (subject, predicate, object_datatype)");
 }
 
 void TRelationalStrategy::Prepare()
 {
+    FTable->Flush();
+    if (!FPairsKnown || FPairsVersion != FTable->Version() || FPairsClass != FClassType) {
+        ReadPairs();
+        FPairsVersion = FTable->Version();
+        FPairsClass = FClassType;
+        FPairsKnown = true;
+    }
     FColumns->clear();
     FColumnDatatypes.clear();
     FColumns->push_back("subject");
     FColumnDatatypes.emplace_back();
-    std::string Sql = "select ifnull(predicate, ''), ifnull(object_datatype, '') from t_spo";
-    if (!FClassType.empty())
-        Sql += " where subject in (select subject from t_spo where object = ?1)";
-    Sql += " group by 1, 2 order by min(rowid)";
-    TSqliteStatement St = FTable->Database().Prepare(Sql);
-    if (!FClassType.empty())
-        St.BindText(1, FClassType);
+    for (const auto& [Predicate, Datatype] : FPairs) {
+        FColumns->push_back(Predicate);
+        FColumnDatatypes.push_back(Datatype);
+    }
+}
+
+void TRelationalStrategy::ReadPairs()
+{
+    // One pass in file order, remembering the pairs seen: a GROUP BY would sort every triple.
+    TSqliteDatabase& Db = FTable->Database();
+    std::unordered_set<std::string> Subjects;
+    if (!FClassType.empty()) {
+        TSqliteStatement Of = Db.Prepare("select distinct subject from t_spo where object = ?1 and subject is not null");
+        Of.BindText(1, FClassType);
+        while (Of.Step())
+            Subjects.emplace(Of.ColumnTextView(0));
+    }
+    FPairs.clear();
+    std::unordered_set<std::string> Seen;
+    std::string Key;
+    TSqliteStatement St =
+        Db.Prepare("select subject, ifnull(predicate, ''), ifnull(object_datatype, '') from t_spo order by rowid");
     while (St.Step()) {
-        FColumns->push_back(St.ColumnText(0));
-        FColumnDatatypes.push_back(St.ColumnText(1));
+        if (!FClassType.empty() && (St.ColumnIsNull(0) || Subjects.count(std::string(St.ColumnTextView(0))) == 0))
+            continue;
+        const std::string_view Predicate = St.ColumnTextView(1);
+        const std::string_view Datatype = St.ColumnTextView(2);
+        Key.assign(Predicate);
+        Key += '\0';
+        Key += Datatype;
+        if (Seen.insert(Key).second)
+            FPairs.emplace_back(std::string(Predicate), std::string(Datatype));
     }
 }
 
 int32_t TRelationalStrategy::RecordCount()
 {
+    FTable->Flush();
+    if (FCountKnown && FCountVersion == FTable->Version() && FCountClass == FClassType)
+        return FCount;
     std::string Sql = "select count(distinct subject) from t_spo";
     if (!FClassType.empty())
         Sql += " where object = ?1";
     TSqliteStatement St = FTable->Database().Prepare(Sql);
     if (!FClassType.empty())
         St.BindText(1, FClassType);
-    return QueryCount(St);
+    FCount = QueryCount(St);
+    FCountVersion = FTable->Version();
+    FCountClass = FClassType;
+    FCountKnown = true;
+    return FCount;
 }
 
 std::string TRelationalStrategy::GetClassFilterSql() const
@@ -87,8 +123,12 @@ void TRelationalStrategy::FillGroupTable()
     TSqliteStatement Sel = Db.Prepare(
         "select subject, ifnull(predicate, ''), object, ifnull(object_datatype, '') from t_spo "
         "order by subject, 2, 4, rowid");
-    TSqliteStatement Ins = Db.Prepare(
-        "insert into t_group (subject, predicate, object, graph_name, object_datatype) values (?1, ?2, ?3, '', ?4)");
+    TSqliteStatement Ins = Db.Prepare("insert into t_group (subject, predicate, object, graph_name, object_datatype, pair) "
+                                      "values (?1, ?2, ?3, '', ?4, ?5)");
+    // Each (predicate, datatype) pair gets a number, so that the pivot compares integers
+    // instead of two texts per column and row.
+    FPairNumbers.clear();
+    std::string Key;
     Db.BeginTransaction();
     try {
         std::string Subject, Predicate, Datatype, Objects;
@@ -106,6 +146,11 @@ void TRelationalStrategy::FillGroupTable()
             else
                 Ins.BindNull(3);
             Ins.BindText(4, Datatype);
+            Key = Predicate;
+            Key += '\0';
+            Key += Datatype;
+            const auto Number = FPairNumbers.emplace(Key, static_cast<int64_t>(FPairNumbers.size())).first->second;
+            Ins.BindInt64(5, Number);
             Ins.Step();
             Ins.Reset();
         };
@@ -143,12 +188,11 @@ void TRelationalStrategy::FillGroupTable()
 void TRelationalStrategy::EnsureGroupTable()
 {
     FTable->Flush();
-    // Every insert and delete of the connection counts, so an unchanged total means t_spo is
-    // as it was when t_group was last filled (the preview and the run then group only once).
-    if (FGroupFilled && sqlite3_total_changes64(FTable->Database().Handle()) == FGroupStamp)
+    // An unchanged t_spo needs no new grouping (the preview and the run then group only once).
+    if (FGroupFilled && FTable->Version() == FGroupVersion)
         return;
     FillGroupTable();
-    FGroupStamp = sqlite3_total_changes64(FTable->Database().Handle());
+    FGroupVersion = FTable->Version();
     FGroupFilled = true;
 }
 
@@ -160,29 +204,31 @@ TSqliteStatement TRelationalStrategy::BuildStatement(int64_t Limit)
     // join for files with many predicates.
     const bool HasClass = !FClassType.empty();
     std::string Sql = "select ts.subject";
-    int Param = HasClass ? 2 : 1;
+    std::string Key;
     for (std::size_t i = 0; i < FColumns->size(); ++i) {
         if ((*FColumns)[i] == "subject" && i == 0)
             continue;
-        Sql += ", max(case when g.predicate = ?" + std::to_string(Param) + " and g.object_datatype = ?" +
-               std::to_string(Param + 1) + " then g.object end) as " + QuoteIdentifier(GetColumnName((*FColumns)[i]));
-        Param += 2;
+        Key = (*FColumns)[i];
+        Key += '\0';
+        if (i < FColumnDatatypes.size())
+            Key += FColumnDatatypes[i];
+        const auto It = FPairNumbers.find(Key);
+        // A pair no subject has (a column list from elsewhere) gives an empty column.
+        const std::string Number = It == FPairNumbers.end() ? std::string("-1") : std::to_string(It->second);
+        Sql += ", max(case when g.pair = " + Number + " then g.object end) as " +
+               QuoteIdentifier(GetColumnName((*FColumns)[i]));
     }
-    Sql += " from (" + GetClassFilterSql() + ") ts left outer join t_group g on g.subject = ts.subject"
+    // A limited read (the preview, the sample) groups only the subjects it shows.
+    std::string Subjects = GetClassFilterSql();
+    if (Limit >= 0)
+        Subjects += " order by first_row limit " + std::to_string(Limit);
+    Sql += " from (" + Subjects + ") ts left outer join t_group g on g.subject = ts.subject"
            " group by ts.first_row order by ts.first_row";
     if (Limit >= 0)
         Sql += " limit " + std::to_string(Limit);
     TSqliteStatement St = FTable->Database().Prepare(Sql);
     if (HasClass)
         St.BindText(1, FClassType);
-    Param = HasClass ? 2 : 1;
-    for (std::size_t i = 0; i < FColumns->size(); ++i) {
-        if ((*FColumns)[i] == "subject" && i == 0)
-            continue;
-        St.BindText(Param, (*FColumns)[i]);
-        St.BindText(Param + 1, i < FColumnDatatypes.size() ? FColumnDatatypes[i] : std::string());
-        Param += 2;
-    }
     return St;
 }
 
@@ -192,6 +238,11 @@ void TRelationalStrategy::LoadRows(int32_t Limit)
     TSqliteStatement St = BuildStatement(Limit < 0 ? 0 : Limit);
     while (St.Step())
         FRows->push_back(St.RowTexts());
+}
+
+void TRelationalStrategy::OpenLimited(int32_t Limit)
+{
+    FQuery->Open(BuildStatement(Limit < 0 ? 0 : Limit));
 }
 
 void TRelationalStrategy::Open()

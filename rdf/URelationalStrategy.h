@@ -9,6 +9,8 @@
 // order of first appearance in the file, so a file gives the same column names on every run.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "rdf/URdfDataModeStrategy.h"
@@ -27,6 +29,8 @@ public:
     int32_t RecordCount() override;
     void LoadRows(int32_t Limit) override;
     void Open() override;
+    // The pivot of the first Limit subjects only.
+    void OpenLimited(int32_t Limit) override;
     void Close() override;
 
     // The SQL alias of a predicate column: its local name with "-" and "." made "_", and
@@ -52,11 +56,23 @@ private:
     TSqliteStatement BuildStatement(int64_t Limit);
     // FillGroupTable unless t_spo is unchanged since the last fill.
     void EnsureGroupTable();
+    // The (predicate, datatype) pairs of the rows' subjects into FPairs, in file order.
+    void ReadPairs();
 
     std::string FClassType;
     std::vector<std::string> FColumnDatatypes;
+    std::unordered_map<std::string, int64_t> FPairNumbers;  // predicate \0 datatype -> t_group.pair
     bool FGroupFilled = false;
-    int64_t FGroupStamp = 0;
+    int64_t FGroupVersion = 0;
+    // What Prepare and RecordCount worked out, kept while t_spo and the class stay the same.
+    std::vector<std::pair<std::string, std::string>> FPairs;
+    bool FPairsKnown = false;
+    int64_t FPairsVersion = 0;
+    std::string FPairsClass;
+    int32_t FCount = 0;
+    bool FCountKnown = false;
+    int64_t FCountVersion = 0;
+    std::string FCountClass;
 };
 
 } // namespace quill

@@ -42,6 +42,7 @@ TTripleTable::~TTripleTable()
 void TTripleTable::Append(std::string_view Subject, std::string_view Predicate, std::string_view Object,
                           std::string_view GraphName, std::string_view Datatype)
 {
+    ++FVersion;
     if (FPending == 0 && !FDb.InTransaction())
         FDb.BeginTransaction();
     // The texts only need to live until the Step below.
@@ -68,6 +69,7 @@ void TTripleTable::Flush()
 
 void TTripleTable::Clear()
 {
+    ++FVersion;
     Flush();
     FDb.Exec("delete from t_spo");
 }

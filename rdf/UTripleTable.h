@@ -43,6 +43,9 @@ public:
     // Removes every row (commits pending rows first).
     void Clear();
     int64_t RowCount();
+    // Changes with every Append and Clear: equal versions mean t_spo holds the same rows, so
+    // what was worked out from it may be kept.
+    int64_t Version() const { return FVersion; }
     // Every row, each as its five texts (NULL as empty text): for tests and small previews.
     std::vector<std::vector<std::string>> Rows();
 
@@ -50,6 +53,7 @@ private:
     TSqliteDatabase FDb;
     TSqliteStatement FInsert;
     int64_t FPending = 0;
+    int64_t FVersion = 0;
 };
 
 } // namespace quill

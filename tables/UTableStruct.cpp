@@ -54,6 +54,17 @@ bool EveryNumberValue(const TSampleRows& Rows, int Column, TTest Test)
 
 bool IsDigit(char C) { return C >= '0' && C <= '9'; }
 
+// "0123", "-007", "00.5": digits kept for their zeros (postal codes, phone numbers, article
+// numbers). A number column would store them without the zeros, so they are not numbers for
+// the choice of a column type.
+bool HasLeadingZero(std::string_view Value)
+{
+    std::size_t i = 0;
+    while (i < Value.size() && (Value[i] == ' ' || Value[i] == '+' || Value[i] == '-'))
+        ++i;
+    return i + 1 < Value.size() && Value[i] == '0' && IsDigit(Value[i + 1]);
+}
+
 int HexDigit(char C)
 {
     if (IsDigit(C))
@@ -178,7 +189,8 @@ bool IsMemoColumn(const TSampleRows& Rows, int Column)
 bool IsIntegerColumn(const TSampleRows& Rows, int Column)
 {
     return EveryNumberValue(Rows, Column, [](std::string_view Value) {
-        return IsIntegerText(Value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+        return !HasLeadingZero(Value) &&
+               IsIntegerText(Value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
     });
 }
 
@@ -186,6 +198,8 @@ bool IsFloatColumn(const TSampleRows& Rows, int Column)
 {
     const std::string Separator = UserLocale().DecimalSeparator;
     return EveryNumberValue(Rows, Column, [&Separator](std::string_view Value) {
+        if (HasLeadingZero(Value))
+            return false;
         return IsRealText(Value, Separator.empty() ? std::string_view(".") : std::string_view(Separator)) ||
                IsIntegerText(Value, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max());
     });
