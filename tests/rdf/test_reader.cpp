@@ -156,6 +156,30 @@ TEST_F(RdfReaderTest, RelationalReaderUsesDisplayColumns)
     EXPECT_EQ(R.GetRecordCount(), 1);
 }
 
+TEST_F(RdfReaderTest, RelationalSampleGroupsItsRowsOnlyAndALaterSeekReadsOn)
+{
+    std::string Text;
+    for (int i = 1; i <= 15; ++i)
+        Text += "<http://e/s" + std::to_string(i) + "> <http://e/n> \"" + std::to_string(i) + "\" .\n";
+    // A second value of an early subject, written last: the sample must still join it.
+    Text += "<http://e/s2> <http://e/n> \"2b\" .\n";
+    TRdfReader R;
+    R.SetFileName(Dir.Write("s.nt", Text));
+    R.SetDataMode("Relational");
+    R.OpenSample(3);
+    std::vector<TStrings> Rows;
+    while (R.HasNext()) {
+        Rows.push_back({R.FieldValue(0), R.FieldValue(1)});
+        R.Next();
+    }
+    EXPECT_EQ(Rows, (std::vector<TStrings>{{"http://e/s1", "1"}, {"http://e/s2", "2,2b"}, {"http://e/s3", "3"}}));
+    EXPECT_EQ(R.GetRecordCount(), 15);
+    // Positioning after a sample reads the whole pivot, not the sample's three rows.
+    R.GotoIndex(12);
+    EXPECT_EQ(R.FieldValue(0), "http://e/s12");
+    EXPECT_EQ(ReadLikeTheLoop(R).size(), 15u);
+}
+
 // A file just above the threshold: subject i has the three triples p0, p1, p2 with the objects
 // "<3i>", "<3i+1>", "<3i+2>" (padded), so chunks of 1,000 lines split subjects.
 class LargeFileTest : public ::testing::Test {
