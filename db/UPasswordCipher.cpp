@@ -5,6 +5,7 @@
 #include <array>
 
 #include "platform/UQuillError.h"
+#include "platform/UStrings.h"
 #include "text/UEncoding.h"
 
 namespace quill {
@@ -137,16 +138,6 @@ const TSubKeys& Keys()
     return K;
 }
 
-int HexValue(char C)
-{
-    if (C >= '0' && C <= '9')
-        return C - '0';
-    if (C >= 'a' && C <= 'f')
-        return C - 'a' + 10;
-    if (C >= 'A' && C <= 'F')
-        return C - 'A' + 10;
-    return -1;
-}
 
 } // namespace
 
@@ -207,13 +198,13 @@ std::string DecryptPassword(const std::string& Hex)
     std::string Bytes;
     Bytes.reserve(Hex.size() / 2);
     for (std::size_t i = 0; i + 1 < Hex.size(); i += 2) {
-        const int Hi = HexValue(Hex[i]);
-        const int Lo = HexValue(Hex[i + 1]);
+        const int Hi = HexDigitValue(static_cast<unsigned char>(Hex[i]));
+        const int Lo = HexDigitValue(static_cast<unsigned char>(Hex[i + 1]));
         if (Hi < 0 || Lo < 0)
             throw EQuillError("Error: not a Hex String");
         Bytes.push_back(static_cast<char>(Hi * 16 + Lo));
     }
-    if (Hex.size() % 2 != 0 && HexValue(Hex.back()) < 0)
+    if (Hex.size() % 2 != 0 && HexDigitValue(static_cast<unsigned char>(Hex.back())) < 0)
         throw EQuillError("Error: not a Hex String");
     std::string Plain;
     for (std::size_t b = 0; b + 8 <= Bytes.size(); b += 8) {

@@ -132,6 +132,14 @@ void TUniDBWriter::Write()
     Executor.WriteRow(Row);
 }
 
+std::string TUniDBWriter::ArrayOrRowWriteType()
+{
+    if (FSqlCreator.HasBinaryLob())
+        return "one_by_one";
+    const std::string LoadType = LowerCase(GetLoadType());
+    return LoadType == "append" || LoadType == "replace" ? "batch_operate" : "one_by_one";
+}
+
 bool TUniDBWriter::IsBatchMode()
 {
     return FWriteType == "batch_operate";

@@ -44,6 +44,13 @@ public:
 
     std::string ClassName() const override { return "TUniDBWriter"; }
 
+protected:
+    // What the kinds with array execution choose: "batch_operate" for "Append" and "Replace",
+    // "one_by_one" for the other load types and for tables with a binary large object (whose
+    // array binding is not done).
+    std::string ArrayOrRowWriteType();
+
+public:
     void SetConnection(TDBConnection* Connection) { FConnection = Connection; }
     TDBConnection* Connection() const { return FConnection; }
     const std::string& WriteType() const { return FWriteType; }

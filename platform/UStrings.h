@@ -24,6 +24,18 @@ long long StrToIntDef(std::string_view S, long long Default);
 // Strict integer parsing; raises EQuillError "'<text>' is not a valid integer value" otherwise.
 long long StrToInt(std::string_view S);
 
+// The value of a hexadecimal digit (either case), or -1 for any other character.
+inline int HexDigitValue(int C)
+{
+    if (C >= '0' && C <= '9')
+        return C - '0';
+    if (C >= 'a' && C <= 'f')
+        return C - 'a' + 10;
+    if (C >= 'A' && C <= 'F')
+        return C - 'A' + 10;
+    return -1;
+}
+
 // Takes the line of Text that starts at Pos into Line (without its break: CR LF, LF or CR) and
 // moves Pos past the break; false, with nothing taken, once Pos is at the end of Text.
 inline bool NextLine(std::string_view Text, std::size_t& Pos, std::string_view& Line)

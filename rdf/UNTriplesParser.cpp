@@ -25,17 +25,6 @@ bool IsDigit(char C)
     return C >= '0' && C <= '9';
 }
 
-int HexValue(char C)
-{
-    if (C >= '0' && C <= '9')
-        return C - '0';
-    if (C >= 'a' && C <= 'f')
-        return C - 'a' + 10;
-    if (C >= 'A' && C <= 'F')
-        return C - 'A' + 10;
-    return -1;
-}
-
 // Characters that IRIREF excludes: #x00-#x20 < > " { } | ^ ` and the backslash (which only
 // starts a UCHAR).
 bool IsIriExcluded(uint32_t C)
@@ -350,7 +339,7 @@ bool TNTriplesParser::ReadUCHAR(std::string& Out)
     FPos += 2;
     uint32_t Code = 0;
     for (int i = 0; i < Digits; ++i, ++FPos) {
-        int H = FPos < FText.size() ? HexValue(FText[FPos]) : -1;
+        int H = FPos < FText.size() ? HexDigitValue(static_cast<unsigned char>(FText[FPos])) : -1;
         if (H < 0)
             return Fail("bad hexadecimal digit in escape");
         Code = (Code << 4) | static_cast<uint32_t>(H);

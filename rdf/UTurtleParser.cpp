@@ -32,12 +32,6 @@ inline bool IsDigit(int C) { return C >= '0' && C <= '9'; }
 inline bool IsAlpha(int C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); }
 inline bool IsHex(int C) { return IsDigit(C) || (C >= 'a' && C <= 'f') || (C >= 'A' && C <= 'F'); }
 inline bool IsWs(int C) { return C == ' ' || C == '\t' || C == '\n' || C == '\r'; }
-inline int HexValue(int C)
-{
-    if (IsDigit(C)) return C - '0';
-    if (C >= 'a' && C <= 'f') return C - 'a' + 10;
-    return C - 'A' + 10;
-}
 
 bool IsPnCharsBase(uint32_t C)
 {
@@ -864,7 +858,7 @@ uint32_t TTurtleParser::ReadUCHAR(bool Long)
     for (std::size_t i = 0; i < N; ++i) {
         int H = Peek();
         if (!IsHex(H)) FailAt(L, Col, Long ? "invalid \\U escape" : "invalid \\u escape");
-        Cp = (Cp << 4) | static_cast<uint32_t>(HexValue(H));
+        Cp = (Cp << 4) | static_cast<uint32_t>(HexDigitValue(H));
         Skip();
     }
     // A UTF-16 surrogate pair written as two escapes is taken as the character it stands for.
@@ -877,7 +871,7 @@ uint32_t TTurtleParser::ReadUCHAR(bool Long)
                 Ok = false;
                 break;
             }
-            Low = (Low << 4) | static_cast<uint32_t>(HexValue(H));
+            Low = (Low << 4) | static_cast<uint32_t>(HexDigitValue(H));
         }
         if (Ok && Low >= 0xDC00 && Low <= 0xDFFF) {
             SkipN(6);

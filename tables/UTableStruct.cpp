@@ -65,17 +65,6 @@ bool HasLeadingZero(std::string_view Value)
     return i + 1 < Value.size() && Value[i] == '0' && IsDigit(Value[i + 1]);
 }
 
-int HexDigit(char C)
-{
-    if (IsDigit(C))
-        return C - '0';
-    if (C >= 'A' && C <= 'F')
-        return C - 'A' + 10;
-    if (C >= 'a' && C <= 'f')
-        return C - 'a' + 10;
-    return -1;
-}
-
 // An optional sign followed by decimal digits, or by hexadecimal digits after "$" or "0x";
 // nothing else, and within [Min, Max].
 bool IsIntegerText(std::string_view Text, int64_t Min, int64_t Max)
@@ -98,7 +87,7 @@ bool IsIntegerText(std::string_view Text, int64_t Min, int64_t Max)
     const uint64_t Limit = Negative ? static_cast<uint64_t>(-(Min + 1)) + 1 : static_cast<uint64_t>(Max);
     uint64_t Magnitude = 0;
     for (char C : Text) {
-        const int Digit = Base == 10 ? (IsDigit(C) ? C - '0' : -1) : HexDigit(C);
+        const int Digit = Base == 10 ? (IsDigit(C) ? C - '0' : -1) : HexDigitValue(static_cast<unsigned char>(C));
         if (Digit < 0)
             return false;
         if (Magnitude > (Limit - static_cast<uint64_t>(Digit)) / Base)

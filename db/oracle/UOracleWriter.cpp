@@ -8,13 +8,7 @@ namespace quill {
 
 std::string TOracleWriter::ChooseWriteType()
 {
-    // Array binding of binary large objects is not done: such tables go row by row.
-    if (FSqlCreator.HasBinaryLob())
-        return "one_by_one";
-    const std::string LoadType = LowerCase(GetLoadType());
-    if (LoadType == "append" || LoadType == "replace")
-        return "batch_operate";
-    return "one_by_one";
+    return ArrayOrRowWriteType();
 }
 
 void TOracleWriter::CheckBeforeWork()
