@@ -25,8 +25,23 @@ build: configure
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-bench: build
-	bash bench/run.sh $(BUILD)
+# make bench         installs the peers (serdi, rapper, sqlite3), builds the benchmark build and
+#                    prints one table of median figures, ours beside the peers' (bench/README.md).
+# make bench-memory  the bounded-memory runs (2 GB N-Triples, 1 GB Turtle, 1 GB RDF/XML).
+BENCH_BUILD ?= build-bench
+BENCH_TARGETS := quillmore bench_datagen bench_read
+.PHONY: bench-build bench-memory
+bench-build: setup
+	bash scripts/setup-bench.sh
+	cmake -S . -B $(BENCH_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_BUILD_BENCH=ON \
+	  -DQUILL_BUILD_TESTS=OFF -DQUILL_BUILD_UI=ON -DQUILL_WERROR=$(WERROR)
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target $(BENCH_TARGETS)
+
+bench: bench-build
+	bash bench/run.sh $(BENCH_BUILD)
+
+bench-memory: bench-build
+	bash bench/run.sh $(BENCH_BUILD) memory
 
 clean:
 	rm -rf $(BUILD)
@@ -47,3 +62,14 @@ demo: configure
 	@echo "--- log $(DEMO)/people.log"
 	@cat $(DEMO)/people.log
 run-demo: demo
+
+# make asan-test   every test built with AddressSanitizer and UBSan, in $(ASAN_BUILD) (not part of
+#                  CI: a build from nothing takes about 40 minutes on two cores).
+ASAN_BUILD ?= build-asan
+.PHONY: asan-test
+asan-test: setup
+	cmake -S . -B $(ASAN_BUILD) -G $(GENERATOR) -DQUILL_SANITIZE=address,undefined -DQUILL_BUILD_BENCH=OFF \
+	  -DQUILL_WERROR=$(WERROR)
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)

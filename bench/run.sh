@@ -1,53 +1,336 @@
-#!/bin/sh
-# Runs the benchmarks of an existing build and prints their figures as one table.
+#!/usr/bin/env bash
+# The benchmark driver (`make bench`, `make bench-memory`). Builds nothing: it needs a build with
+# bench_datagen, bench_read and quillmore (configure with -DQUILL_BUILD_BENCH=ON, UI ON).
 #
-#   bench/run.sh <build-folder>
+#   bench/run.sh <build-folder> [default|memory|parts]
 #
-# Builds nothing (configure with -DQUILL_BUILD_BENCH=ON and build the bench_* targets first).
-# Big data is generated into a temporary folder that is removed at the end.
-# Each benchmark prints lines "RESULT|<bench>|<measure>|<value>|<unit>|<target>"; its other
-# output goes to the terminal. To add a benchmark, add a run_bench line below.
-set -eu
+#   default  generates the data set (bench_datagen) in every format, reads each through
+#            TRdfReader, runs quillmore sessions, and runs the peers (serdi, rapper, a serdi |
+#            awk | sqlite3 pipeline) on the same files; prints one table of medians.
+#   memory   the bounded-memory runs: a 2 GB N-Triples, a 1 GB Turtle and a 1 GB RDF/XML file,
+#            each generated, read end to end in S-P-O mode, measured and deleted in turn.
+#   parts    the programs that measure one part alone (bench_text: line counting and block
+#            reading; bench_formats: date and number recognition; bench_sql: script writing),
+#            each with its own RESULT lines.
+#
+# Environment: BENCH_RUNS (runs per figure, default 5), BENCH_TRIPLES (default 1000000),
+# BENCH_MEMORY_SCALE (multiplies the sizes of the memory runs, default 1).
+# The data goes into a temporary folder under ${TMPDIR:-/tmp}, removed at the end.
+set -euo pipefail
 
-BUILD=${1:?usage: bench/run.sh <build-folder>}
-BENCH_DIR=$BUILD/bench
+BUILD=${1:?usage: bench/run.sh <build-folder> [default|memory|parts]}
+MODE=${2:-default}
+RUNS=${BENCH_RUNS:-5}
+TRIPLES=${BENCH_TRIPLES:-1000000}
+BIN=$BUILD/bench
+QUILL=$BUILD/quillmore
 DATA=$(mktemp -d "${TMPDIR:-/tmp}/quill-bench-XXXXXX")
-trap 'rm -rf "$DATA"' EXIT INT TERM
+trap 'rm -rf "$DATA"' EXIT
+trap 'exit 130' INT TERM
 RESULTS=$DATA/results.txt
 : > "$RESULTS"
+COUNTS_OK=1
+TIME=/usr/bin/time
+[ -x "$TIME" ] || TIME=""
 
-# run_bench <program> [arguments...]: runs one benchmark program if it was built.
-run_bench() {
-    name=$1
-    shift
-    exe=$BENCH_DIR/$name
-    if [ ! -x "$exe" ]; then
-        echo "skipped $name: $exe not built" >&2
-        return 0
-    fi
-    echo "running $name ..." >&2
-    mkdir -p "$DATA/$name"
-    if ! "$exe" "$@" > "$DATA/$name.out"; then
-        echo "$name failed" >&2
-    fi
-    grep '^RESULT|' "$DATA/$name.out" >> "$RESULTS" || true
-    rm -rf "$DATA/$name"  # its data is not needed by the next one
+have() { command -v "$1" > /dev/null 2>&1; }
+note() { echo "$*" >&2; }
+now() { date +%s.%N; }
+
+# gen <format> <file> <triples> [max-bytes]: writes the data set; sets G_subjects, G_triples,
+# G_blank_introductions, G_blank_statements, G_bytes.
+gen() {
+    local line
+    line=$("$BIN/bench_datagen" "$1" "$2" "$3" "${4:-0}")
+    for kv in $line; do
+        printf -v "G_${kv%%=*}" '%s' "${kv#*=}"
+    done
+    note "generated $2: $line"
 }
 
-run_bench bench_text "$DATA/bench_text"
-run_bench bench_formats
-run_bench bench_rdfload "$DATA/bench_rdfload"
-run_bench bench_rdf "$DATA/bench_rdf"
-run_bench bench_turtle "$DATA/bench_turtle"
-run_bench bench_rdfxml "$DATA/bench_rdfxml"
-run_bench bench_jsonld "$DATA/bench_jsonld"
-run_bench bench_sql "$DATA/bench_sql"
-run_bench bench_e2e "$DATA/bench_e2e"
+# timed <command...>: runs the command (redirections apply to it); sets T_SEC (wall clock) and
+# T_RSS (peak resident KiB of the process and its children, 0 without GNU time).
+timed() {
+    local t0 t1
+    t0=$(now)
+    if [ -n "$TIME" ]; then
+        "$TIME" -f %M -o "$DATA/rss" "$@"
+        T_RSS=$(tail -n 1 "$DATA/rss")
+    else
+        "$@"
+        T_RSS=0
+    fi
+    t1=$(now)
+    T_SEC=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.6f", b - a }')
+}
 
-echo
-echo "Machine: $(nproc) cores, $(uname -m)"
-awk -F'|' '
-    BEGIN { printf "%-12s %-42s %12s %-6s %s\n", "bench", "measure", "value", "unit", "target";
-            printf "%-12s %-42s %12s %-6s %s\n", "-----", "-------", "-----", "----", "------" }
-    $1 == "RESULT" { printf "%-12s %-42s %12s %-6s %s\n", $2, $3, $4, $5, $6 }
-' "$RESULTS"
+# ours_read <file> <mode> [class]: one bench_read process; sets R_SEC, R_RSS, R_ROWS.
+ours_read() {
+    local out kv
+    out=$("$BIN/bench_read" "$@")
+    for kv in $out; do
+        case $kv in
+        rows=*) R_ROWS=${kv#rows=} ;;
+        seconds=*) R_SEC=${kv#seconds=} ;;
+        peak_rss_kib=*) R_RSS=${kv#peak_rss_kib=} ;;
+        esac
+    done
+}
+
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# result <measure> <triples> <bytes> <seconds> <rss-kib> <rows> <expected-rows> <peer> <peer-seconds>
+#        <peer-count> <target>: one line of the table (peer fields "-" when there is none).
+result() {
+    local IFS='|'
+    echo "$*" >> "$RESULTS"
+}
+
+# The peers run as the user would run them: `serdi -b -i <syntax> -o ntriples <file> > /dev/null`
+# and `rapper -c -i <syntax> <file>`, which counts the statements.
+# The pipeline a user would otherwise build: Turtle to N-Triples with serdi, an awk script that
+# turns every line into an INSERT inside one transaction, the sqlite3 shell.
+NT2SQL='BEGIN { print "create table spo (subject text, predicate text, object text);"; print "begin;" }
+{
+    i = index($0, " "); s = substr($0, 1, i - 1); r = substr($0, i + 1)
+    j = index(r, " "); p = substr(r, 1, j - 1); o = substr(r, j + 1, length(r) - j - 2)
+    gsub(/\047/, "\047\047", s); gsub(/\047/, "\047\047", o)
+    print "insert into spo values (\047" s "\047,\047" p "\047,\047" o "\047);"
+}
+END { print "commit;" }'
+PIPELINE='serdi -b -i turtle -o ntriples "$1" | awk "$2" | sqlite3 "$3"'
+
+# read_bench <measure> <file> <expected-rows> <target> [peer-kind peer-syntax]: RUNS reads
+# through TRdfReader (S-P-O), interleaved with the peer's runs so that both see the same load.
+read_bench() {
+    local measure=$1 file=$2 expected=$3 target=$4 peer=${5:-} syntax=${6:-}
+    local secs=() rss=() psecs=() rows=0 pcount=- label="" i
+    if [ -n "$peer" ] && ! have "$peer"; then
+        peer=""
+    fi
+    for ((i = 0; i < RUNS; i++)); do
+        ours_read "$file" S-P-O
+        secs+=("$R_SEC"); rss+=("$R_RSS"); rows=$R_ROWS
+        case $peer in
+        serdi) timed serdi -b -i "$syntax" -o ntriples "$file" > /dev/null; psecs+=("$T_SEC") ;;
+        rapper) timed rapper -c -i "$syntax" "$file" 2> "$DATA/rapper.err"; psecs+=("$T_SEC") ;;
+        esac
+    done
+    case $peer in
+    serdi) pcount=$(serdi -b -i "$syntax" -o ntriples "$file" | wc -l); label="serdi -b" ;;
+    rapper) pcount=$(sed -n 's/.*returned \([0-9]*\) triples.*/\1/p' "$DATA/rapper.err"); label="rapper -c" ;;
+    esac
+    local pmedian=-
+    [ ${#psecs[@]} -gt 0 ] && pmedian=$(median "${psecs[@]}")
+    result "$measure" "$G_triples" "$G_bytes" "$(median "${secs[@]}")" "$(median "${rss[@]}")" "$rows" "$expected" \
+        "$label" "$pmedian" "$pcount" "$target"
+}
+
+# session <file.rif> <source> <mode> <table> [sql-file]: writes a quillmore session.
+session() {
+    {
+        echo "[Load]"
+        echo "ConvertType=RdfToTable"
+        echo "SourceType=Rdf"
+        echo "DestType=Table"
+        echo "SourceFile=$2"
+        echo "RdfDataMode=$3"
+        echo "RdfClassType="
+        echo "DestTable=$4"
+        echo "LoadType=1"
+        if [ -n "${5:-}" ]; then
+            echo "SaveTo=SQL File"
+            echo "SaveToSqlFile=$5"
+        else
+            echo "SaveTo=Database Table"
+        fi
+        echo "ErrorsToAllow=0"
+    } > "$1"
+}
+
+quill_run() { timed "$QUILL" session="$1" dbtype=sqlite database="$2" logfile="$DATA/quill.log" create_table=yes > /dev/null; }
+
+count_rows() { sqlite3 "$1" "select count(*) from $2"; }
+
+print_table() {
+    echo
+    echo "Machine: $(nproc) cores, $(uname -m), $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo), load average $(cut -d' ' -f1-3 /proc/loadavg); $RUNS_NOTE"
+    awk -F'|' '
+        function group(n,   s, out) {
+            s = sprintf("%.0f", n); out = ""
+            while (length(s) > 3) { out = "," substr(s, length(s) - 2) out; s = substr(s, 1, length(s) - 3) }
+            return s out
+        }
+        BEGIN {
+            printf "%-50s %10s %8s %8s %6s %-20s %-17s %10s %7s %s\n", "measure", "triples/s", "MB/s", "seconds", "RSS MB", "rows (expected)", "peer", "peer tr/s", "ratio", "target"
+            printf "%-50s %10s %8s %8s %6s %-20s %-17s %10s %7s %s\n", "-------", "---------", "----", "-------", "------", "---------------", "----", "---------", "-----", "------"
+        }
+        {
+            rate = $2 / $4; mbs = $3 / 1e6 / $4
+            rows = group($6) ($6 == $7 ? " ok" : " != " group($7))
+            if ($6 != $7) bad = 1
+            peer = "-"; prate = "-"; ratio = "-"
+            if ($8 != "") {
+                peer = $8; if ($10 != "-" && $10 != $2) { peer = peer " [" group($10) "!]"; bad = 1 }
+                prate = group($2 / $9); ratio = sprintf("%.2f", $9 / $4)
+            }
+            printf "%-50s %10s %8.1f %8.3f %6.0f %-20s %-17s %10s %7s %s\n", $1, group(rate), mbs, $4, $5 / 1024, rows, peer, prate, ratio, $11
+        }
+        END { exit bad }
+    ' "$RESULTS" || COUNTS_OK=0
+    echo "rows: rows read or stored by us; \"ok\" = as many as the generated graph gives in that mode"
+    echo "(S-P-O folds each blank node into the statement that introduces it in N-Triples and Turtle,"
+    echo "so those hold triples minus introductions; Relational gives one row per IRI subject)."
+    echo "peer: the peer's own statement count is shown with \"!\" only when it differs from the triples."
+    echo "ratio: our rate / the peer's rate (> 1: we are faster)."
+    if [ "$COUNTS_OK" = 0 ]; then
+        echo "COUNT MISMATCH: a row or statement count differs from the generated graph (see above)" >&2
+        exit 1
+    fi
+}
+
+run_default() {
+    local nt=$DATA/data.nt ttl=$DATA/data.ttl
+    gen nt "$nt" "$TRIPLES"
+    local folded=$((G_triples - G_blank_introductions)) nt_triples=$G_triples nt_bytes=$G_bytes
+    read_bench "S-P-O read, N-Triples" "$nt" "$folded" ">= 0.5x serdi" serdi ntriples
+
+    gen nq "$DATA/data.nq" "$TRIPLES"
+    read_bench "S-P-O read, N-Quads" "$DATA/data.nq" "$G_triples" "" rapper nquads
+    rm -f "$DATA/data.nq"
+
+    gen ttl "$ttl" "$TRIPLES"
+    read_bench "S-P-O read, Turtle" "$ttl" "$folded" ">= 0.5x serdi" serdi turtle
+
+    gen rdfxml "$DATA/data.rdf" "$TRIPLES"
+    read_bench "S-P-O read, RDF/XML (rdf:Description, nodeID)" "$DATA/data.rdf" "$G_triples" ">= 0.5x rapper" rapper rdfxml
+    gen rdfxml-typed "$DATA/data.rdf" "$TRIPLES"
+    read_bench "S-P-O read, RDF/XML (typed nodes, nested)" "$DATA/data.rdf" "$G_triples" ">= 0.5x rapper" rapper rdfxml
+    rm -f "$DATA/data.rdf"
+
+    gen jsonld "$DATA/data.jsonld" $((TRIPLES / 10))
+    read_bench "S-P-O read, JSON-LD" "$DATA/data.jsonld" "$G_triples" ""
+    rm -f "$DATA/data.jsonld"
+
+    # Just under the size up to which a file is loaded whole, as the wizard shows it.
+    local small=$DATA/small.nt secs=() rss=() i
+    gen nt "$small" 0 20000000
+    local small_triples=$G_triples small_bytes=$G_bytes small_subjects=$G_subjects
+    for ((i = 0; i < RUNS; i++)); do
+        ours_read "$small" Relational
+        secs+=("$R_SEC"); rss+=("$R_RSS")
+    done
+    result "Relational pivot read, 20 MB N-Triples" "$G_triples" "$G_bytes" "$(median "${secs[@]}")" \
+        "$(median "${rss[@]}")" "$R_ROWS" "$G_subjects" "" - - ""
+
+    # quillmore as a process: S-P-O of the N-Triples file into a Sqlite table, next to the
+    # serdi | awk | sqlite3 pipeline on the Turtle file of the same graph.
+    if [ ! -x "$QUILL" ]; then
+        note "skipped the quillmore runs: $QUILL not built (configure with QUILL_BUILD_UI=ON)"
+        return 0
+    fi
+    local db=$DATA/dest.db pdb=$DATA/pipeline.db sql=$DATA/out.sql
+    session "$DATA/spo.rif" "$nt" S-P-O spo
+    session "$DATA/rel.rif" "$small" Relational rel
+    session "$DATA/sql.rif" "$nt" S-P-O spo "$sql"
+    local qs=() qr=() ps=() rows prows=-
+    for ((i = 0; i < RUNS; i++)); do
+        rm -f "$db"
+        quill_run "$DATA/spo.rif" "$db"
+        qs+=("$T_SEC"); qr+=("$T_RSS")
+        if have serdi && have sqlite3; then
+            rm -f "$pdb"
+            timed bash -c "$PIPELINE" pipeline "$ttl" "$NT2SQL" "$pdb"
+            ps+=("$T_SEC")
+        fi
+    done
+    rows=$(count_rows "$db" spo)
+    local pipe_peer="" pipe_secs=-
+    if [ ${#ps[@]} -gt 0 ]; then
+        prows=$(count_rows "$pdb" spo)
+        pipe_peer="serdi->awk->sqlite3"
+        pipe_secs=$(median "${ps[@]}")
+        rm -f "$pdb"
+    fi
+    result "quillmore S-P-O N-Triples -> Sqlite table" "$nt_triples" "$nt_bytes" "$(median "${qs[@]}")" \
+        "$(median "${qr[@]}")" "$rows" "$folded" "$pipe_peer" "$pipe_secs" "$prows" ">= 0.6x pipeline"
+
+    # The table exists now: the SQL script is written for it.
+    qs=(); qr=()
+    for ((i = 0; i < RUNS; i++)); do
+        rm -f "$sql"
+        quill_run "$DATA/sql.rif" "$db"
+        qs+=("$T_SEC"); qr+=("$T_RSS")
+    done
+    rows=$(grep -c '^insert into' "$sql" || true)
+    rm -f "$sql"
+    result "quillmore S-P-O N-Triples -> SQL File" "$nt_triples" "$nt_bytes" "$(median "${qs[@]}")" \
+        "$(median "${qr[@]}")" "$rows" "$folded" "" - - ""
+
+    qs=(); qr=()
+    for ((i = 0; i < RUNS; i++)); do
+        rm -f "$db"
+        quill_run "$DATA/rel.rif" "$db"
+        qs+=("$T_SEC"); qr+=("$T_RSS")
+    done
+    rows=$(count_rows "$db" rel)
+    result "quillmore Relational 20 MB N-Triples -> Sqlite" "$small_triples" "$small_bytes" "$(median "${qs[@]}")" \
+        "$(median "${qr[@]}")" "$rows" "$small_subjects" "" - - ""
+    rm -f "$db"
+}
+
+# memory_run <format> <measure> <bytes> <limit-MB>: generate, read once in S-P-O mode, delete.
+memory_run() {
+    local file=$DATA/big.$1 expected
+    gen "$1" "$file" 0 "$3"
+    expected=$G_triples
+    case $1 in nt | ttl) expected=$((G_triples - G_blank_introductions)) ;; esac
+    ours_read "$file" S-P-O
+    rm -f "$file"
+    result "$2" "$G_triples" "$G_bytes" "$R_SEC" "$R_RSS" "$R_ROWS" "$expected" "" - - "peak RSS < $4 MB"
+}
+
+run_memory() {
+    local scale=${BENCH_MEMORY_SCALE:-1}
+    memory_run nt "S-P-O read, 2 GB N-Triples" $((2000000000 * scale)) 200
+    memory_run ttl "S-P-O read, 1 GB Turtle" $((1000000000 * scale)) 300
+    memory_run rdfxml-typed "S-P-O read, 1 GB RDF/XML" $((1000000000 * scale)) 300
+}
+
+# run_part <program> [arguments...]: one of the single-part programs, if it was built.
+run_part() {
+    local name=$1 exe=$BIN/$1
+    shift
+    if [ ! -x "$exe" ]; then
+        note "skipped $name: $exe not built"
+        return 0
+    fi
+    note "running $name ..."
+    mkdir -p "$DATA/$name"
+    "$exe" "$@" > "$DATA/$name.out" || note "$name failed"
+    grep '^RESULT|' "$DATA/$name.out" || true
+    rm -rf "$DATA/$name"
+}
+
+run_parts() {
+    run_part bench_text "$DATA/bench_text"
+    run_part bench_formats
+    run_part bench_sql "$DATA/bench_sql"
+}
+
+for exe in bench_datagen bench_read; do
+    if [ "$MODE" != parts ] && [ ! -x "$BIN/$exe" ]; then
+        echo "bench/run.sh: $BIN/$exe not built" >&2
+        exit 2
+    fi
+done
+for peer in serdi rapper sqlite3; do
+    have "$peer" || note "$peer not installed: its figures are skipped (scripts/setup-bench.sh installs it)"
+done
+
+case $MODE in
+default) RUNS_NOTE="medians of $RUNS runs"; run_default; print_table ;;
+memory) RUNS_NOTE="one run each"; run_memory; print_table ;;
+parts) run_parts ;;
+*) echo "bench/run.sh: unknown mode $MODE" >&2; exit 2 ;;
+esac

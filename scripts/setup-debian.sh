@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs to build, test and run.
+# Installs every Debian package the project needs to build, test and run; with the argument
+# "bench", also what `make bench` compares with (scripts/setup-bench.sh).
 # Idempotent: packages already present are left alone and apt is not touched.
 set -euo pipefail
 
@@ -18,6 +19,11 @@ PACKAGES=(
   # locales for the locale-dependent tests (German month names, "," decimal separator)
   locales-all
 )
+if [ "${1:-}" = bench ]; then
+  # the peers of the benchmark table (serdi, rapper), GNU time for the peak memory of child
+  # processes and the awk of the peer pipeline
+  PACKAGES+=(serdi raptor2-utils time mawk)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

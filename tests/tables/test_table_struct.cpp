@@ -64,6 +64,11 @@ TEST(TableStructInference, ColumnTypes)
         {{"3000000000"}, ftFloat, "beyond 32 bits, within 64"},
         {{"12", "1e3", "-0.25"}, ftFloat, "exponent and fraction"},
         {{"0.5"}, ftFloat, "an Excel Time is not a date"},
+        // A number column would drop the zeros of codes.
+        {{"25607", "08352"}, ftString, "postal codes with a leading zero"},
+        {{"-007"}, ftString, "signed, with a leading zero"},
+        {{"00.5"}, ftString, "a fraction with a redundant zero"},
+        {{"0", "-0", "10"}, ftInteger, "zero itself is a number"},
         {{"12", "1,5"}, ftString, "no comma decimals on a '.' machine"},
         {{"1 000"}, ftString, "no thousands separators"},
         {{"12", "abc"}, ftString, "one word spoils the numbers"},
