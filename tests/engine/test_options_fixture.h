@@ -13,21 +13,9 @@
 #include "engine/USourceOptions.h"
 #include "platform/UIniFile.h"
 #include "platform/UQuillError.h"
+#include "tests/engine/test_dest_fixture.h"
 
 namespace quill::test {
-
-inline std::vector<std::string> SplitComma(const std::string& Line)
-{
-    std::vector<std::string> Parts;
-    std::size_t Start = 0;
-    while (true) {
-        std::size_t At = Line.find(',', Start);
-        Parts.push_back(Line.substr(Start, At == std::string::npos ? std::string::npos : At - Start));
-        if (At == std::string::npos)
-            return Parts;
-        Start = At + 1;
-    }
-}
 
 class TTextTestReader : public TDataReader {
 public:
@@ -47,9 +35,9 @@ public:
         FRows.clear();
         std::string Line;
         if (std::getline(In, Line))
-            FColumns = SplitComma(Line);
+            FColumns = SplitCommas(Line);
         while (std::getline(In, Line))
-            FRows.push_back(SplitComma(Line));
+            FRows.push_back(SplitCommas(Line));
         FPos = 1;
         ++FOpenCount;
         FOpen = true;
@@ -139,35 +127,17 @@ private:
     std::vector<std::string> FDateFields;
 };
 
-class TTestDestOptions : public TDestOptions {
+class TTestDestOptions : public TTableNameDestOptions<TTestDestOptions> {
 public:
-    std::string FTable;
     int FRefreshCount = 0;
 
     TTestDestOptions() { CreateDataWriters(); }
     ~TTestDestOptions() override { FreeDataWriters(); }
 
-    void SaveToFile(const std::string& FileName, const std::string& Section) override
-    {
-        TIniFile Ini(FileName);
-        Ini.WriteString(Section, "DestTable", FTable);
-        UpdateSessionIniFile(Ini);
-    }
-    void LoadFromFile(const std::string& FileName, const std::string& Section) override
-    {
-        FTable = TIniFile(FileName).ReadString(Section, "DestTable", "");
-    }
-    bool IsSame(const TDataConvertModel& Other) const override
-    {
-        auto* O = dynamic_cast<const TTestDestOptions*>(&Other);
-        return O != nullptr && FTable == O->FTable && TDestOptions::IsSame(Other);
-    }
     void Refresh() override { ++FRefreshCount; }
     void CreateDataWriters() override { FWriter = std::make_unique<TCollectWriter>(); }
     void FreeDataWriters() override { FWriter.reset(); }
     void SelectDataWriter() override { FDataWriter = FWriter.get(); }
-    void GetItemDesc(std::string& Text) override { Text = FTable.empty() ? "" : "To Table: " + FTable; }
-    void GetItemName(std::string& Text) override { Text = FTable; }
     std::string ClassName() const override { return "TTestDestOptions"; }
 
     std::unique_ptr<TCollectWriter> FWriter;

@@ -20,19 +20,12 @@
 #include "engine/USourceSetOptions.h"
 #include "platform/UIniFile.h"
 #include "platform/UQuillError.h"
+#include "tests/engine/test_dest_fixture.h"
 #include "tests/engine/test_loop_fixtures.h"
 
 namespace quill::looptest {
 
-inline std::vector<std::string> SplitCommas(const std::string& Line)
-{
-    std::vector<std::string> Parts;
-    std::size_t Start = 0;
-    for (std::size_t At; (At = Line.find(',', Start)) != std::string::npos; Start = At + 1)
-        Parts.push_back(Line.substr(Start, At - Start));
-    Parts.push_back(Line.substr(Start));
-    return Parts;
-}
+using test::SplitCommas;
 
 class TLinesReader : public TMemRowsReader {
 public:
@@ -100,33 +93,18 @@ public:
     std::string ClassName() const override { return "TLinesSourceOptions"; }
 };
 
-class TRowsDestOptions : public TDestOptions {
+class TRowsDestOptions : public test::TTableNameDestOptions<TRowsDestOptions> {
 public:
-    std::string FTable = "T1";
     int FPrepareCount = 0;
 
     TRowsDestOptions()
     {
+        FTable = "T1";
         CreateDataWriters();
         FFieldNames = {"A", "B"};
     }
     ~TRowsDestOptions() override { FreeDataWriters(); }
 
-    void SaveToFile(const std::string& FileName, const std::string& Section) override
-    {
-        TIniFile Ini(FileName);
-        Ini.WriteString(Section, "DestTable", FTable);
-        UpdateSessionIniFile(Ini);
-    }
-    void LoadFromFile(const std::string& FileName, const std::string& Section) override
-    {
-        FTable = TIniFile(FileName).ReadString(Section, "DestTable", "");
-    }
-    bool IsSame(const TDataConvertModel& Other) const override
-    {
-        auto* O = dynamic_cast<const TRowsDestOptions*>(&Other);
-        return O != nullptr && FTable == O->FTable && TDestOptions::IsSame(Other);
-    }
     void CreateDataWriters() override { FWriter = std::make_unique<TRowsWriter>(std::vector<std::string>{}); }
     void FreeDataWriters() override { FWriter.reset(); }
     void SelectDataWriter() override
@@ -135,8 +113,6 @@ public:
         FWriter->FNames = FFieldNames;
         FDataWriter = FWriter.get();
     }
-    void GetItemDesc(std::string& Text) override { Text = FTable.empty() ? "" : "To Table: " + FTable; }
-    void GetItemName(std::string& Text) override { Text = FTable; }
     std::string ClassName() const override { return "TRowsDestOptions"; }
 
     std::unique_ptr<TRowsWriter> FWriter;
