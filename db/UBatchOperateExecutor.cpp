@@ -193,7 +193,17 @@ void TBatchOperateExecutor::ReportFailedRows(int32_t Count,
         AddError(First + static_cast<int64_t>(Row), Message, LiteralRowSQL(Source));
         if (!FBadRecords.empty())
             FBadRecords += "\r\n";
-        FBadRecords += TBadFileCreator::FormatLine(Source);
+        if (FSourceColumnMap.empty()) {
+            FBadRecords += TBadFileCreator::FormatLine(Source);
+        } else {
+            // The bad-record file has the source's columns.
+            std::vector<std::string> InSourceOrder;
+            for (const int32_t Column : FSourceColumnMap)
+                InSourceOrder.push_back(Column >= 0 && static_cast<std::size_t>(Column) < Source.size()
+                                            ? Source[static_cast<std::size_t>(Column)]
+                                            : std::string());
+            FBadRecords += TBadFileCreator::FormatLine(InSourceOrder);
+        }
     }
 }
 

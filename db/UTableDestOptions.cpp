@@ -1,8 +1,11 @@
 #include "db/UTableDestOptions.h"
 
+#include <algorithm>
+
 #include "db/UDBConvertObjectFactory.h"
 #include "db/UDBLogon.h"
 #include "db/UDBObjectFactory.h"
+#include "db/USqlCreator.h"
 #include "db/USqlWriter.h"
 #include "db/UTableCreator.h"
 #include "db/UUniDBWriter.h"
@@ -196,28 +199,64 @@ std::vector<int32_t> TTableDestOptions::GetNTo1ColumnMap(const std::vector<std::
         return {};
     const std::vector<std::string>& Columns = FTableStruct->Columns();
     const auto Creator = TDBObjectFactory::CreateTableCreator(FDestFactory->GetDBType());
-    std::vector<int32_t> Map;
+    const std::string Table = Trim(GetDestTable());
+    std::vector<int32_t> Map(SourceColumns.size(), -1);
     std::vector<char> Taken(Columns.size(), 0);
-    bool InOrder = true;
-    for (const std::string& Source : SourceColumns) {
-        const std::string Cleaned = Creator->NormalizeFieldName(Source);
-        int32_t Found = -1;
-        for (std::size_t j = 0; j < Columns.size() && Found < 0; ++j)
-            if (SameText(Columns[j], Source))
-                Found = static_cast<int32_t>(j);
-        for (std::size_t j = 0; j < Columns.size() && Found < 0; ++j)
-            if (SameText(Columns[j], Cleaned))
-                Found = static_cast<int32_t>(j);
-        if (Found < 0)
-            throw EQuillError("The source column " + Source + " has no column of that name in table " +
-                              Trim(GetDestTable()) + ". Map the columns of the session to write it.");
-        if (Taken[static_cast<std::size_t>(Found)])
-            throw EQuillError("The source columns hold " + Columns[static_cast<std::size_t>(Found)] +
-                              " twice. Map the columns of the session to write them.");
-        Taken[static_cast<std::size_t>(Found)] = 1;
-        InOrder = InOrder && Found == static_cast<int32_t>(Map.size());
-        Map.push_back(Found);
+    auto Find = [&](const std::string& Name) -> int32_t {
+        for (std::size_t j = 0; j < Columns.size(); ++j)
+            if (!Taken[j] && SameText(Columns[j], Name))
+                return static_cast<int32_t>(j);
+        return -1;
+    };
+    // A column of the source's own name first.
+    for (std::size_t i = 0; i < SourceColumns.size(); ++i) {
+        const int32_t Found = Find(SourceColumns[i]);
+        if (Found >= 0) {
+            Map[i] = Found;
+            Taken[static_cast<std::size_t>(Found)] = 1;
+        }
     }
+    // Then the names the table creator makes: the cleaned name, and for names that clean alike
+    // the numbered names it gives the second, third ... of them. Sources of this file that
+    // clean alike take those columns in order; more such columns than sources means other files
+    // cleaned to the same names, and which column is whose cannot be told.
+    std::vector<std::pair<std::string, std::vector<std::size_t>>> Groups;
+    for (std::size_t i = 0; i < SourceColumns.size(); ++i) {
+        if (Map[i] >= 0)
+            continue;
+        const std::string Cleaned = Creator->NormalizeFieldName(SourceColumns[i]);
+        auto It = std::find_if(Groups.begin(), Groups.end(),
+                               [&](const auto& G) { return SameText(G.first, Cleaned); });
+        if (It == Groups.end())
+            Groups.push_back({Cleaned, {i}});
+        else
+            It->second.push_back(i);
+    }
+    for (const auto& [Cleaned, Sources] : Groups) {
+        std::vector<int32_t> Candidates;
+        std::string Name = Cleaned;
+        for (std::size_t Step = 0; Step <= Columns.size(); ++Step) {
+            const int32_t Found = Find(Name);
+            if (Found >= 0)
+                Candidates.push_back(Found);
+            Name = TSqlCreator::MakeUniqueName(Name, Creator->MaxFieldNameLength(), 4);
+        }
+        if (Candidates.empty())
+            throw EQuillError("The source column " + SourceColumns[Sources.front()] +
+                              " has no column of that name in table " + Table +
+                              ". Map the columns of the session to write it.");
+        if (Candidates.size() != Sources.size())
+            throw EQuillError("The source column " + SourceColumns[Sources.front()] + " matches " +
+                              std::to_string(Candidates.size()) + " columns of table " + Table +
+                              ". Map the columns of the session to write it.");
+        for (std::size_t k = 0; k < Sources.size(); ++k) {
+            Map[Sources[k]] = Candidates[k];
+            Taken[static_cast<std::size_t>(Candidates[k])] = 1;
+        }
+    }
+    bool InOrder = true;
+    for (std::size_t i = 0; i < Map.size() && InOrder; ++i)
+        InOrder = Map[i] == static_cast<int32_t>(i);
     if (InOrder)
         Map.clear();
     return Map;

@@ -49,9 +49,10 @@ public:
     // Every column of the live table, with "auto detect" for its date columns.
     void AddDefaultItems() override;
     // Without a column list of its own (DestFields), each source column goes to the table
-    // column of the same name, or of the name the table creator makes of it; with one, the
-    // columns go in order. Raises EQuillError for a source column the table lacks, or two
-    // source columns that would fill the same table column.
+    // column of the same name, or of the name the table creator makes of it (numbered as the
+    // creator numbers names that clean alike); with one, the columns go in order. Raises
+    // EQuillError for a source column the table lacks, or whose column cannot be told apart
+    // from another's.
     std::vector<int32_t> GetNTo1ColumnMap(const std::vector<std::string>& SourceColumns) override;
 
     std::string GetDestSchema() const { return FSchemaOptions->FDestSchema; }

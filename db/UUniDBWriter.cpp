@@ -81,6 +81,7 @@ void TUniDBWriter::BeforeWork()
     FExecutor = CreateExecutor(FWriteType);
     FExecutor->SetSqlCreator(FSqlCreator);
     FExecutor->SetFieldNames(GetFieldNames());
+    FExecutor->SetSourceColumnMap(FSourceColumnMap);
     FExecutor->SetQuery(*FConnection);
     try {
         FExecutor->Prepare();
@@ -158,6 +159,13 @@ void TUniDBWriter::GetBatchErrorText(std::string& Text)
 int32_t TUniDBWriter::GetBatchErrorCount()
 {
     return FExecutor ? FExecutor->FailedCount() : 0;
+}
+
+void TUniDBWriter::SetSourceColumnMap(const std::vector<int32_t>& Map)
+{
+    FSourceColumnMap = Map;
+    if (FExecutor)
+        FExecutor->SetSourceColumnMap(Map);
 }
 
 void TUniDBWriter::FlushBatch()

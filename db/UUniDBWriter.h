@@ -32,6 +32,7 @@ public:
     void GetBatchErrorText(std::string& Text) override;
     int32_t GetBatchErrorCount() override;
     void FlushBatch() override;
+    void SetSourceColumnMap(const std::vector<int32_t>& Map) override;
     void GetDesc(std::string& Text) override;
 
     // --- own virtual operations, in slot order ---
@@ -72,6 +73,7 @@ protected:
     int32_t FRowCount = 0;
     bool FAborted = false;
     std::string FWriteType;
+    std::vector<int32_t> FSourceColumnMap;
 };
 
 } // namespace quill

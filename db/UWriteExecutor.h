@@ -39,6 +39,8 @@ public:
     // The builder (already prepared for the run) and the destination columns, both lent.
     void SetSqlCreator(TSqlCreator& Creator) { FSqlCreator = &Creator; }
     void SetFieldNames(const std::vector<std::string>& FieldNames) { FFieldNames = &FieldNames; }
+    // See TDataWriter::SetSourceColumnMap.
+    void SetSourceColumnMap(const std::vector<int32_t>& Map) { FSourceColumnMap = Map; }
 
     // Records an error entry "At: <row>, <message>" + line break + SQL (the statement is left out
     // for Oracle's "value too large" messages, which name the column already). After 50 entries
@@ -83,6 +85,7 @@ protected:
 
     int32_t FRowIndex = -1;
     std::string FBadRecords;
+    std::vector<int32_t> FSourceColumnMap;
     TDBConnection* FConnection = nullptr;
     int32_t FBatchSize = 1;
     std::vector<std::string> FErrors;

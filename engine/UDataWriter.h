@@ -29,6 +29,10 @@ public:
     virtual void InitBySourceTableStruct(TTableStruct& /*TableStruct*/) {}
     virtual bool NeedReadSourceSample() { return false; }
     virtual void ReadSourceSample(const TSampleRows& /*SampleRows*/) {}
+    // The writer's column of each source column when they are not the same (an N-to-1 item);
+    // empty when column i is column i. Writers that report rejected rows as source records
+    // put them back in source order.
+    virtual void SetSourceColumnMap(const std::vector<int32_t>& /*Map*/) {}
 
     virtual std::string ClassName() const { return "TDataWriter"; }
     void GetDescription(std::string& Text)

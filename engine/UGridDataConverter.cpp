@@ -99,6 +99,7 @@ void TGridDataConverter::Init()
     FBadFileCreator->StartCreate();
     FFieldCount = FDataReader->GetFieldCount();
     FColumnMap = FItem->ColumnMap();
+    FDataWriter->SetSourceColumnMap(FColumnMap);
     if (!FColumnMap.empty() && static_cast<int32_t>(FColumnMap.size()) < FFieldCount)
         throw EQuillError("TGridDataConverter.Init: the column map covers " + std::to_string(FColumnMap.size()) +
                           " of " + std::to_string(FFieldCount) + " columns");

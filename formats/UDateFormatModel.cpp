@@ -12,9 +12,10 @@ char Lower(char C)
     return (C >= 'A' && C <= 'Z') ? static_cast<char>(C - 'A' + 'a') : C;
 }
 
+// As the detector trims: every control character and the blank.
 bool IsBlank(char C)
 {
-    return C == ' ' || C == '\t' || C == '\r' || C == '\n';
+    return static_cast<unsigned char>(C) <= ' ';
 }
 
 bool IsDigit(char C)
@@ -25,6 +26,12 @@ bool IsDigit(char C)
 bool IsLetter(char C)
 {
     return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z');
+}
+
+// ASCII punctuation: what separates the elements of a date ("-", "/", ".", ":", "_", ",").
+bool IsPunctuation(char C)
+{
+    return C > ' ' && C < 0x7F && !IsLetter(C) && !IsDigit(C);
 }
 
 // Whether Text at Pos starts with Word (lower case), without regard to case.
@@ -192,6 +199,10 @@ bool TDateFormatModel::Parse(std::string_view Value, TParsedDateTime& Out) const
                     SkipBlanks();
                 } else if (P < V.size() && Lower(V[P]) == Lower(C)) {
                     ++P;
+                } else if (IsPunctuation(C) && P < V.size() && IsPunctuation(V[P])) {
+                    // As with Oracle, one separator stands for another ("2020/01/02" read by
+                    // "yyyy.mm.dd"); letters must match.
+                    ++P;
                 } else {
                     return false;
                 }
@@ -300,7 +311,20 @@ bool TDateFormatModel::Parse(std::string_view Value, TParsedDateTime& Out) const
                         P += Colon + 2;
                     }
                 }
-            } else if (Token.Element == deZoneRegion) {
+            } else if (Token.Element == deZoneRegion && P > 0 && IsBlank(V[P - 1]) && P < V.size() &&
+                       IsDigit(V[P])) {
+                // An offset written without its sign after a blank ("13:55:36 0700"): hh or hhmm.
+                std::size_t N = 0;
+                while (P + N < V.size() && IsDigit(V[P + N]))
+                    ++N;
+                if (N != 2 && N != 4)
+                    return false;
+                ZoneHour = (V[P] - '0') * 10 + (V[P + 1] - '0');
+                if (N == 4)
+                    ZoneMinute = (V[P + 2] - '0') * 10 + (V[P + 3] - '0');
+                P += N;
+                HasZoneHour = true;
+            } else if (Token.Element == deZoneRegion && P < V.size() && IsLetter(V[P])) {
                 std::size_t N = 0;
                 while (P + N < V.size() && (IsLetter(V[P + N]) || IsDigit(V[P + N]) || V[P + N] == '/' ||
                                             V[P + N] == '_' || V[P + N] == '-' || V[P + N] == '+'))
@@ -357,7 +381,7 @@ bool TDateFormatModel::Parse(std::string_view Value, TParsedDateTime& Out) const
     }
     if (R.HasTime) {
         int H = Hour < 0 ? 0 : Hour;
-        if (TwelveHour && (H < 1 || H > 12))
+        if ((TwelveHour || AmPm != 0) && (H < 1 || H > 12))
             return false;
         if (AmPm == 2 && H < 12)
             H += 12;

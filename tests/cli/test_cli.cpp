@@ -182,6 +182,34 @@ TEST_F(CliTest, ManyFilesIntoOneTableCreateATableWithTheColumnsOfAll)
     EXPECT_EQ(Query(Db, "select count(*) from people"), "6");
 }
 
+TEST_F(CliTest, ManyFilesIntoATableOfOtherColumnOrderKeepTheirBadRecordsInFileOrder)
+{
+    const std::string Folder = Dir.File("in2");
+    std::filesystem::create_directories(Folder);
+    const char* Prefixes = "@prefix s: <http://schema.org/> .\n@prefix ex: <http://example.org/> .\n";
+    quill::test::WriteFileBytes(Folder + "/a.ttl", std::string(Prefixes) +
+                                                       "ex:a1 s:email \"a@example.org\" ; s:givenName \"Anna\" .\n"
+                                                       "ex:a2 s:email \"b@example.org\" .\n");
+    const std::string Db = Dir.File("order.db");
+    {
+        const std::string Create = Dir.Write("create.sql", "create table people (s_givenName text not null, "
+                                                           "subject text, s_email text);");
+        const TRun Made = RunQuill(Dir, {"dbtype=sqlite", "database=" + Db, "dest_sql=" + Create});
+        ASSERT_EQ(Made.Status, 0) << Made.Err;
+    }
+    const std::string Session =
+        Dir.Write("order.rin", "[Load]\nConvertType=RdfSetToTable\nSourceType=RdfSet\nDestType=Table\nDataFolder=" +
+                                   Folder + "\nRecursive=0\nFilter=*.ttl\nMoveFiles=0\nRdfDataMode=Relational\n"
+                                   "MapColumns=0\nDestTable=people\nLoadType=0\nSaveTo=Database Table\n"
+                                   "ErrorsToAllow=50\n\n[TargetDB]\nDBType=Sqlite\nDatabase=" + Db + "\n");
+    const TRun Run = RunQuill(Dir, {"session=" + Session, "logfile=" + Dir.File("order.log")});
+    EXPECT_EQ(Run.Status, 1) << "one row is refused";
+    EXPECT_EQ(Query(Db, "select subject || ' ' || s_givenName || ' ' || s_email from people"),
+              "http://example.org/a1 Anna a@example.org");
+    // The refused row is written as the file's record: subject, email, givenName.
+    EXPECT_THAT(ReadFileBytes(Folder + "/a_bad.txt"), HasSubstr("\"http://example.org/a2\",\"b@example.org\",\"\""));
+}
+
 TEST_F(CliTest, WithoutCreateTableAMissingTableRunsNothing)
 {
     const std::string Db = Dir.File("people.db");
