@@ -318,9 +318,10 @@ void TSqliteConnection::Open()
     try {
         // Another program (or the SQL window) may hold the file for a moment.
         FDb.Exec("PRAGMA busy_timeout=5000");
-        // A commit per batch of rows waits for the disk; NORMAL syncs once less per commit
-        // and still never leaves the file corrupt after a crash of the program. It holds for
-        // this connection only, and the file's journal mode is left as it is.
+        // A commit per batch of rows waits for the disk; NORMAL syncs once less per commit.
+        // A crash of the program still cannot corrupt the file; a power loss at the wrong
+        // moment can, with a small chance, in the rollback-journal mode. It holds for this
+        // connection only, and the file's journal mode is left as it is.
         FDb.Exec("PRAGMA synchronous=NORMAL");
         // Proves the file is a database before anyone relies on it.
         FDb.QueryValue("select count(*) from sqlite_master");
