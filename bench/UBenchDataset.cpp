@@ -306,6 +306,20 @@ void Hex(std::string& Out, uint32_t Value, int Digits)
         Out += Digit[(Value >> (4 * K)) & 0xF];
 }
 
+// The backslash escapes that N-Triples, Turtle and JSON strings share; false for any other
+// character.
+bool AppendStringEscape(std::string& Out, char C)
+{
+    switch (C) {
+    case '"': Out += "\\\""; return true;
+    case '\\': Out += "\\\\"; return true;
+    case '\n': Out += "\\n"; return true;
+    case '\r': Out += "\\r"; return true;
+    case '\t': Out += "\\t"; return true;
+    default: return false;
+    }
+}
+
 // N-Triples and Turtle string escapes.
 void EscapeLine(std::string& Out, std::string_view Text, bool NonAscii)
 {
@@ -317,14 +331,8 @@ void EscapeLine(std::string& Out, std::string_view Text, bool NonAscii)
             Hex(Out, Cp, Cp <= 0xFFFF ? 4 : 8);
             continue;
         }
-        switch (C) {
-        case '"': Out += "\\\""; break;
-        case '\\': Out += "\\\\"; break;
-        case '\n': Out += "\\n"; break;
-        case '\r': Out += "\\r"; break;
-        case '\t': Out += "\\t"; break;
-        default: Out += C; break;
-        }
+        if (!AppendStringEscape(Out, C))
+            Out += C;
         ++I;
     }
 }
@@ -366,14 +374,8 @@ void EscapeJson(std::string& Out, std::string_view Text, bool NonAscii)
             Hex(Out, Cp, 4);
             continue;
         }
-        switch (C) {
-        case '"': Out += "\\\""; break;
-        case '\\': Out += "\\\\"; break;
-        case '\n': Out += "\\n"; break;
-        case '\r': Out += "\\r"; break;
-        case '\t': Out += "\\t"; break;
-        default: Out += C; break;
-        }
+        if (!AppendStringEscape(Out, C))
+            Out += C;
         ++I;
     }
 }
