@@ -757,24 +757,27 @@ void TTurtleParser::ReadPNPrefix(std::string& Prefix)
     if (Peek() < 0 || !IsPnCharsBase(Cp)) return;
     Prefix.append(FBuf, FPos, Len);
     SkipN(Len);
+    TakeNameRest(Prefix);
+}
+
+void TTurtleParser::TakeNameRest(std::string& Out)
+{
+    std::size_t Len;
     for (;;) {
-        TakeAsciiNameRun(Prefix, false);
+        TakeAsciiNameRun(Out, false);
         int C = Peek();
         if (C == '.') {
             // A "." belongs to the name only when a name character follows the dots.
             std::size_t K = 1;
             while (PeekAt(K) == '.') ++K;
-            if (PeekAt(K) < 0) return;
-            uint32_t N = PeekCodePoint(K, Len);
-            if (!IsPnChars(N)) return;
-            Prefix.append(K, '.');
+            if (PeekAt(K) < 0 || !IsPnChars(PeekCodePoint(K, Len))) return;
+            Out.append(K, '.');
             SkipN(K);
             continue;
         }
         if (C < 0) return;
-        Cp = PeekCodePoint(0, Len);
-        if (!IsPnChars(Cp)) return;
-        Prefix.append(FBuf, FPos, Len);
+        if (!IsPnChars(PeekCodePoint(0, Len))) return;
+        Out.append(FBuf, FPos, Len);
         SkipN(Len);
     }
 }
@@ -829,23 +832,7 @@ void TTurtleParser::ReadBlankNodeLabel(std::string& Label)
     if (C < 0 || !(IsPnCharsU(Cp) || IsDigit(C))) Fail("invalid blank node label");
     Label.append(FBuf, FPos, Len);
     SkipN(Len);
-    for (;;) {
-        TakeAsciiNameRun(Label, false);
-        C = Peek();
-        if (C == '.') {
-            std::size_t K = 1;
-            while (PeekAt(K) == '.') ++K;
-            if (PeekAt(K) < 0 || !IsPnChars(PeekCodePoint(K, Len))) return;
-            Label.append(K, '.');
-            SkipN(K);
-            continue;
-        }
-        if (C < 0) return;
-        Cp = PeekCodePoint(0, Len);
-        if (!IsPnChars(Cp)) return;
-        Label.append(FBuf, FPos, Len);
-        SkipN(Len);
-    }
+    TakeNameRest(Label);
 }
 
 uint32_t TTurtleParser::ReadUCHAR(bool Long)

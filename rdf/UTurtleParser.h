@@ -174,6 +174,9 @@ private:
     // Takes the run of ASCII name characters at the reading position (letters, digits, "_", "-",
     // and ":" when Colon) into Out at once.
     void TakeAsciiNameRun(std::string& Out, bool Colon);
+    // The rest of a prefix or a blank node label after its first character: name characters,
+    // with dots inside but not at the end.
+    void TakeNameRest(std::string& Out);
     // Appends the bytes from the current position up to the first that Stop accepts (or the end
     // of the buffer) to Out in one step; Stop must accept every line break.
     template <typename TStop>

@@ -136,11 +136,14 @@ int64_t TReadOnlyFile::Size() const
     return static_cast<int64_t>(St.st_size);
 }
 
-std::size_t TReadOnlyFile::ReadAt(int64_t Offset, char* Dest, std::size_t Count) const
+// Calls Step(Done) (one read(2) or pread(2) of the bytes not read yet) until Count bytes are
+// read or the file ends; interrupted calls are repeated. The bytes read.
+template <class TStep>
+std::size_t TReadOnlyFile::ReadFully(std::size_t Count, TStep Step) const
 {
     std::size_t Done = 0;
     while (Done < Count) {
-        const ssize_t N = ::pread(FHandle, Dest + Done, Count - Done, static_cast<off_t>(Offset + int64_t(Done)));
+        const ssize_t N = Step(Done);
         if (N < 0) {
             if (errno == EINTR)
                 continue;
@@ -151,6 +154,13 @@ std::size_t TReadOnlyFile::ReadAt(int64_t Offset, char* Dest, std::size_t Count)
         Done += static_cast<std::size_t>(N);
     }
     return Done;
+}
+
+std::size_t TReadOnlyFile::ReadAt(int64_t Offset, char* Dest, std::size_t Count) const
+{
+    return ReadFully(Count, [&](std::size_t Done) {
+        return ::pread(FHandle, Dest + Done, Count - Done, static_cast<off_t>(Offset + int64_t(Done)));
+    });
 }
 
 std::string TReadOnlyFile::ReadAt(int64_t Offset, std::size_t Count) const
@@ -162,19 +172,7 @@ std::string TReadOnlyFile::ReadAt(int64_t Offset, std::size_t Count) const
 
 std::size_t TReadOnlyFile::Read(char* Dest, std::size_t Count) const
 {
-    std::size_t Done = 0;
-    while (Done < Count) {
-        const ssize_t N = ::read(FHandle, Dest + Done, Count - Done);
-        if (N < 0) {
-            if (errno == EINTR)
-                continue;
-            throw EInOutError("Cannot read file \"" + FFileName + "\". " + std::strerror(errno));
-        }
-        if (N == 0)
-            break;
-        Done += static_cast<std::size_t>(N);
-    }
-    return Done;
+    return ReadFully(Count, [&](std::size_t Done) { return ::read(FHandle, Dest + Done, Count - Done); });
 }
 
 // ---- file facts ----

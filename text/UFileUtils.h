@@ -32,6 +32,8 @@ public:
 private:
     TReadOnlyFile() = default;
     bool TryOpenFile(const std::string& FileName, int* Error);
+    template <class TStep>
+    std::size_t ReadFully(std::size_t Count, TStep Step) const;
     int FHandle = -1;
     std::string FFileName;
 };
