@@ -1,10 +1,12 @@
 #pragma once
-// Pieces shared by the engine test fixtures: comma splitting of test rows, and destination
-// options that keep one table name under "DestTable".
+// Pieces shared by the engine test fixtures: comma splitting of test rows, source options that
+// keep one file under "SourceFile", and destination options that keep one table name under
+// "DestTable".
 #include <string>
 #include <vector>
 
 #include "engine/UDestOptions.h"
+#include "engine/USourceOptions.h"
 #include "platform/UIniFile.h"
 
 namespace quill::test {
@@ -19,6 +21,25 @@ inline std::vector<std::string> SplitCommas(const std::string& Line)
     Parts.push_back(Line.substr(Start));
     return Parts;
 }
+
+// Saves and loads FSourceFile beside the base's column keys; loading goes through SetSource.
+class TFileTestSourceOptions : public TSourceOptions {
+public:
+    std::string FSourceFile;
+
+    void SaveToFile(const std::string& FileName, const std::string& Section) override
+    {
+        TSourceOptions::SaveToFile(FileName, Section);
+        TIniFile Ini(FileName);
+        Ini.WriteString(Section, "SourceFile", FSourceFile);
+        UpdateSessionIniFile(Ini);
+    }
+    void LoadFromFile(const std::string& FileName, const std::string& Section) override
+    {
+        TSourceOptions::LoadFromFile(FileName, Section);
+        SetSource(TIniFile(FileName).ReadString(Section, "SourceFile", ""));
+    }
+};
 
 // Saves, loads and compares FTable; TSelf is the derived class (sessions compare options of one
 // class only).

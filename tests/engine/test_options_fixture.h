@@ -59,24 +59,11 @@ public:
     std::string ClassName() const override { return "TTextTestReader"; }
 };
 
-class TTextTestSourceOptions : public TSourceOptions {
+class TTextTestSourceOptions : public TFileTestSourceOptions {
 public:
-    std::string FSourceFile;
     bool FAddFileNameColumn = false;
     bool FFileNameNoExt = false;
 
-    void SaveToFile(const std::string& FileName, const std::string& Section) override
-    {
-        TSourceOptions::SaveToFile(FileName, Section);
-        TIniFile Ini(FileName);
-        Ini.WriteString(Section, "SourceFile", FSourceFile);
-        UpdateSessionIniFile(Ini);
-    }
-    void LoadFromFile(const std::string& FileName, const std::string& Section) override
-    {
-        TSourceOptions::LoadFromFile(FileName, Section);
-        SetSource(TIniFile(FileName).ReadString(Section, "SourceFile", ""));
-    }
     bool IsSame(const TDataConvertModel& Other) const override
     {
         auto* O = dynamic_cast<const TTextTestSourceOptions*>(&Other);

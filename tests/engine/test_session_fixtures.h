@@ -53,22 +53,8 @@ public:
     std::string FFileName;
 };
 
-class TLinesSourceOptions : public TSourceOptions {
+class TLinesSourceOptions : public test::TFileTestSourceOptions {
 public:
-    std::string FSourceFile;
-
-    void SaveToFile(const std::string& FileName, const std::string& Section) override
-    {
-        TSourceOptions::SaveToFile(FileName, Section);
-        TIniFile Ini(FileName);
-        Ini.WriteString(Section, "SourceFile", FSourceFile);
-        UpdateSessionIniFile(Ini);
-    }
-    void LoadFromFile(const std::string& FileName, const std::string& Section) override
-    {
-        TSourceOptions::LoadFromFile(FileName, Section);
-        SetSource(TIniFile(FileName).ReadString(Section, "SourceFile", ""));
-    }
     bool IsSame(const TDataConvertModel& Other) const override
     {
         auto* O = dynamic_cast<const TLinesSourceOptions*>(&Other);
