@@ -9,6 +9,7 @@
 #include "platform/UQuillError.h"
 #include "rdf/URdfFileStructCache.h"
 #include "rdf/URdfReader.h"
+#include "tests/rdf/test_reader_loop.h"
 #include "tests/support/UTestSupport.h"
 
 namespace quill {
@@ -16,22 +17,7 @@ namespace {
 
 using TStrings = std::vector<std::string>;
 
-std::vector<TStrings> ReadAll(TRdfReader& R)
-{
-    std::vector<TStrings> Rows;
-    R.Open();
-    if (!R.IsRecordCountUnknown() && R.GetRecordCount() > 0)
-        R.GotoIndex(1);
-    while (R.HasNext() && (R.IsRecordCountUnknown() || R.GetRecNo() <= R.GetRecordCount())) {
-        TStrings Row;
-        for (int32_t i = 0; i < R.GetFieldCount(); ++i)
-            Row.push_back(R.FieldValue(i));
-        Rows.push_back(Row);
-        R.Next();
-    }
-    R.Close();
-    return Rows;
-}
+using test::ReadLikeTheLoop;
 
 TStrings FieldNames(TRdfReader& R)
 {
@@ -85,14 +71,14 @@ TEST_P(FormatsReaderTest, RelationalRowsAreTheSameInEveryFormat)
     R.SetFileName(Dir.Write(GetParam().FileName, GetParam().Text));
     R.SetDataMode("Relational");
     EXPECT_EQ(FieldNames(R), (TStrings{"subject", "name", "age"}));
-    EXPECT_EQ(ReadAll(R), (std::vector<TStrings>{{"http://ex.org/p1", "Ann", "31"}, {"http://ex.org/p2", "Bob", "42"}}));
+    EXPECT_EQ(ReadLikeTheLoop(R), (std::vector<TStrings>{{"http://ex.org/p1", "Ann", "31"}, {"http://ex.org/p2", "Bob", "42"}}));
 }
 
 TEST_P(FormatsReaderTest, SPOGivesOneRowPerTriple)
 {
     TRdfReader R;
     R.SetFileName(Dir.Write(GetParam().FileName, GetParam().Text));
-    const auto Rows = ReadAll(R);
+    const auto Rows = ReadLikeTheLoop(R);
     ASSERT_EQ(Rows.size(), 4u);
     std::map<std::string, std::string> Names;
     for (const auto& Row : Rows)

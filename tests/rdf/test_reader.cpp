@@ -10,6 +10,7 @@
 #include "rdf/URdfFileStruct.h"
 #include "rdf/URdfFileStructCache.h"
 #include "rdf/URdfReader.h"
+#include "tests/rdf/test_reader_loop.h"
 #include "tests/support/UTestSupport.h"
 #include "text/UFileUtils.h"
 
@@ -18,26 +19,7 @@ namespace {
 
 using TStrings = std::vector<std::string>;
 
-// The record loop's use of a reader: position on record 1 when the count is final and not
-// zero, then every record while HasNext and within a final count.
-std::vector<TStrings> ReadLikeTheLoop(TDataReader& R)
-{
-    std::vector<TStrings> Rows;
-    R.Open();
-    const bool Unknown = R.IsRecordCountUnknown();
-    const int32_t Total = R.GetRecordCount();
-    if (!Unknown && Total > 0)
-        R.GotoIndex(1);
-    while (R.HasNext() && (Unknown || R.GetRecNo() <= Total)) {
-        TStrings Row;
-        for (int32_t i = 0; i < R.GetFieldCount(); ++i)
-            Row.push_back(R.FieldValue(i));
-        Rows.push_back(Row);
-        R.Next();
-    }
-    R.Close();
-    return Rows;
-}
+using test::ReadLikeTheLoop;
 
 std::string SmallFile(int Records)
 {
