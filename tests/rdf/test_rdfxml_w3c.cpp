@@ -3,6 +3,7 @@
 // canonical form the suite expects), negative tests must be refused.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <iostream>
 
 #include "UManifest.h"
@@ -24,7 +25,8 @@ constexpr const char* SuiteBase = "https://w3c.github.io/rdf-tests/rdf/rdf11/rdf
 
 TEST(RdfXmlW3c, EveryManifestEntryPasses)
 {
-    const std::string Folder = SharedDir() + "/w3c-rdf-tests/rdf-xml";
+    const std::string Folder = W3cSuiteDir("rdf-xml");
+    ASSERT_TRUE(std::filesystem::is_directory(Folder)) << "the W3C suite folder is missing: " << Folder;
     const std::vector<TManifestEntry> Entries = ReadManifest(Folder + "/manifest.ttl");
     // Guards against a manifest reader that silently drops entries (three are commented out).
     ASSERT_GE(Entries.size(), 166u);

@@ -2,6 +2,7 @@
 // evaluation tests are read with the project's N-Triples parser.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <iostream>
 
 #include "UManifest.h"
@@ -19,7 +20,8 @@ struct TCollector : TRdfSink {
 
 TEST(TurtleW3c, EveryManifestEntryPasses)
 {
-    const std::string Folder = SharedDir() + "/w3c-rdf-tests/rdf-turtle";
+    const std::string Folder = W3cSuiteDir("rdf-turtle");
+    ASSERT_TRUE(std::filesystem::is_directory(Folder)) << "the W3C suite folder is missing: " << Folder;
     const std::vector<TManifestEntry> Entries = ReadManifest(Folder + "/manifest.ttl");
     // Guards against a manifest reader that silently drops entries.
     ASSERT_GE(Entries.size(), 300u);

@@ -1,6 +1,7 @@
 // The W3C RDF 1.1 conformance suites for N-Triples and N-Quads, driven by their manifests.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <iostream>
 
 #include "UManifest.h"
@@ -29,7 +30,9 @@ class W3cSuite : public ::testing::TestWithParam<TSuite> {};
 TEST_P(W3cSuite, EveryManifestEntryPasses)
 {
     const TSuite& S = GetParam();
-    const std::string Manifest = SharedDir() + "/w3c-rdf-tests/" + S.Folder + "/manifest.ttl";
+    const std::string Folder = W3cSuiteDir(S.Folder);
+    ASSERT_TRUE(std::filesystem::is_directory(Folder)) << "the W3C suite folder is missing: " << Folder;
+    const std::string Manifest = Folder + "/manifest.ttl";
     const std::vector<TManifestEntry> Entries = ReadManifest(Manifest);
     // Guards against a manifest reader that silently drops entries.
     ASSERT_GE(Entries.size(), S.MinEntries);

@@ -86,7 +86,7 @@ std::string SourceDir()
     return fs::current_path().string();
 }
 
-std::string SharedDir() { return (fs::path(SourceDir()).parent_path() / "shared").string(); }
+std::string W3cSuiteDir(const std::string& Suite) { return DataFile("w3c-rdf-tests/" + Suite); }
 
 std::string DataFile(const std::string& Name) { return SourceDir() + "/tests/data/" + Name; }
 

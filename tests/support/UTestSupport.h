@@ -37,8 +37,8 @@ void WriteFileBytes(const std::string& FileName, const std::string& Bytes);
 
 // The repository's root folder (from QUILL_SOURCE_DIR, set by the test runner).
 std::string SourceDir();
-// The shared folder beside the repository (../shared), where the W3C suites live.
-std::string SharedDir();
+// The folder of one W3C RDF 1.1 suite kept with the tests (tests/data/w3c-rdf-tests/<Suite>).
+std::string W3cSuiteDir(const std::string& Suite);
 // SourceDir() + "/tests/data/" + Name.
 std::string DataFile(const std::string& Name);
 
