@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <csignal>
 #include <fcntl.h>
 #include <iostream>
 #include <unistd.h>
@@ -9,12 +10,32 @@
 #include "app/UApp.h"
 #include "app/UStderrLogAppender.h"
 #include "logging/ULog.h"
+#include "rdf/UFileDownloader.h"
 
 namespace quill {
 
 namespace {
 
 bool IsTrimmed(unsigned char C) { return C <= ' ' || C == 0x7f; }
+
+// A run ended by SIGTERM or SIGINT removes the partial file of a running download, then dies
+// of the signal as it would have without the handler.
+void RemovePartFilesAndDie(int Signal)
+{
+    TFileDownloader::RemovePartFiles();
+    std::signal(Signal, SIG_DFL);
+    std::raise(Signal);
+}
+
+void InstallTerminationCleanup()
+{
+    for (const int Signal : {SIGTERM, SIGINT}) {
+        struct sigaction Action {};
+        Action.sa_handler = &RemovePartFilesAndDie;
+        sigemptyset(&Action.sa_mask);
+        sigaction(Signal, &Action, nullptr);
+    }
+}
 
 } // namespace
 
@@ -146,6 +167,7 @@ bool TCmdLineProcessor::Execute()
 {
     if (!ParseParams())
         return FAnswered;
+    InstallTerminationCleanup();
     try {
         return Process();
     } catch (const std::exception& E) {

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "app/UApp.h"
+#include "app/UStderrLogAppender.h"
 #include "app/UTerminalProgress.h"
 #include "engine/UBatchOutputer.h"
 #include "engine/UConvertSession.h"
@@ -15,7 +17,8 @@ namespace quill {
 
 namespace {
 
-// Collects each item's result for the exit status and for the error lines.
+// Collects each item's result for the exit status and for the error lines, and what the
+// executor had to say about an item's source (skipped statements).
 class TResultCollector : public TBatchOutputer {
 public:
     void BeginItem(const std::string& SourceName) override { FCurrent = SourceName; }
@@ -29,9 +32,10 @@ public:
     void Reset() override { FFailures.clear(); }
     void SetItemCount(int32_t) override {}
     void SetTotalRecords(int32_t) override {}
-    void ShowMessage(const std::string&) override {}
+    void ShowMessage(const std::string& Text) override { FMessages.push_back(Text); }
 
     std::vector<std::string> FFailures;
+    std::vector<std::string> FMessages;
 
 private:
     std::string FCurrent;
@@ -79,6 +83,15 @@ bool TConvertSessionCmdHandler::Execute(const std::string& SessionFile, const st
     TLogger& Logger = TLog::GetLogger("cmdline");
     if (!Ran)
         Logger.Error("session " + SessionFile + " failed.");
+    if (!Results.FMessages.empty()) {
+        // The log file has these lines from the run already; a terminal or a cron mail must see
+        // them too.
+        const auto& Args = TApp::ProcessArguments();
+        TStderrLogAppender Stderr(Args.empty() ? std::string("quillmore") : AppNameFromExecutable(Args[0]));
+        Stderr.SetLevel(TLogLevel::Warn);
+        for (const std::string& Message : Results.FMessages)
+            Stderr.Append(std::string(LogLevelTag(TLogLevel::Warn)) + "session " + SessionFile + ", " + Message);
+    }
     for (const std::string& Failure : Results.FFailures)
         Logger.Error("session " + SessionFile + ", " + Failure);
     return Ran && Results.FFailures.empty();

@@ -15,9 +15,9 @@
 #include "engine/USourceSetOptions.h"
 #include "logging/ULog.h"
 #include "platform/UFolders.h"
-#include "platform/UProcessMode.h"
 #include "platform/UQuillError.h"
 #include "platform/UStrings.h"
+#include "platform/UUrlText.h"
 #include "text/UFileUtils.h"
 
 namespace quill {
@@ -95,7 +95,7 @@ bool TConvertSessionExecutor::Execute()
         WriteLine(E.what());
         TLog::Logger().Error(std::string("In TConvertSessionExecutor.Execute, ") + E.what());
     }
-    if (IsGuiMode() && FAfterRunCheck)
+    if (FAfterRunCheck)
         FAfterRunCheck();
     return Result;
 }
@@ -147,9 +147,8 @@ void TConvertSessionExecutor::DoExecute()
         }
         Session.ItemMap().AfterConfigItem(Index);
         FTotal += Status.FConverted;
-        std::string Result;
-        if (FConverter->IsStopped() || Status.FErrors > 0) {
-            Result = ResultPartly;
+        const std::string Result = ItemResult(ItemName);
+        if (Result != ResultSuccess) {
             FailedItems.push_back(ItemName);
         } else {
             Result = ResultSuccess;
@@ -157,7 +156,8 @@ void TConvertSessionExecutor::DoExecute()
             Session.SourceSet().ItemOptions().GetParam("datafile", File);
             SucceededFiles.push_back(File.empty() ? ItemName : File);
         }
-        NotifyBatchOutputer(Result);
+        if (!Result.empty())
+            NotifyBatchOutputer(Result);
     }
     FinishOpenWriter();
     FStopped = false;
@@ -179,6 +179,26 @@ void TConvertSessionExecutor::DoExecute()
     if (FBatchOutputer != nullptr)
         FBatchOutputer->SetTotalRecords(FTotal);
     Session.SourceSet().AfterConvert(SucceededFiles);
+}
+
+std::string TConvertSessionExecutor::ItemResult(const std::string& ItemName)
+{
+    const TConvertStatus& Status = FConverter->Status();
+    TSourceOptions& Source = FConvertSession->SourceSet().ItemOptions();
+    const int64_t Skipped = Source.HasDataReader() ? Source.DataReader().GetSkippedCount() : 0;
+    if (Skipped > 0) {
+        const std::string Summary = Source.DataReader().GetSkipSummary();
+        // Bad input must not pass for a clean run: the item did not deliver all of its source.
+        if (FBatchOutputer != nullptr)
+            FBatchOutputer->ShowMessage(Summary);
+        if (Status.FConverted == 0 && Status.FErrors == 0 && !FConverter->IsStopped()) {
+            ReportItemFailure("Nothing could be read from " + ItemName + ". " + Summary, "GridDataConverter.Execute");
+            return {};
+        }
+        WriteLine(Summary);
+        return ResultPartly;
+    }
+    return FConverter->IsStopped() || Status.FErrors > 0 ? ResultPartly : ResultSuccess;
 }
 
 void TConvertSessionExecutor::FinishOpenWriter()
@@ -222,7 +242,7 @@ void TConvertSessionExecutor::NotifyBatchOutputer(const std::string& Result)
 
 void TConvertSessionExecutor::DumpRecentSession()
 {
-    if (!IsGuiMode() || FConvertSession == nullptr)
+    if (!FKeepRecentSession || FConvertSession == nullptr)
         return;
     const std::string Name = "recent." + FConvertSession->DefaultExt();
     std::string Path = GetUserDataHome() + "/" + ProductName + "/" + Name;
@@ -238,7 +258,7 @@ void TConvertSessionExecutor::DumpRecentSession()
     }
     try {
         FConvertSession->SaveModels(Path);
-        TLog::Logger().Debug(LoadTextFile(Path));
+        TLog::Logger().Debug(StripUrlUserInfo(LoadTextFile(Path)));
     } catch (const std::exception& E) {
         TLog::Logger().Debug(std::string("Cannot dump session file: ") + E.what());
     }

@@ -14,7 +14,6 @@
 #include "engine/ULogConvertOutputer.h"
 #include "engine/UProgressMonitor.h"
 #include "platform/UFolders.h"
-#include "platform/UProcessMode.h"
 #include "tests/engine/test_session_fixtures.h"
 #include "tests/support/UTestSupport.h"
 
@@ -234,14 +233,16 @@ TEST(SessionExecutor, WindowRunKeepsTheSessionAsRun)
     const std::string Src = Dir.Write("one.csv", "A,B\nr1,a\n");
     TTestModelFactory Factory;
     TExecutorRun Run(Factory.OneToOne(Src));
+    // Without the window's request (the command line) no copy is kept.
+    Run.Executor.Execute();
+    EXPECT_FALSE(std::filesystem::exists(GetAppDataFolder(ProductName) + "recent.rif"));
     // A stale key of an earlier dump must not survive.
     test::WriteFileBytes(GetAppDataFolder(ProductName) + "recent.rif", "[Load]\nStaleKey=1\n");
     bool Checked = false;
     Run.Executor.SetAfterRunCheck([&] { Checked = true; });
+    Run.Executor.SetKeepRecentSession(true);
 
-    SetGuiMode(true);
     Run.Executor.Execute();
-    SetGuiMode(false);
 
     const std::string Text = test::ReadFileBytes(GetAppDataFolder(ProductName) + "recent.rif");
     EXPECT_NE(Text.find("SourceFile=" + Src), std::string::npos);

@@ -9,6 +9,7 @@
 //   /redirect      302 to /len?n=3000
 //   /missing       404
 //   /endless       a Content-Length of 10 MB, then 1 KB every 20 ms until the client goes
+//   /slow          a Content-Length of 1000, then 2 bytes a second until the client goes
 //   /nt            a small N-Triples document
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -157,6 +158,14 @@ private:
                 if (!SendAll(Fd, Piece))
                     return;
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        } else if (Path == "/slow") {
+            SendAll(Fd, "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n");
+            for (int I = 0; I < 500 && !FQuit; ++I) {
+                if (!SendAll(Fd, "ab"))
+                    return;
+                for (int Step = 0; Step < 10 && !FQuit; ++Step)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
             }
         } else {
             SendAll(Fd, "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\nConnection: close\r\n\r\nnot found");
