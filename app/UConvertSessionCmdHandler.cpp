@@ -10,6 +10,7 @@
 #include "engine/UConvertSessionExecutor.h"
 #include "engine/UConvertStatus.h"
 #include "engine/ULogConvertOutputer.h"
+#include "engine/USourceOptions.h"
 #include "logging/ULog.h"
 #include "sessions/USessionObjectFactory.h"
 
@@ -22,10 +23,10 @@ namespace {
 class TResultCollector : public TBatchOutputer {
 public:
     void BeginItem(const std::string& SourceName) override { FCurrent = SourceName; }
-    void SetResult(const std::string& Result) override
+    void SetResult(TItemResult Result) override
     {
-        if (Result != "Success")
-            FFailures.push_back(FCurrent + ": " + Result);
+        if (Result != TItemResult::Success)
+            FFailures.push_back(FCurrent + ": " + ItemResultText(Result));
     }
     void SetConverted(int32_t) override {}
     void SetDestName(const std::string&) override {}
@@ -61,7 +62,14 @@ public:
 
 bool TConvertSessionCmdHandler::Execute(const std::string& SessionFile, const std::string& LogFile)
 {
-    std::unique_ptr<TConvertSession> Session = FFactory.LoadSession(SessionFile);
+    std::unique_ptr<TConvertSession> Session;
+    try {
+        Session = FFactory.LoadSession(SessionFile);
+    } catch (const ESourceError& E) {
+        // The session is sound but its source cannot be read: the item fails, the run ran.
+        TLog::GetLogger("cmdline").Error("session " + SessionFile + ", " + E.what());
+        return false;
+    }
     std::unique_ptr<TLogConvertOutputer> Outputer;
     if (TTerminalProgress::Instance().Enabled()) {
         Outputer = std::make_unique<TTerminalLogOutputer>();

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <optional>
 
 #include "engine/UBatchOutputer.h"
 #include "engine/UConvertItem.h"
@@ -21,12 +22,6 @@
 #include "text/UFileUtils.h"
 
 namespace quill {
-
-namespace {
-constexpr const char* ResultSuccess = "Success";
-constexpr const char* ResultPartly = "Partly";
-constexpr const char* ResultFailed = "Failed";
-} // namespace
 
 TConvertSessionExecutor::TConvertSessionExecutor() : FConverter(std::make_unique<TGridDataConverter>()) {}
 
@@ -147,17 +142,16 @@ void TConvertSessionExecutor::DoExecute()
         }
         Session.ItemMap().AfterConfigItem(Index);
         FTotal += Status.FConverted;
-        const std::string Result = ItemResult(ItemName);
-        if (Result != ResultSuccess) {
+        const std::optional<TItemResult> Result = ItemResult(ItemName);
+        if (Result != TItemResult::Success) {
             FailedItems.push_back(ItemName);
         } else {
-            Result = ResultSuccess;
             std::string File;
             Session.SourceSet().ItemOptions().GetParam("datafile", File);
             SucceededFiles.push_back(File.empty() ? ItemName : File);
         }
-        if (!Result.empty())
-            NotifyBatchOutputer(Result);
+        if (Result)
+            NotifyBatchOutputer(*Result);
     }
     FinishOpenWriter();
     FStopped = false;
@@ -181,7 +175,7 @@ void TConvertSessionExecutor::DoExecute()
     Session.SourceSet().AfterConvert(SucceededFiles);
 }
 
-std::string TConvertSessionExecutor::ItemResult(const std::string& ItemName)
+std::optional<TItemResult> TConvertSessionExecutor::ItemResult(const std::string& ItemName)
 {
     const TConvertStatus& Status = FConverter->Status();
     TSourceOptions& Source = FConvertSession->SourceSet().ItemOptions();
@@ -193,12 +187,12 @@ std::string TConvertSessionExecutor::ItemResult(const std::string& ItemName)
             FBatchOutputer->ShowMessage(Summary);
         if (Status.FConverted == 0 && Status.FErrors == 0 && !FConverter->IsStopped()) {
             ReportItemFailure("Nothing could be read from " + ItemName + ". " + Summary, "GridDataConverter.Execute");
-            return {};
+            return std::nullopt;
         }
         WriteLine(Summary);
-        return ResultPartly;
+        return TItemResult::Partly;
     }
-    return FConverter->IsStopped() || Status.FErrors > 0 ? ResultPartly : ResultSuccess;
+    return FConverter->IsStopped() || Status.FErrors > 0 ? TItemResult::Partly : TItemResult::Success;
 }
 
 void TConvertSessionExecutor::FinishOpenWriter()
@@ -222,11 +216,11 @@ void TConvertSessionExecutor::ReportItemFailure(const std::string& Message, cons
     WriteLine(Message);
     if (Trim(Message) == "I/O error 32")
         WriteLine("Please close data file if it is opened in other application.");
-    NotifyBatchOutputer(ResultFailed);
+    NotifyBatchOutputer(TItemResult::Failed);
     TLog::Logger().Error("In " + Where + ", " + Message);
 }
 
-void TConvertSessionExecutor::NotifyBatchOutputer(const std::string& Result)
+void TConvertSessionExecutor::NotifyBatchOutputer(TItemResult Result)
 {
     if (FBatchOutputer == nullptr)
         return;
@@ -234,7 +228,7 @@ void TConvertSessionExecutor::NotifyBatchOutputer(const std::string& Result)
     FConvertSession->GetItemSourceName(Name);
     FBatchOutputer->BeginItem(Name);
     FBatchOutputer->SetResult(Result);
-    if (Result != ResultFailed)
+    if (Result != TItemResult::Failed)
         FBatchOutputer->SetConverted(FConverter->Status().FConverted);
     FConvertSession->GetItemDestName(Name);
     FBatchOutputer->SetDestName(Name);

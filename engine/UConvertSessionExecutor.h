@@ -9,16 +9,17 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/UBatchOutputer.h"
 #include "engine/USessionExecutor.h"
 
 namespace quill {
 
 class TConvertSession;
 class TConvertOutputer;
-class TBatchOutputer;
 class TGridDataConverter;
 
 // The error report's text after a window run that logged an error.
@@ -63,13 +64,13 @@ protected:
     // data folder; failures are only logged.
     void DumpRecentSession();
     // After an item's record loop: a source of which statements were skipped makes the item
-    // "Partly", or "Failed" when it gave no row at all. Returns the result, or "" when the item
-    // failed (it is reported then).
-    std::string ItemResult(const std::string& ItemName);
+    // "Partly", or "Failed" when it gave no row at all. Returns the result, or nothing when the
+    // item failed (it is reported then).
+    std::optional<TItemResult> ItemResult(const std::string& ItemName);
     void Output(const std::string& Text);
     void WriteLine(const std::string& Text);
     void ReportItemFailure(const std::string& Message, const std::string& Where);
-    void NotifyBatchOutputer(const std::string& Result);
+    void NotifyBatchOutputer(TItemResult Result);
     // An N-to-1 run that ends before its last item (Stop, a failing last file) leaves the
     // writer started: finish it, so that what was written is stored and the file is closed.
     void FinishOpenWriter();

@@ -11,6 +11,7 @@
 //   /endless       a Content-Length of 10 MB, then 1 KB every 20 ms until the client goes
 //   /slow          a Content-Length of 1000, then 2 bytes a second until the client goes
 //   /nt            a small N-Triples document
+//   /html          an HTML page (what a server may send for a data URL)
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -135,6 +136,11 @@ private:
         } else if (Path == "/nt") {
             const std::string Body = NTriplesBody;
             SendAll(Fd, "HTTP/1.1 200 OK\r\nContent-Type: application/n-triples\r\nContent-Length: " +
+                            std::to_string(Body.size()) + "\r\nConnection: close\r\n\r\n" + Body);
+        } else if (Path == "/html") {
+            const std::string Body = "<!DOCTYPE html>\n<html><head><title>Sign in</title></head>\n"
+                                     "<body><p>Please sign in.</p></body></html>\n";
+            SendAll(Fd, "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
                             std::to_string(Body.size()) + "\r\nConnection: close\r\n\r\n" + Body);
         } else if (Path == "/chunked") {
             std::string Out = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
