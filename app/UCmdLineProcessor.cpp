@@ -1,8 +1,8 @@
 #include "app/UCmdLineProcessor.h"
 
 #include <cerrno>
-#include <cstring>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <iostream>
 #include <unistd.h>
