@@ -4,6 +4,7 @@
 #include <iostream>
 #include <sys/utsname.h>
 
+#include "engine/UConvertSessionExecutor.h"
 #include "logging/ULog.h"
 #include "platform/UFolders.h"
 #include "platform/ULocaleInfo.h"
@@ -201,6 +202,18 @@ void TApp::HandleException(const std::string& Message)
         Hooks().ShowErrorReport(Message);
     if (FAppMemoryLog)
         FAppMemoryLog->Clear();
+}
+
+void TApp::PrepareWindowRun(TConvertSessionExecutor& Executor)
+{
+    Executor.SetKeepRecentSession(true);
+    Executor.SetAfterRunCheck([this] {
+        if (!FAppMemoryLog || FAppMemoryLog->IsEmpty())
+            return;
+        if (Hooks().ShowErrorReport)
+            Hooks().ShowErrorReport(ConvertHasExceptionText);
+        FAppMemoryLog->Clear();
+    });
 }
 
 void TApp::ReportFatal(const std::string& Message)

@@ -16,6 +16,7 @@ namespace quill {
 class TFileLogAppender;
 class TMemoryLogAppender;
 class TApp;
+class TConvertSessionExecutor;
 
 // The window is a separate library above the core. It registers itself here so that the core
 // can start it without including any window header.
@@ -60,6 +61,10 @@ public:
     // Routes an exception that escaped a window event handler: logged at error level to
     // "Global", shown in the error report in window mode, then the application memory log cleared.
     void HandleException(const std::string& Message);
+    // Hands a window run what the window adds to it: the session as run is kept (recent.rif),
+    // and after the run the error report says "Convert Has Exception." when an error was logged
+    // during it. The command line hands in nothing.
+    void PrepareWindowRun(TConvertSessionExecutor& Executor);
 
     static bool HasInstance() { return FInstance != nullptr; }
     static bool IsGuiMode();

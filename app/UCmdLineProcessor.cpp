@@ -1,6 +1,7 @@
 #include "app/UCmdLineProcessor.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <iostream>
@@ -9,12 +10,32 @@
 #include "app/UApp.h"
 #include "app/UStderrLogAppender.h"
 #include "logging/ULog.h"
+#include "rdf/UFileDownloader.h"
 
 namespace quill {
 
 namespace {
 
 bool IsTrimmed(unsigned char C) { return C <= ' ' || C == 0x7f; }
+
+// A run ended by SIGTERM or SIGINT removes the partial file of a running download, then dies
+// of the signal as it would have without the handler.
+void RemovePartFilesAndDie(int Signal)
+{
+    TFileDownloader::RemovePartFiles();
+    std::signal(Signal, SIG_DFL);
+    std::raise(Signal);
+}
+
+void InstallTerminationCleanup()
+{
+    for (const int Signal : {SIGTERM, SIGINT}) {
+        struct sigaction Action {};
+        Action.sa_handler = &RemovePartFilesAndDie;
+        sigemptyset(&Action.sa_mask);
+        sigaction(Signal, &Action, nullptr);
+    }
+}
 
 } // namespace
 
@@ -78,7 +99,8 @@ std::string TCmdLineProcessor::HelpText(const std::string& ProgramName)
            "Exit status:\n"
            "  0  everything asked ran and succeeded\n"
            "  1  something ran but not everything succeeded (an item failed or partly failed,\n"
-           "     an SQL statement failed, a workspace line named a missing or invalid session file)\n"
+           "     its source could not be read or statements of it were skipped, an SQL statement\n"
+           "     failed, a workspace line named a missing or invalid session file)\n"
            "  2  nothing could run (logon failed, no or invalid session or workspace file,\n"
            "     no action, unusable log file)\n"
            "\n"
@@ -146,6 +168,7 @@ bool TCmdLineProcessor::Execute()
 {
     if (!ParseParams())
         return FAnswered;
+    InstallTerminationCleanup();
     try {
         return Process();
     } catch (const std::exception& E) {

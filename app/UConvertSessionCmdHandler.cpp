@@ -2,12 +2,15 @@
 
 #include <vector>
 
+#include "app/UApp.h"
+#include "app/UStderrLogAppender.h"
 #include "app/UTerminalProgress.h"
 #include "engine/UBatchOutputer.h"
 #include "engine/UConvertSession.h"
 #include "engine/UConvertSessionExecutor.h"
 #include "engine/UConvertStatus.h"
 #include "engine/ULogConvertOutputer.h"
+#include "engine/USourceOptions.h"
 #include "logging/ULog.h"
 #include "sessions/USessionObjectFactory.h"
 
@@ -15,23 +18,25 @@ namespace quill {
 
 namespace {
 
-// Collects each item's result for the exit status and for the error lines.
+// Collects each item's result for the exit status and for the error lines, and what the
+// executor had to say about an item's source (skipped statements).
 class TResultCollector : public TBatchOutputer {
 public:
     void BeginItem(const std::string& SourceName) override { FCurrent = SourceName; }
-    void SetResult(const std::string& Result) override
+    void SetResult(TItemResult Result) override
     {
-        if (Result != "Success")
-            FFailures.push_back(FCurrent + ": " + Result);
+        if (Result != TItemResult::Success)
+            FFailures.push_back(FCurrent + ": " + ItemResultText(Result));
     }
     void SetConverted(int32_t) override {}
     void SetDestName(const std::string&) override {}
     void Reset() override { FFailures.clear(); }
     void SetItemCount(int32_t) override {}
     void SetTotalRecords(int32_t) override {}
-    void ShowMessage(const std::string&) override {}
+    void ShowMessage(const std::string& Text) override { FMessages.push_back(Text); }
 
     std::vector<std::string> FFailures;
+    std::vector<std::string> FMessages;
 
 private:
     std::string FCurrent;
@@ -57,7 +62,14 @@ public:
 
 bool TConvertSessionCmdHandler::Execute(const std::string& SessionFile, const std::string& LogFile)
 {
-    std::unique_ptr<TConvertSession> Session = FFactory.LoadSession(SessionFile);
+    std::unique_ptr<TConvertSession> Session;
+    try {
+        Session = FFactory.LoadSession(SessionFile);
+    } catch (const ESourceError& E) {
+        // The session is sound but its source cannot be read: the item fails, the run ran.
+        TLog::GetLogger("cmdline").Error("session " + SessionFile + ", " + E.what());
+        return false;
+    }
     std::unique_ptr<TLogConvertOutputer> Outputer;
     if (TTerminalProgress::Instance().Enabled()) {
         Outputer = std::make_unique<TTerminalLogOutputer>();
@@ -79,6 +91,15 @@ bool TConvertSessionCmdHandler::Execute(const std::string& SessionFile, const st
     TLogger& Logger = TLog::GetLogger("cmdline");
     if (!Ran)
         Logger.Error("session " + SessionFile + " failed.");
+    if (!Results.FMessages.empty()) {
+        // The log file has these lines from the run already; a terminal or a cron mail must see
+        // them too.
+        const auto& Args = TApp::ProcessArguments();
+        TStderrLogAppender Stderr(Args.empty() ? std::string("quillmore") : AppNameFromExecutable(Args[0]));
+        Stderr.SetLevel(TLogLevel::Warn);
+        for (const std::string& Message : Results.FMessages)
+            Stderr.Append(std::string(LogLevelTag(TLogLevel::Warn)) + "session " + SessionFile + ", " + Message);
+    }
     for (const std::string& Failure : Results.FFailures)
         Logger.Error("session " + SessionFile + ", " + Failure);
     return Ran && Results.FFailures.empty();

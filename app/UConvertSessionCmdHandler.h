@@ -13,8 +13,9 @@ public:
     explicit TConvertSessionCmdHandler(TSessionObjectFactory& Factory) : FFactory(Factory) {}
 
     // True when the run succeeded and every item ended "Success". A failure to load the
-    // session raises (the caller logs it). Items that failed or partly failed are logged at error
-    // level to "cmdline".
+    // session raises (the caller logs it), except one of reading its source, which fails the
+    // item: false. Items that failed or partly failed are logged at error level to "cmdline";
+    // what was skipped of a source goes to standard error as a warning.
     bool Execute(const std::string& SessionFile, const std::string& LogFile);
 
 private:

@@ -184,13 +184,16 @@ TDBConvertCmdLineProcessor::TSessionRun TDBConvertCmdLineProcessor::RunSession()
         FLogger->Error("invalid session file: " + FSessionFile);
         return TSessionRun::NotRun;
     }
-    if (SameText(TrimmedParam("create_table"), "yes") && !CreateMissingDestTable())
-        return TSessionRun::NotRun;
     // A session that cannot be loaded (a broken file, a missing table) is reported and the
-    // next line of a workspace still runs.
+    // next line of a workspace still runs. A source that cannot be read fails its item only.
     try {
+        if (SameText(TrimmedParam("create_table"), "yes") && !CreateMissingDestTable())
+            return TSessionRun::NotRun;
         TConvertSessionCmdHandler Handler(*FSessionObjectFactory);
         return Handler.Execute(FSessionFile, FLogFile) ? TSessionRun::Succeeded : TSessionRun::Failed;
+    } catch (const ESourceError& E) {
+        FLogger->Error(E.what());
+        return TSessionRun::Failed;
     } catch (const std::exception& E) {
         FLogger->Error(E.what());
         return TSessionRun::NotRun;
@@ -232,18 +235,22 @@ bool TDBConvertCmdLineProcessor::CreateMissingDestTable()
         // Kept until the table is created: the creator reads from them.
         std::unique_ptr<TSourceOptions> Source;
         std::unique_ptr<TSourceSetOptions> SourceSet;
-        if (TConvertTypeOptions::IsSetType(SourceType)) {
-            // Many files into one table: the table holds the columns of all of them.
-            TConvertTypeOptions ConvertType;
-            ConvertType.LoadFromFile(FSessionFile, Section);
-            SourceSet = Factory->NewSourceSetOptions(ConvertType);
-            SourceSet->LoadFromFile(FSessionFile, Section);
-            Creator.ProposeTableForSet(*SourceSet);
-        } else {
-            Source = Factory->NewSourceOptions(SourceType.empty() ? "Rdf" : SourceType);
-            Source->LoadFromFile(FSessionFile, Section);
-            Creator.SetSourceOptions(Source.get());
-            Creator.ProposeTable();
+        try {
+            if (TConvertTypeOptions::IsSetType(SourceType)) {
+                // Many files into one table: the table holds the columns of all of them.
+                TConvertTypeOptions ConvertType;
+                ConvertType.LoadFromFile(FSessionFile, Section);
+                SourceSet = Factory->NewSourceSetOptions(ConvertType);
+                SourceSet->LoadFromFile(FSessionFile, Section);
+                Creator.ProposeTableForSet(*SourceSet);
+            } else {
+                Source = Factory->NewSourceOptions(SourceType.empty() ? "Rdf" : SourceType);
+                Source->LoadFromFile(FSessionFile, Section);
+                Creator.SetSourceOptions(Source.get());
+                Creator.ProposeTable();
+            }
+        } catch (const std::exception& E) {
+            throw ESourceError("create_table: " + Table + ": " + E.what());
         }
         Creator.SetTableName(Table);
         bool Created = false;
@@ -261,6 +268,8 @@ bool TDBConvertCmdLineProcessor::CreateMissingDestTable()
         }
         FLogger->Info("Table created.");
         return true;
+    } catch (const ESourceError&) {
+        throw;
     } catch (const std::exception& E) {
         FLogger->Error("create_table: " + (Table.empty() ? std::string() : Table + ": ") + E.what());
         return false;

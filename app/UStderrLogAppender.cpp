@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/UTerminalProgress.h"
+#include "platform/UUrlText.h"
 
 namespace quill {
 
@@ -15,7 +16,7 @@ TStderrLogAppender::TStderrLogAppender(std::string ProgramName, std::ostream* Ou
 void TStderrLogAppender::Append(const std::string& Text)
 {
     // "[error]\tmessage" -> "error: message"
-    std::string Line = Text;
+    std::string Line = StripUrlUserInfo(Text);
     if (!Line.empty() && Line[0] == '[') {
         const std::size_t Close = Line.find("]\t");
         if (Close != std::string::npos)

@@ -1,6 +1,7 @@
 #include "db/UDestTableOptions.h"
 
 #include "platform/UIniFile.h"
+#include "platform/UQuillError.h"
 #include "platform/UStrings.h"
 
 namespace quill {
@@ -42,9 +43,19 @@ void TDestTableOptions::LoadFromFile(const std::string& FileName, const std::str
     FDestTable = Ini.ReadString(Section, "DestTable", "");
     if (FDestTable.empty())
         FDestTable = Ini.ReadString(Section, "Table", "");
-    const int64_t Index = Ini.ReadInteger(Section, "LoadType", 0);
-    if (Index >= 0 && Index <= 3)
+    // A load type the program does not know must not run as Append: a second run would double
+    // the rows of a session meant to replace or update them.
+    const std::string LoadType = Trim(Ini.ReadString(Section, "LoadType", ""));
+    if (LoadType.empty()) {
+        FLoadType = LoadTypeNames[0];
+    } else {
+        const long long Index = StrToIntDef(LoadType, -1);
+        if (Index < 0 || Index > 3)
+            throw EQuillError("Invalid LoadType: " + LoadType +
+                              " (0 Append, 1 Replace, 2 Update, 3 Upsert) in section [" + Section + "] of " +
+                              FileName);
         FLoadType = LoadTypeNames[Index];
+    }
     FUpdateKey = Ini.ReadString(Section, "UpdateKey", "");
     FSaveTo = Ini.ReadString(Section, "SaveTo", SaveToDatabaseTable);
     if (Ini.ReadBool(Section, "SaveToSql", false))

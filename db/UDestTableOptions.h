@@ -16,8 +16,9 @@ public:
     // becomes "Replace" first, any other text writes no key), "UpdateKey" (for Update and Upsert
     // only), "SaveTo", "SaveToSqlFile", "SqlToSqlEncoding".
     void SaveToFile(const std::string& FileName, const std::string& Section) override;
-    // The same keys; older sessions' "Table" and Boolean "SaveToSql" are understood. A load type
-    // number outside 0 to 3 leaves the load type as it was.
+    // The same keys; older sessions' "Table" and Boolean "SaveToSql" are understood. A missing
+    // or empty load type is Append; any other text than 0 to 3 raises EQuillError
+    // "Invalid LoadType: <text> (0 Append, 1 Replace, 2 Update, 3 Upsert) ...".
     void LoadFromFile(const std::string& FileName, const std::string& Section) override;
     bool IsSame(const TDataConvertModel& Other) const override;
     std::string ClassName() const override { return "TDestTableOptions"; }

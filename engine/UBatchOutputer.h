@@ -7,13 +7,27 @@
 
 namespace quill {
 
+// How one item of a run ended.
+enum class TItemResult : uint8_t { Success, Partly, Failed };
+
+// "Success", "Partly" or "Failed": the words of the result grid and the log.
+inline const char* ItemResultText(TItemResult Result)
+{
+    switch (Result) {
+    case TItemResult::Success: return "Success";
+    case TItemResult::Partly: return "Partly";
+    case TItemResult::Failed: return "Failed";
+    }
+    return "";
+}
+
 class TBatchOutputer {
 public:
     virtual ~TBatchOutputer() = default;
 
     // --- virtual operations, in slot order ---
     virtual void BeginItem(const std::string& SourceName) = 0;  // 0
-    virtual void SetResult(const std::string& Result) = 0;      // 1
+    virtual void SetResult(TItemResult Result) = 0;             // 1
     virtual void SetConverted(int32_t Count) = 0;               // 2
     virtual void SetDestName(const std::string& Name) = 0;      // 3
     virtual void Reset() = 0;                                   // 4

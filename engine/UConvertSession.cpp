@@ -7,9 +7,11 @@
 #include "engine/UDataConvertModel.h"
 #include "engine/UDestSetOptions.h"
 #include "engine/UItemMapOptions.h"
+#include "engine/USourceOptions.h"
 #include "engine/USourceSetOptions.h"
 #include "logging/ULog.h"
 #include "platform/UQuillError.h"
+#include "platform/UUrlText.h"
 #include "text/UFileUtils.h"
 
 namespace quill {
@@ -72,8 +74,18 @@ void TConvertSession::LoadFromFile(const std::string& FileName)
     TTaskSession::LoadFromFile(FileName);
     const std::string& Section = SessionSection();
     for (auto& Model : FModels) {
-        Model->LoadFromFile(FileName, Section);
-        Model->Refresh();
+        try {
+            Model->LoadFromFile(FileName, Section);
+            Model->Refresh();
+        } catch (const ESourceError&) {
+            throw;
+        } catch (const std::exception& E) {
+            // Loading the source reads it (and may download it): what fails there is the item's
+            // source, not the session file.
+            if (Model.get() == FSourceSet)
+                throw ESourceError(E.what());
+            throw;
+        }
     }
     if (FConvertType->ConvertType.empty())
         FConvertType->ConvertType = FFactory.GetConvertTypeByExt(ExtractFileExt(FileName));
@@ -126,7 +138,7 @@ void TConvertSession::ConfigOne(int32_t Index)
 {
     FItemMap->ConfigItem(Index);
     for (auto& Model : FModels)
-        TLog::Logger().Debug(Model->Description());
+        TLog::Logger().Debug(StripUrlUserInfo(Model->Description()));
 
     FItem->FIsMultiItem = GetItemCount() > 1;
     FItem->FConvertType = FConvertType;

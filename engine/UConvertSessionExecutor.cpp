@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <optional>
 
 #include "engine/UBatchOutputer.h"
 #include "engine/UConvertItem.h"
@@ -15,18 +16,12 @@
 #include "engine/USourceSetOptions.h"
 #include "logging/ULog.h"
 #include "platform/UFolders.h"
-#include "platform/UProcessMode.h"
 #include "platform/UQuillError.h"
 #include "platform/UStrings.h"
+#include "platform/UUrlText.h"
 #include "text/UFileUtils.h"
 
 namespace quill {
-
-namespace {
-constexpr const char* ResultSuccess = "Success";
-constexpr const char* ResultPartly = "Partly";
-constexpr const char* ResultFailed = "Failed";
-} // namespace
 
 TConvertSessionExecutor::TConvertSessionExecutor() : FConverter(std::make_unique<TGridDataConverter>()) {}
 
@@ -95,7 +90,7 @@ bool TConvertSessionExecutor::Execute()
         WriteLine(E.what());
         TLog::Logger().Error(std::string("In TConvertSessionExecutor.Execute, ") + E.what());
     }
-    if (IsGuiMode() && FAfterRunCheck)
+    if (FAfterRunCheck)
         FAfterRunCheck();
     return Result;
 }
@@ -147,17 +142,16 @@ void TConvertSessionExecutor::DoExecute()
         }
         Session.ItemMap().AfterConfigItem(Index);
         FTotal += Status.FConverted;
-        std::string Result;
-        if (FConverter->IsStopped() || Status.FErrors > 0) {
-            Result = ResultPartly;
+        const std::optional<TItemResult> Result = ItemResult(ItemName);
+        if (Result != TItemResult::Success) {
             FailedItems.push_back(ItemName);
         } else {
-            Result = ResultSuccess;
             std::string File;
             Session.SourceSet().ItemOptions().GetParam("datafile", File);
             SucceededFiles.push_back(File.empty() ? ItemName : File);
         }
-        NotifyBatchOutputer(Result);
+        if (Result)
+            NotifyBatchOutputer(*Result);
     }
     FinishOpenWriter();
     FStopped = false;
@@ -181,6 +175,26 @@ void TConvertSessionExecutor::DoExecute()
     Session.SourceSet().AfterConvert(SucceededFiles);
 }
 
+std::optional<TItemResult> TConvertSessionExecutor::ItemResult(const std::string& ItemName)
+{
+    const TConvertStatus& Status = FConverter->Status();
+    TSourceOptions& Source = FConvertSession->SourceSet().ItemOptions();
+    const int64_t Skipped = Source.HasDataReader() ? Source.DataReader().GetSkippedCount() : 0;
+    if (Skipped > 0) {
+        const std::string Summary = Source.DataReader().GetSkipSummary();
+        // Bad input must not pass for a clean run: the item did not deliver all of its source.
+        if (FBatchOutputer != nullptr)
+            FBatchOutputer->ShowMessage(Summary);
+        if (Status.FConverted == 0 && Status.FErrors == 0 && !FConverter->IsStopped()) {
+            ReportItemFailure("Nothing could be read from " + ItemName + ". " + Summary, "GridDataConverter.Execute");
+            return std::nullopt;
+        }
+        WriteLine(Summary);
+        return TItemResult::Partly;
+    }
+    return FConverter->IsStopped() || Status.FErrors > 0 ? TItemResult::Partly : TItemResult::Success;
+}
+
 void TConvertSessionExecutor::FinishOpenWriter()
 {
     TConvertItem& Item = FConvertSession->Item();
@@ -202,11 +216,11 @@ void TConvertSessionExecutor::ReportItemFailure(const std::string& Message, cons
     WriteLine(Message);
     if (Trim(Message) == "I/O error 32")
         WriteLine("Please close data file if it is opened in other application.");
-    NotifyBatchOutputer(ResultFailed);
+    NotifyBatchOutputer(TItemResult::Failed);
     TLog::Logger().Error("In " + Where + ", " + Message);
 }
 
-void TConvertSessionExecutor::NotifyBatchOutputer(const std::string& Result)
+void TConvertSessionExecutor::NotifyBatchOutputer(TItemResult Result)
 {
     if (FBatchOutputer == nullptr)
         return;
@@ -214,7 +228,7 @@ void TConvertSessionExecutor::NotifyBatchOutputer(const std::string& Result)
     FConvertSession->GetItemSourceName(Name);
     FBatchOutputer->BeginItem(Name);
     FBatchOutputer->SetResult(Result);
-    if (Result != ResultFailed)
+    if (Result != TItemResult::Failed)
         FBatchOutputer->SetConverted(FConverter->Status().FConverted);
     FConvertSession->GetItemDestName(Name);
     FBatchOutputer->SetDestName(Name);
@@ -222,7 +236,7 @@ void TConvertSessionExecutor::NotifyBatchOutputer(const std::string& Result)
 
 void TConvertSessionExecutor::DumpRecentSession()
 {
-    if (!IsGuiMode() || FConvertSession == nullptr)
+    if (!FKeepRecentSession || FConvertSession == nullptr)
         return;
     const std::string Name = "recent." + FConvertSession->DefaultExt();
     std::string Path = GetUserDataHome() + "/" + ProductName + "/" + Name;
@@ -238,7 +252,7 @@ void TConvertSessionExecutor::DumpRecentSession()
     }
     try {
         FConvertSession->SaveModels(Path);
-        TLog::Logger().Debug(LoadTextFile(Path));
+        TLog::Logger().Debug(StripUrlUserInfo(LoadTextFile(Path)));
     } catch (const std::exception& E) {
         TLog::Logger().Debug(std::string("Cannot dump session file: ") + E.what());
     }

@@ -36,6 +36,10 @@ public:
     virtual bool IsRecordCountUnknown() { return false; }
     virtual void GetDesc(std::string& Text) = 0;
     virtual void GetBadFileName(std::string& FileName) = 0;
+    // What of the source could not be read and was skipped in the last pass over it: the count,
+    // and one line that sums it up for the user ("" when nothing was skipped).
+    virtual int64_t GetSkippedCount() { return 0; }
+    virtual std::string GetSkipSummary() { return {}; }
 
     // The class name shown in descriptions ("TRdfReader"); each concrete reader overrides it.
     virtual std::string ClassName() const { return "TDataReader"; }

@@ -1,6 +1,7 @@
 #include "engine/UOutputer.h"
 
 #include "logging/ULog.h"
+#include "platform/UUrlText.h"
 
 namespace quill {
 
@@ -15,7 +16,7 @@ void TOutputer::WriteLine(const std::string& Text)
     if (FLogFile.empty())
         return;
     try {
-        AppendLineToFile(FLogFile, Text);
+        AppendLineToFile(FLogFile, StripUrlUserInfo(Text));
     } catch (const std::exception& E) {
         if (!FLogFileFailed) {
             FLogFileFailed = true;

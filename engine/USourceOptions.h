@@ -15,8 +15,16 @@
 #include "engine/UDataReader.h"
 #include "engine/UDataWriter.h"  // TSampleRows
 #include "engine/UPartColumnDataReader.h"
+#include "platform/UQuillError.h"
 
 namespace quill {
+
+// An item's source could not be read (a missing, empty or unreadable file, a failed download):
+// that item fails, which is not the same as a session or a run that cannot start.
+class ESourceError : public EQuillError {
+public:
+    using EQuillError::EQuillError;
+};
 
 class TTableStruct;
 

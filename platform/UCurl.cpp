@@ -7,6 +7,7 @@
 
 #include "platform/UQuillError.h"
 #include "platform/UStrings.h"
+#include "platform/UUrlText.h"
 
 namespace quill {
 
@@ -133,9 +134,9 @@ void TCurlHttp::Get(const std::string& Url, const TBeginEvent& OnBegin, const TD
         SetOpt(H, CURLOPT_USERAGENT, FUserAgent.c_str());
     if (FConnectTimeout > 0)
         SetOpt(H, CURLOPT_CONNECTTIMEOUT, FConnectTimeout);
-    if (FStallTimeout > 0) {
-        SetOpt(H, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        SetOpt(H, CURLOPT_LOW_SPEED_TIME, FStallTimeout);
+    if (FLowSpeedSeconds > 0) {
+        SetOpt(H, CURLOPT_LOW_SPEED_LIMIT, FLowSpeedBytes > 0 ? FLowSpeedBytes : 1L);
+        SetOpt(H, CURLOPT_LOW_SPEED_TIME, FLowSpeedSeconds);
     }
     SetOpt(H, CURLOPT_HEADERFUNCTION, &HeaderCallback);
     SetOpt(H, CURLOPT_HEADERDATA, static_cast<void*>(&T));
@@ -155,7 +156,8 @@ void TCurlHttp::Get(const std::string& Url, const TBeginEvent& OnBegin, const TD
     if (T.Failure)
         std::rethrow_exception(T.Failure);
     if (Code != CURLE_OK)
-        throw EQuillError(ErrorBuffer[0] != '\0' ? std::string(ErrorBuffer) : std::string(curl_easy_strerror(Code)));
+        throw EQuillError(StripUrlUserInfo(ErrorBuffer[0] != '\0' ? std::string(ErrorBuffer)
+                                                            : std::string(curl_easy_strerror(Code))));
     // An empty body calls no block: the begin event still belongs to the response.
     T.Begin();
 }

@@ -33,8 +33,13 @@ public:
     void SetFollowRedirects(bool Follow) { FFollowRedirects = Follow; }
     // A connection that cannot be made in this time fails (0: curl's default).
     void SetConnectTimeout(long Seconds) { FConnectTimeout = Seconds; }
-    // A transfer slower than one byte per second for this long fails (0: never).
-    void SetStallTimeout(long Seconds) { FStallTimeout = Seconds; }
+    // A transfer whose speed stays below BytesPerSecond for Seconds in a row fails with curl's
+    // "Operation too slow" (Seconds 0: never).
+    void SetLowSpeedLimit(long BytesPerSecond, long Seconds)
+    {
+        FLowSpeedBytes = BytesPerSecond;
+        FLowSpeedSeconds = Seconds;
+    }
 
     // Runs one GET request to its end. Raises EQuillError with curl's message, also when the
     // server answers with an error status or Abort ended the transfer.
@@ -55,7 +60,8 @@ private:
     std::string FUserAgent;
     bool FFollowRedirects = true;
     long FConnectTimeout = 0;
-    long FStallTimeout = 0;
+    long FLowSpeedBytes = 1;
+    long FLowSpeedSeconds = 0;
     long FResponseCode = 0;
     std::atomic<bool> FAborted{false};
 };

@@ -10,8 +10,12 @@
 #include <unistd.h>
 
 #include "engine/UProgressMonitor.h"
+#include "logging/ULog.h"
 #include "platform/UCurl.h"
+#include "platform/UFolders.h"
+#include "platform/UIniFile.h"
 #include "platform/UQuillError.h"
+#include "platform/UStrings.h"
 
 namespace quill {
 
@@ -19,7 +23,6 @@ namespace {
 
 constexpr int64_t UnknownLengthMax = 100;
 constexpr long ConnectTimeoutSeconds = 60;
-constexpr long StallTimeoutSeconds = 300;
 
 double NowMs()
 {
@@ -27,11 +30,43 @@ double NowMs()
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
+// The part files of the running downloads, where a signal handler can find them: fixed
+// storage and lock-free states only. A slot is 0 free, 1 being filled, 2 naming a part file.
+constexpr int PartSlotCount = 8;
+constexpr std::size_t PartNameMax = 4096;
+struct TPartSlot {
+    std::atomic<int> State{0};
+    char Name[PartNameMax];
+};
+TPartSlot PartSlots[PartSlotCount];
+
+int RegisterPartFile(const std::string& Name)
+{
+    if (Name.size() >= PartNameMax)
+        return -1;
+    for (int I = 0; I < PartSlotCount; ++I) {
+        int Free = 0;
+        if (!PartSlots[I].State.compare_exchange_strong(Free, 1))
+            continue;
+        std::memcpy(PartSlots[I].Name, Name.c_str(), Name.size() + 1);
+        PartSlots[I].State.store(2);
+        return I;
+    }
+    return -1;
+}
+
+void UnregisterPartFile(int Slot)
+{
+    if (Slot >= 0)
+        PartSlots[Slot].State.store(0);
+}
+
 // The temporary file beside the target: same folder, so the final rename replaces the target
 // in one step. Removed on destruction unless Commit moved it into place.
 class TPartFile {
 public:
-    explicit TPartFile(const std::string& Target) : FTarget(Target)
+    TPartFile(const std::string& Target, const TFileDownloader::TWriteFunction& WriteFn)
+        : FTarget(Target), FWrite(WriteFn)
     {
         namespace fs = std::filesystem;
         const fs::path Folder = fs::path(Target).parent_path();
@@ -47,6 +82,7 @@ public:
         }
         if (FFd < 0)
             throw EInOutError("Can not create file: " + FName + " (" + std::strerror(errno) + ")");
+        FSlot = RegisterPartFile(FName);
     }
     ~TPartFile()
     {
@@ -54,15 +90,19 @@ public:
             close(FFd);
         if (!FCommitted)
             unlink(FName.c_str());
+        UnregisterPartFile(FSlot);
     }
     void Write(const char* Data, std::size_t Size)
     {
         while (Size > 0) {
-            const ssize_t N = write(FFd, Data, Size);
+            const long N = FWrite ? FWrite(FFd, Data, Size) : static_cast<long>(write(FFd, Data, Size));
             if (N < 0) {
                 if (errno == EINTR)
                     continue;
-                throw EInOutError("Can not write file: " + FName + " (" + std::strerror(errno) + ")");
+                // A full disk ends the download like any other failure: the part file goes, the
+                // previous target stays.
+                throw EInOutError("Can not write file: " + FTarget + " (" + std::strerror(errno) +
+                                  "); the partial download was removed.");
             }
             Data += N;
             Size -= static_cast<std::size_t>(N);
@@ -81,19 +121,51 @@ public:
 
 private:
     std::string FTarget;
+    const TFileDownloader::TWriteFunction& FWrite;
     std::string FName;
     int FFd = -1;
+    int FSlot = -1;
     bool FCommitted = false;
 };
 
+// A whole non-negative number, or Default.
+long ReadLimit(const TIniFile& Ini, const char* Key, long Default)
+{
+    const long long Value = StrToIntDef(Trim(Ini.ReadString("Download", Key, "")), -1);
+    return Value >= 0 ? static_cast<long>(Value) : Default;
+}
+
 } // namespace
 
-TFileDownloader::TFileDownloader() : FHttp(std::make_unique<TCurlHttp>())
+TDownloadLimits TDownloadLimits::FromConfig()
+{
+    TDownloadLimits Limits;
+    try {
+        const TIniFile Ini(GetConfigIniPath());
+        Limits.LowSpeedBytes = ReadLimit(Ini, "LowSpeedLimit", Limits.LowSpeedBytes);
+        Limits.LowSpeedSeconds = ReadLimit(Ini, "LowSpeedTime", Limits.LowSpeedSeconds);
+    } catch (const std::exception& E) {
+        TLog::Logger().Debug(std::string("Cannot read config.ini: ") + E.what());
+    }
+    return Limits;
+}
+
+TFileDownloader::TFileDownloader() : TFileDownloader(TDownloadLimits::FromConfig()) {}
+
+TFileDownloader::TFileDownloader(const TDownloadLimits& Limits)
+    : FLimits(Limits), FHttp(std::make_unique<TCurlHttp>())
 {
     FHttp->SetUserAgent(UserAgent);
     FHttp->SetFollowRedirects(true);
     FHttp->SetConnectTimeout(ConnectTimeoutSeconds);
-    FHttp->SetStallTimeout(StallTimeoutSeconds);
+    FHttp->SetLowSpeedLimit(FLimits.LowSpeedBytes, FLimits.LowSpeedSeconds);
+}
+
+void TFileDownloader::RemovePartFiles()
+{
+    for (auto& Slot : PartSlots)
+        if (Slot.State.load() == 2)
+            unlink(Slot.Name);
 }
 
 TFileDownloader::~TFileDownloader() = default;
@@ -107,7 +179,7 @@ void TFileDownloader::Download(const std::string& Url, const std::string& FileNa
         FMonitor->Reset();
     int64_t Received = 0;
     try {
-        TPartFile Part(FileName);
+        TPartFile Part(FileName, FWrite);
         FHttp->Get(
             Url, [this](int64_t Length, bool Chunked) { WorkBegin(Length, Chunked); },
             [this, &Part, &Received](const char* Data, std::size_t Size) {

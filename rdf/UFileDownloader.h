@@ -2,8 +2,10 @@
 // Fetches a URL into a local file with HTTP(S) GET, following redirects, and reports the
 // progress to a monitor. The body streams into a temporary file beside the target, which
 // replaces the target only once the download is complete: a failed or stopped download leaves
-// the previous file untouched, and a large download never needs its size in memory.
+// the previous file untouched, and a large download never needs its size in memory. The temporary
+// file is removed on every failure, and by RemovePartFiles when the process is terminated.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,6 +16,17 @@ namespace quill {
 class TCurlHttp;
 class TProgressMonitor;
 
+// When a download counts as stalled: its speed stays below LowSpeedBytes per second for
+// LowSpeedSeconds in a row (0 seconds: never). Set in config.ini, section [Download], keys
+// "LowSpeedLimit" and "LowSpeedTime".
+struct TDownloadLimits {
+    long LowSpeedBytes = 1024;
+    long LowSpeedSeconds = 60;
+
+    // The limits of config.ini as it is now; missing, empty or invalid keys keep the defaults.
+    static TDownloadLimits FromConfig();
+};
+
 class TFileDownloader {
 public:
     // The user agent the requests carry (it begins with a tab character).
@@ -21,7 +34,9 @@ public:
         "\tMozilla/5.0 (Windows NT 10.0; Win64; x64; rv:60.0) Gecko/20100101 Firefox/60.0";
     static constexpr double DefaultIdleIntervalMs = 50;
 
+    // With the limits of config.ini.
     TFileDownloader();
+    explicit TFileDownloader(const TDownloadLimits& Limits);
     ~TFileDownloader();
     TFileDownloader(const TFileDownloader&) = delete;
     TFileDownloader& operator=(const TFileDownloader&) = delete;
@@ -44,6 +59,16 @@ public:
     bool IsStopped() const { return FStopped; }
 
     int64_t ContentLength() const { return FContentLength; }
+    const TDownloadLimits& Limits() const { return FLimits; }
+
+    // Writes a block of the body like write(2): the bytes written, or -1 with errno set. The
+    // default is write(2); tests hand in one that fails, to play a full disk.
+    using TWriteFunction = std::function<long(int Fd, const char* Data, std::size_t Size)>;
+    void SetWriteFunction(TWriteFunction Write) { FWrite = std::move(Write); }
+
+    // Removes the temporary file of every download still running in this process. Safe inside a
+    // signal handler (it only calls unlink), so that a terminated run leaves no partial file.
+    static void RemovePartFiles();
 
 private:
     void WorkBegin(int64_t ContentLength, bool Chunked);
@@ -51,6 +76,8 @@ private:
     void WorkEnd();
     void CallIdle();
 
+    TDownloadLimits FLimits;
+    TWriteFunction FWrite;
     std::unique_ptr<TCurlHttp> FHttp;
     TProgressMonitor* FMonitor = nullptr;
     int64_t FContentLength = 0;  // 0 when unknown

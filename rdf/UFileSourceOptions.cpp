@@ -6,6 +6,7 @@
 #include "platform/UProcessMode.h"
 #include "platform/UQuillError.h"
 #include "platform/UStrings.h"
+#include "platform/UUrlText.h"
 #include "rdf/UFileDownloader.h"
 #include "rdf/UFileReader.h"
 #include "tables/UTableStruct.h"
@@ -64,7 +65,7 @@ void TFileSourceOptions::RefreshTableStruct()
 
 void TFileSourceOptions::GetDesc(std::string& Text)
 {
-    Text = FSourceUrl.empty() ? FSourceFile : FSourceUrl;
+    Text = FSourceUrl.empty() ? FSourceFile : StripUrlUserInfo(FSourceUrl);
 }
 
 void TFileSourceOptions::GetShortName(std::string& Text)
@@ -103,7 +104,7 @@ void TFileSourceOptions::Download()
 {
     TLogger& Log = TLog::GetLogger("cmdline");
     Log.Info("Start download");
-    Log.Info("From " + FSourceUrl);
+    Log.Info("From " + StripUrlUserInfo(FSourceUrl));
     Log.Info("To " + FSourceFile);
     std::string Failure;
     try {

@@ -109,6 +109,8 @@ void TRdfFileStruct::Load(const std::string& FileName)
     SetDataMode(FDataMode);
 }
 
+const TRdfSkipCounter* TRdfFileStruct::Skipped() const { return FLoader ? &FLoader->Skipped() : nullptr; }
+
 void TRdfFileStruct::StartLoader(bool LoadAll)
 {
     FQuery.Close();

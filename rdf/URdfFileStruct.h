@@ -16,6 +16,7 @@
 namespace quill {
 
 class TRdfLoader;
+class TRdfSkipCounter;
 class TTripleTable;
 class TSPOStrategy;
 class TRelationalStrategy;
@@ -78,6 +79,8 @@ public:
     // Times the file was parsed from its start (Load, a whole-file load for the relational mode,
     // a rewind of the chunks); for diagnostics and tests.
     int32_t ParseCount() const { return FParseCount; }
+    // The statements the current pass of the loader skipped (null before Load).
+    const TRdfSkipCounter* Skipped() const;
 
 private:
     // Loads the whole file into the table when it holds only a chunk. Raises EQuillError when

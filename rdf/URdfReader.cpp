@@ -4,6 +4,7 @@
 #include "platform/UStrings.h"
 #include "rdf/URdfFileStruct.h"
 #include "rdf/URdfFileStructCache.h"
+#include "rdf/URdfLoader.h"
 
 namespace quill {
 
@@ -59,6 +60,18 @@ void TRdfReader::OpenFileStruct(int32_t Limit)
     // The reader stands on its first record, if any: number it so, also when the record loop
     // does not position it (a count that is not final).
     FRecNo = FFileStruct->HasMore() ? 1 : 0;
+}
+
+int64_t TRdfReader::GetSkippedCount()
+{
+    const TRdfSkipCounter* Skipped = FFileStruct ? FFileStruct->Skipped() : nullptr;
+    return Skipped != nullptr ? Skipped->Count() : 0;
+}
+
+std::string TRdfReader::GetSkipSummary()
+{
+    const TRdfSkipCounter* Skipped = FFileStruct ? FFileStruct->Skipped() : nullptr;
+    return Skipped != nullptr && Skipped->Count() > 0 ? Skipped->SummaryText(FFileStruct->FileName()) : std::string();
 }
 
 void TRdfReader::Close()

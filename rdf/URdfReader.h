@@ -38,6 +38,8 @@ public:
     int32_t GetRecordCount() override { return FRecordCount; }
     bool IsRecordCountUnknown() override;
     void GetRawValue(int32_t Index, std::string& Value) override;
+    int64_t GetSkippedCount() override;
+    std::string GetSkipSummary() override;
 
     std::string ClassName() const override { return "TRdfReader"; }
     // The structure read since the last Open (shared with the cache), or null.

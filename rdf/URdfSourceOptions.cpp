@@ -4,6 +4,7 @@
 
 #include "platform/UIniFile.h"
 #include "platform/UStrings.h"
+#include "platform/UUrlText.h"
 #include "rdf/URdfReader.h"
 #include "rdf/URdfUtil.h"
 
@@ -73,7 +74,7 @@ void TRdfSourceOptions::PrepareReader()
 void TRdfSourceOptions::GetDesc(std::string& Text)
 {
     if (!FSourceUrl.empty()) {
-        Text = FSourceUrl;
+        Text = StripUrlUserInfo(FSourceUrl);
         return;
     }
     Text = FSourceFile + " DataMode: " + FDataMode;

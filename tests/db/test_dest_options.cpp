@@ -22,6 +22,7 @@
 using namespace quill;
 using namespace quill::test;
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -111,12 +112,23 @@ TEST_F(DestOptionsTest, LoadsTheKeysAndTheirOlderForms)
         const char* Before;
         const char* After;
     } LoadTypes[] = {{"LoadType=0", "Upsert", "Append"}, {"LoadType=3", "", "Upsert"},
-                     {"LoadType=7", "Update", "Update"}, {"LoadType=-1", "Replace", "Replace"}};
+                     {"LoadType= 2 ", "", "Update"}, {"LoadType=", "Upsert", "Append"}};
     for (const auto& C : LoadTypes) {
         auto L = NewOptions();
         L->TableOptions().FLoadType = C.Before;
         L->LoadFromFile(Session(std::string("DestTable=T\n") + C.Key + "\n"), "Load");
         EXPECT_EQ(L->GetLoadType(), C.After) << C.Key;
+    }
+    // An unknown load type is refused rather than run as Append.
+    for (const char* Bad : {"7", "-1", "abc", "1.5", "4"}) {
+        auto L = NewOptions();
+        try {
+            L->LoadFromFile(Session(std::string("DestTable=T\nLoadType=") + Bad + "\n"), "Load");
+            ADD_FAILURE() << Bad << " accepted";
+        } catch (const EQuillError& E) {
+            EXPECT_THAT(E.what(), HasSubstr(std::string("Invalid LoadType: ") + Bad +
+                                            " (0 Append, 1 Replace, 2 Update, 3 Upsert)"));
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // item failures, the recent-session copy and the progress step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -14,7 +15,6 @@
 #include "engine/ULogConvertOutputer.h"
 #include "engine/UProgressMonitor.h"
 #include "platform/UFolders.h"
-#include "platform/UProcessMode.h"
 #include "tests/engine/test_session_fixtures.h"
 #include "tests/support/UTestSupport.h"
 
@@ -38,7 +38,7 @@ public:
 class TRecordingBatchOutputer : public TBatchOutputer {
 public:
     void BeginItem(const std::string& SourceName) override { Calls.push_back("begin " + SourceName); }
-    void SetResult(const std::string& Result) override { Calls.push_back("result " + Result); }
+    void SetResult(TItemResult Result) override { Calls.push_back(std::string("result ") + ItemResultText(Result)); }
     void SetConverted(int32_t Count) override { Calls.push_back("converted " + std::to_string(Count)); }
     void SetDestName(const std::string& Name) override { Calls.push_back("dest " + Name); }
     void Reset() override { Calls.push_back("reset"); }
@@ -188,6 +188,42 @@ TEST(SessionExecutor, StopDuringSecondFileEndsTheRunAndFinishesTheWriter)
               Run.Outputer.Lines.end());
 }
 
+TEST(SessionExecutor, SkippedStatementsMakeAFilePartlyAndNothingReadableMakesItFail)
+{
+    test::TTempDir Dir;
+    Dir.Write("a.csv", "A,B\nr1,a\n");
+    const std::string B = Dir.Write("b.csv", "A,B\nr1,a\n?broken\nr3,c\n");
+    const std::string C = Dir.Write("c.csv", "A,B\n?x\n?y\n");  // nothing could be read
+    TTestModelFactory Factory;
+    TExecutorRun Run(Factory.NToOne(Dir.Path()));
+    TRecordingBatchOutputer Batch;
+    Run.Executor.SetBatchOutputer(&Batch);
+
+    EXPECT_TRUE(Run.Executor.Execute());
+    const std::vector<std::string> Calls = {
+        "reset", "items 3",
+        "begin a.csv", "result Success", "converted 1", "dest T1",
+        "message Skipped 1 line(s) of " + B,
+        "begin b.csv", "result Partly", "converted 2", "dest T1",
+        "message Skipped 2 line(s) of " + C,
+        "begin c.csv", "result Failed", "dest T1",
+        "total 3",
+    };
+    EXPECT_EQ(Batch.Calls, Calls);
+    const auto& Lines = Run.Outputer.Lines;
+    EXPECT_NE(std::find(Lines.begin(), Lines.end(), "Skipped 1 line(s) of " + B), Lines.end());
+    const std::vector<std::string> Block = {
+        "Convert Failed",
+        "ConvertSessionExecutor.Convert GridDataConverter.Execute Exception",
+        "Nothing could be read from " + C + " (lines). Skipped 2 line(s) of " + C,
+    };
+    EXPECT_NE(std::search(Lines.begin(), Lines.end(), Block.begin(), Block.end()), Lines.end());
+    const std::vector<std::string> Tail = {"Succeeded 1 files", "Failed (partly) 2 files", "Failed (partly) files:",
+                                           B + " (lines)", C + " (lines)"};
+    EXPECT_TRUE(std::equal(Tail.rbegin(), Tail.rend(), Lines.rbegin())) << Lines.back();
+    EXPECT_EQ(DestOf(*Run.Session).FWriter->FRows.size(), 3u);
+}
+
 TEST(SessionExecutor, ItemFailuresAreReportedAndTheNextItemRuns)
 {
     test::TTempDir Dir;
@@ -234,14 +270,16 @@ TEST(SessionExecutor, WindowRunKeepsTheSessionAsRun)
     const std::string Src = Dir.Write("one.csv", "A,B\nr1,a\n");
     TTestModelFactory Factory;
     TExecutorRun Run(Factory.OneToOne(Src));
+    // Without the window's request (the command line) no copy is kept.
+    Run.Executor.Execute();
+    EXPECT_FALSE(std::filesystem::exists(GetAppDataFolder(ProductName) + "recent.rif"));
     // A stale key of an earlier dump must not survive.
     test::WriteFileBytes(GetAppDataFolder(ProductName) + "recent.rif", "[Load]\nStaleKey=1\n");
     bool Checked = false;
     Run.Executor.SetAfterRunCheck([&] { Checked = true; });
+    Run.Executor.SetKeepRecentSession(true);
 
-    SetGuiMode(true);
     Run.Executor.Execute();
-    SetGuiMode(false);
 
     const std::string Text = test::ReadFileBytes(GetAppDataFolder(ProductName) + "recent.rif");
     EXPECT_NE(Text.find("SourceFile=" + Src), std::string::npos);

@@ -27,6 +27,8 @@ namespace quill::looptest {
 
 using test::SplitCommas;
 
+// A data line that begins with "?" stands for a statement the reader could not read: it is
+// skipped and counted, as an RDF loader does.
 class TLinesReader : public TMemRowsReader {
 public:
     TLinesReader() : TMemRowsReader({}, {}) {}
@@ -37,12 +39,22 @@ public:
             throw EQuillError("Can not find file: " + FFileName);
         FColumns.clear();
         FRows.clear();
+        FSkipped = 0;
         std::string Line;
         if (std::getline(In, Line))
             FColumns = SplitCommas(Line);
-        while (std::getline(In, Line))
-            FRows.push_back(SplitCommas(Line));
+        while (std::getline(In, Line)) {
+            if (!Line.empty() && Line[0] == '?')
+                ++FSkipped;
+            else
+                FRows.push_back(SplitCommas(Line));
+        }
         TMemRowsReader::Open();
+    }
+    int64_t GetSkippedCount() override { return FSkipped; }
+    std::string GetSkipSummary() override
+    {
+        return FSkipped == 0 ? std::string() : "Skipped " + std::to_string(FSkipped) + " line(s) of " + FFileName;
     }
     void GetDesc(std::string& Text) override { Text = "From File: " + FFileName; }
     void GetBadFileName(std::string& FileName) override
@@ -51,6 +63,7 @@ public:
     }
     std::string ClassName() const override { return "TLinesReader"; }
     std::string FFileName;
+    int64_t FSkipped = 0;
 };
 
 class TLinesSourceOptions : public test::TFileTestSourceOptions {

@@ -1,11 +1,15 @@
-// URL downloads against a loopback HTTP server: lengths, chunked bodies, redirects, errors, Stop.
+// URL downloads against a loopback HTTP server: lengths, chunked bodies, redirects, errors, Stop,
+// a stalled server, a full disk and the part file of a terminated run.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/UProgressMonitor.h"
+#include "platform/UFolders.h"
 #include "platform/UQuillError.h"
 #include "rdf/UFileDownloader.h"
 #include "tests/rdf/test_download_server.h"
@@ -124,6 +128,80 @@ TEST(FileDownloader, StopEndsTheTransferWithoutAFile)
     EXPECT_TRUE(Downloader.IsStopped());
     EXPECT_EQ(Monitor.Status, "Download Stopped.");
     EXPECT_EQ(Monitor.Positions.back(), 0);
+    EXPECT_TRUE(FolderEntries(Dir.Path()).empty());
+}
+
+TEST(FileDownloader, AStalledServerEndsTheDownloadAfterTheConfiguredTime)
+{
+    test::TTempHome Home;
+    EXPECT_EQ(TFileDownloader().Limits().LowSpeedSeconds, 60);  // the default: a minute
+    test::WriteFileBytes(GetConfigIniPath(), "[Download]\nLowSpeedLimit=100\nLowSpeedTime=1\n");
+    test::TLoopbackHttpServer Server;
+    test::TTempDir Dir;
+    const std::string Target = Dir.Write("data.nt", "old content");
+    TFileDownloader Downloader;
+    EXPECT_EQ(Downloader.Limits().LowSpeedBytes, 100);
+    EXPECT_EQ(Downloader.Limits().LowSpeedSeconds, 1);
+
+    try {
+        Downloader.Download(Server.Url("/slow"), Target);
+        FAIL() << "no exception";
+    } catch (const EQuillError& E) {
+        EXPECT_NE(std::string(E.what()).find("too slow"), std::string::npos) << E.what();
+    }
+    EXPECT_EQ(test::ReadFileBytes(Target), "old content");
+    EXPECT_EQ(FolderEntries(Dir.Path()), std::vector<std::string>{"data.nt"});
+}
+
+TEST(FileDownloader, AFullDiskEndsTheDownloadWithoutAPartFile)
+{
+    test::TLoopbackHttpServer Server;
+    test::TTempDir Dir;
+    const std::string Target = Dir.Write("data.nt", "old content");
+    TFileDownloader Downloader;
+    std::size_t Written = 0;
+    Downloader.SetWriteFunction([&](int Fd, const char* Data, std::size_t Size) -> long {
+        if (Written + Size > 50000) {
+            errno = ENOSPC;
+            return -1;
+        }
+        Written += Size;
+        return static_cast<long>(write(Fd, Data, Size));
+    });
+
+    try {
+        Downloader.Download(Server.Url("/len?n=200000"), Target);
+        FAIL() << "no exception";
+    } catch (const EQuillError& E) {
+        EXPECT_NE(std::string(E.what()).find("Can not write file: " + Target + " (" + std::strerror(ENOSPC) + ")"),
+                  std::string::npos)
+            << E.what();
+    }
+    EXPECT_GT(Written, 0u);
+    EXPECT_EQ(test::ReadFileBytes(Target), "old content");
+    EXPECT_EQ(FolderEntries(Dir.Path()), std::vector<std::string>{"data.nt"});
+}
+
+TEST(FileDownloader, RemovePartFilesTakesThePartFileOfARunningDownload)
+{
+    test::TLoopbackHttpServer Server;
+    test::TTempDir Dir;
+    TFileDownloader Downloader;
+    std::vector<std::string> Before;
+    std::vector<std::string> After;
+    Downloader.SetIdleCallback([&] {
+        if (!Before.empty())
+            return;
+        Before = FolderEntries(Dir.Path());
+        TFileDownloader::RemovePartFiles();  // what the termination handler does
+        After = FolderEntries(Dir.Path());
+        Downloader.Stop();
+    }, 0);
+
+    EXPECT_THROW(Downloader.Download(Server.Url("/endless"), Dir.File("big.nt")), EQuillError);
+    ASSERT_EQ(Before.size(), 1u);
+    EXPECT_EQ(Before[0].rfind("big.nt.part", 0), 0u) << Before[0];
+    EXPECT_TRUE(After.empty());
     EXPECT_TRUE(FolderEntries(Dir.Path()).empty());
 }
 

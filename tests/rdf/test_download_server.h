@@ -9,7 +9,9 @@
 //   /redirect      302 to /len?n=3000
 //   /missing       404
 //   /endless       a Content-Length of 10 MB, then 1 KB every 20 ms until the client goes
+//   /slow          a Content-Length of 1000, then 2 bytes a second until the client goes
 //   /nt            a small N-Triples document
+//   /html          an HTML page (what a server may send for a data URL)
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -135,6 +137,11 @@ private:
             const std::string Body = NTriplesBody;
             SendAll(Fd, "HTTP/1.1 200 OK\r\nContent-Type: application/n-triples\r\nContent-Length: " +
                             std::to_string(Body.size()) + "\r\nConnection: close\r\n\r\n" + Body);
+        } else if (Path == "/html") {
+            const std::string Body = "<!DOCTYPE html>\n<html><head><title>Sign in</title></head>\n"
+                                     "<body><p>Please sign in.</p></body></html>\n";
+            SendAll(Fd, "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+                            std::to_string(Body.size()) + "\r\nConnection: close\r\n\r\n" + Body);
         } else if (Path == "/chunked") {
             std::string Out = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
             SendAll(Fd, Out);
@@ -157,6 +164,14 @@ private:
                 if (!SendAll(Fd, Piece))
                     return;
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        } else if (Path == "/slow") {
+            SendAll(Fd, "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n");
+            for (int I = 0; I < 500 && !FQuit; ++I) {
+                if (!SendAll(Fd, "ab"))
+                    return;
+                for (int Step = 0; Step < 10 && !FQuit; ++Step)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
             }
         } else {
             SendAll(Fd, "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\nConnection: close\r\n\r\nnot found");
