@@ -8,7 +8,9 @@
 #include "db/UDBKinds.h"
 #include "db/UDBObjectFactory.h"
 #include "db/UDBType.h"
+#include "db/UDestSchemaOptions.h"
 #include "db/UDestTableCreator.h"
+#include "db/UDestTableOptions.h"
 #include "db/UUniSqlExecutor.h"
 #include "engine/UConvertTypeOptions.h"
 #include "engine/USourceOptions.h"
@@ -234,11 +236,15 @@ bool TDBConvertCmdLineProcessor::CreateMissingDestTable(const std::string& Sessi
         std::string Section = TConvertTypeOptions::GetSessionSection(SessionFile);
         if (Section.empty())
             Section = "Load";
-        const TMyIniFile Ini(SessionFile);
-        if (Ini.ReadString(Section, "SaveTo", "") == "SQL File")
+        // The keys are read by the options that own them, as the session's load reads them.
+        TDestTableOptions Dest;
+        Dest.LoadFromFile(SessionFile, Section);
+        if (Dest.FSaveTo == SaveToSqlFile)
             return true;
-        std::string Schema = Ini.ReadString(Section, "DestSchema", Ini.ReadString(Section, "Schema", ""));
-        Table = Trim(Ini.ReadString(Section, "DestTable", Ini.ReadString(Section, "Table", "")));
+        TDestSchemaOptions DestSchema;
+        DestSchema.LoadFromFile(SessionFile, Section);
+        const std::string Schema = DestSchema.FDestSchema;
+        Table = Trim(Dest.FDestTable);
         if (Table.empty()) {
             FLogger->Error("create_table: the session names no destination table: " + SessionFile);
             return false;
@@ -249,7 +255,9 @@ bool TDBConvertCmdLineProcessor::CreateMissingDestTable(const std::string& Sessi
                 return true;
             }
         }
-        std::string SourceType = Ini.ReadString(Section, "SourceType", "");
+        TConvertTypeOptions ConvertType;
+        ConvertType.LoadFromFile(SessionFile, Section);
+        const std::string SourceType = ConvertType.SourceType;
         auto* Factory = dynamic_cast<TConvertSessionObjectFactory*>(FSessionObjectFactory);
         if (Factory == nullptr)
             throw EQuillError("create_table: the session factory makes no source options.");
@@ -260,8 +268,6 @@ bool TDBConvertCmdLineProcessor::CreateMissingDestTable(const std::string& Sessi
         std::unique_ptr<TSourceSetOptions> SourceSet;
         if (TConvertTypeOptions::IsSetType(SourceType)) {
             // Many files into one table: the table holds the columns of all of them.
-            TConvertTypeOptions ConvertType;
-            ConvertType.LoadFromFile(SessionFile, Section);
             SourceSet = Factory->NewSourceSetOptions(ConvertType);
             SourceSet->LoadFromFile(SessionFile, Section);
             Creator.ProposeTableForSet(*SourceSet);

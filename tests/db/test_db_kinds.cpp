@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <set>
 
 #include "db/UDBConnection.h"
 #include "db/UDBConvertObjectFactory.h"
@@ -35,31 +34,23 @@ std::string ErrorOf(const std::function<void()>& Action)
 
 TEST(DBKinds, EveryKindBuildsItsDestination)
 {
-    struct TCase {
-        const char* Kind;
-        const char* Provider;
-        const char* IntegerColumn;  // the type map's column for ftInteger
-    } Cases[] = {
-        {"Oracle", "Oracle", "number"},
-        {"Sqlite", "SQLite", "INTEGER"},
-    };
-    ASSERT_EQ(DBKinds().size(), std::size(Cases));
-    for (const auto& C : Cases) {
-        SCOPED_TRACE(C.Kind);
-        const std::string K = C.Kind;
-        const TDBKind* Kind = FindDBKind(C.Provider);
-        ASSERT_NE(Kind, nullptr);
-        EXPECT_EQ(Kind->Name(), K);
+    // Every kind of the table, also one added later, builds a whole destination from it.
+    for (const TDBKind* Kind : DBKinds()) {
+        const std::string K = Kind->Name();
+        SCOPED_TRACE(K);
+        const std::string Provider = Kind->ProviderName();
+        EXPECT_EQ(FindDBKind(Provider), Kind);
         EXPECT_EQ(FindDBKind(K), Kind);
-        EXPECT_EQ(DBProviderName(K), C.Provider);
+        EXPECT_EQ(DBProviderName(K), Provider);
 
         // The factory of the kind, and every object of a destination made from it.
         auto Factory = CreateDBObjectFactory(K);
         EXPECT_EQ(Factory->GetDBType(), K);
-        EXPECT_EQ(Factory->GetConnection().ProviderName(), C.Provider);
+        EXPECT_EQ(Factory->GetConnection().ProviderName(), Provider);
+        EXPECT_FALSE(Factory->GetConnection().Connected());
         EXPECT_EQ(Factory->GetDBLogon().LogonOption().GetDBType(), K);
         EXPECT_EQ(Factory->GetDBDictionary().ClassName(), "T" + K + "DBDictionary");
-        EXPECT_EQ(CreateDBHelper(C.Provider)->ClassName(), "T" + K + "DBHelper");
+        EXPECT_EQ(CreateDBHelper(Provider)->ClassName(), "T" + K + "DBHelper");
         EXPECT_EQ(TDBObjectFactory::CreateTableCreator(K)->ClassName(), "T" + K + "TableCreator");
         TDBConvertObjectFactory Convert;
         Convert.SetConnection(&Factory->GetConnection());
@@ -70,11 +61,15 @@ TEST(DBKinds, EveryKindBuildsItsDestination)
 
         // What the lower layers look up by kind name is the kind's own.
         TTableStruct Struct;
-        Struct.SetDBType(C.Provider);
+        Struct.SetDBType(Provider);
         EXPECT_EQ(Struct.DateFormatParser().ClassName(), "T" + K + "DateFormatParser");
         TDelphiFieldTypeMap Map = CreateFieldTypeMap();
-        ASSERT_TRUE(Map.SelectDBKind(C.Provider));
-        EXPECT_EQ(Map.GetDBType(ftInteger), C.IntegerColumn);
+        ASSERT_TRUE(Map.SelectDBKind(Provider));
+        for (const auto& [Short, Column] : Kind->FieldTypeMapEntries()) {
+            if (Short != "string") {  // the DefaultFieldType setting may stand for it
+                EXPECT_EQ(Map.GetDBType(Short), Column) << Short;
+            }
+        }
 
         // Creating by qualified name finds the same classes.
         EXPECT_EQ(TRttiUtil::CreateObjectByName<TDBHelper>(DBKindClassName(K, "DBHelper"), "TDBHelper")->ClassName(),
@@ -86,11 +81,24 @@ TEST(DBKinds, EveryKindBuildsItsDestination)
 
 TEST(DBKinds, NamesAndErrorsComeFromTheTable)
 {
-    std::set<std::string> Names;
-    for (const TDBKind* Kind : DBKinds())
-        Names.insert(Kind->Name());
-    EXPECT_EQ(Names, (std::set<std::string>{"Oracle", "Sqlite"}));
-    EXPECT_EQ(FindDBKind("PostgreSQL 15"), nullptr);
+    // The kinds of this build with their provider names and a column of their type tables.
+    struct TKindCase {
+        const char* Name;
+        const char* Provider;
+        TFieldType Type;
+        const char* Column;
+    } Kinds[] = {{"Oracle", "Oracle", ftMemo, "clob"}, {"Sqlite", "SQLite", ftFloat, "REAL"}};
+    for (const auto& C : Kinds) {
+        const TDBKind* Kind = FindDBKind(C.Provider);
+        ASSERT_NE(Kind, nullptr) << C.Name;
+        EXPECT_EQ(Kind->Name(), C.Name);
+        EXPECT_EQ(Kind->ProviderName(), C.Provider);
+        TDelphiFieldTypeMap Map = CreateFieldTypeMap();
+        ASSERT_TRUE(Map.SelectDBKind(C.Name));
+        EXPECT_EQ(Map.GetDBType(C.Type), C.Column);
+    }
+    EXPECT_EQ(DBKinds().front()->Name(), "Oracle");
+    EXPECT_EQ(FindDBKind("Informix"), nullptr);
     EXPECT_EQ(DBKindClassName("sqlite", "Writer"), "USqliteWriter.TSqliteWriter");
 
     // A kind the program does not have names the class it looked for, whatever is asked of it.
@@ -98,11 +106,11 @@ TEST(DBKinds, NamesAndErrorsComeFromTheTable)
         std::function<void()> Action;
         const char* Error;
     } Cases[] = {
-        {[] { CreateDBObjectFactory("PG"); }, "Can not find class type: UPostgresConnection.TPostgresConnection"},
+        {[] { CreateDBObjectFactory("Sql"); }, "Can not find class type: UMsSqlConnection.TMsSqlConnection"},
         {[] { CreateDBHelper("MySQL"); }, "Can not find class type: UMysqlDBHelper.TMysqlDBHelper"},
         {[] { CreateTableCreator("Informix"); }, "Can not find class type: UInformixTableCreator.TInformixTableCreator"},
-        {[] { TDBConvertObjectFactory().CreateWriter("Postgres"); },
-         "Can not find class type: UPostgresWriter.TPostgresWriter"},
+        {[] { TDBConvertObjectFactory().CreateWriter("Microsoft SQL Server"); },
+         "Can not find class type: UMsSqlWriter.TMsSqlWriter"},
         {[] { TDBConvertObjectFactory::CreateDateFormatParser("dBase DBF"); },
          "Can not find class type: UDBFDateFormatParser.TDBFDateFormatParser"},
         {[] { DBKind("Mdb", "DBLogonOption"); }, "Can not find class type: UMdbDBLogonOption.TMdbDBLogonOption"},

@@ -47,7 +47,7 @@ std::string KindFolder(const std::vector<std::string>& Parts)
 // "<file>: #include "<header>" (<why>)".
 std::vector<std::string> LayeringViolations(const fs::path& Root)
 {
-    static const std::regex Include(R"(^\s*#\s*include\s*"([^"]+)")");
+    static const std::regex Include(R"re(^\s*#\s*include\s*"([^"]+)")re");
     std::vector<std::string> Violations;
     for (const std::string& Layer : Layers) {
         const fs::path Folder = Root / Layer;
