@@ -161,6 +161,7 @@ bool TCmdLineProcessor::ParseParams()
     FLogger->AddAppender(FLogAppender.get());
     FLogger->AddAppender(FStderrAppender.get());
     FSetUp = true;
+    MakePlan();
     return true;
 }
 
@@ -169,6 +170,20 @@ bool TCmdLineProcessor::Execute()
     if (!ParseParams())
         return FAnswered;
     InstallTerminationCleanup();
+    return Run();
+}
+
+void TCmdLineProcessor::ReportFailure(const std::string& Message)
+{
+    NoteFailed();
+    if (FLogger != nullptr)
+        FLogger->Error(Message);
+    else
+        std::cerr << FProgramName << ": error: " << Message << std::endl;
+}
+
+bool TCmdLineProcessor::Run()
+{
     try {
         return Process();
     } catch (const std::exception& E) {

@@ -38,12 +38,19 @@ public:
     // Where --help and --version answer; standard output by default.
     void SetProgramName(const std::string& Name) { FProgramName = Name; }
 
-    // The one entry point: ParseParams, then Process. An exception escaping Process is logged at
-    // error level. False when nothing could be done.
+    // The one entry point: ParseParams, then Run. False when nothing could be done.
     bool Execute();
+    // Reads the parameters once (then MakePlan), answers --help and --version, and attaches the
+    // log file. False when nothing more is to be done.
     bool ParseParams();
+    // Process, after ParseParams. An exception escaping Process is logged at error level.
+    bool Run();
+    // A failure that ends the run before Process: logged at error level to "cmdline".
+    void ReportFailure(const std::string& Message);
     // --- virtual operations, in slot order ---
     virtual bool Process() { return false; }
+    // Decides what the run does from the parsed parameters, before anything is built.
+    virtual void MakePlan() {}
 
     // The process exit status: ExitSucceeded, ExitPartly or ExitNothingRan.
     int ExitCode() const;

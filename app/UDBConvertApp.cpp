@@ -8,7 +8,7 @@
 #include "db/UDBLogon.h"
 #include "db/UDBObjectFactory.h"
 #include "db/UTableDestOptions.h"
-#include "platform/UDBType.h"
+#include "db/UDBType.h"
 #include "platform/UQuillError.h"
 #include "platform/UStrings.h"
 #include "sessions/USessionObjectFactory.h"
@@ -52,16 +52,30 @@ void TDBConvertApp::CreateObjectFactories()
 {
     GetSourceDBType();
     GetDestDBType();
-    if (!FSourceDBType.empty())
-        FSourceDBObjectFactory = CreateDBObjectFactory(FSourceDBType);
-    if (!IsSameDB() && !FDestDBType.empty())
-        FDestDBObjectFactory = CreateDBObjectFactory(FDestDBType);
     FSourceConvertObjectFactory = std::make_unique<TDBConvertObjectFactory>();
     FDestConvertObjectFactory = std::make_unique<TDBConvertObjectFactory>();
-    if (FSourceDBObjectFactory)
+    // A command-line run decides its destination kind from its arguments first (RunCommandLine),
+    // so that it builds the one factory it uses.
+    if (!IsCommandLineMode())
+        CreateDBObjectFactories();
+}
+
+void TDBConvertApp::CreateDBObjectFactories()
+{
+    if (!FSourceDBType.empty()) {
+        FSourceDBObjectFactory = CreateDBObjectFactory(FSourceDBType);
         FSourceConvertObjectFactory->SetConnection(&FSourceDBObjectFactory->GetConnection());
+    }
+    if (!IsSameDB() && !FDestDBType.empty()) {
+        FDestDBObjectFactory = CreateDBObjectFactory(FDestDBType);
+        FDestDBType = FDestDBObjectFactory->GetDBType();
+    }
     if (TDBObjectFactory* Dest = DestDBObjectFactory())
         FDestConvertObjectFactory->SetConnection(&Dest->GetConnection());
+    if (FBatchFileCreator) {
+        FBatchFileCreator->SetSourceLogonOption(GetSourceLogonOption());
+        FBatchFileCreator->SetDestLogonOption(GetDestLogonOption());
+    }
     RegisterDestOptions();
 }
 
@@ -109,12 +123,21 @@ TDBLogonOption* TDBConvertApp::GetDestLogonOption()
 int TDBConvertApp::RunCommandLine()
 {
     TDBConvertCmdLineProcessor Processor;
+    Processor.SetSessionObjectFactory(FSessionObjectFactory.get());
+    if (!Processor.ParseParams())
+        return Processor.ExitCode();
+    // The run's plan names the destination kind before any database object exists.
+    if (!IsSameDB())
+        FDestDBType = Processor.Plan().DestDBKind;
+    try {
+        CreateDBObjectFactories();
+    } catch (const std::exception& E) {
+        Processor.ReportFailure(E.what());
+        return Processor.ExitCode();
+    }
     Processor.SetSourceDBObjectFactory(FSourceDBObjectFactory.get());
     Processor.SetDestDBObjectFactory(DestDBObjectFactory());
-    Processor.SetSessionObjectFactory(FSessionObjectFactory.get());
-    if (!IsSameDB())
-        Processor.SetDestFactoryProvider([this](const std::string& Kind) { return UseDestDBKind(Kind); });
-    Processor.Execute();
+    Processor.Run();
     return Processor.ExitCode();
 }
 

@@ -18,7 +18,8 @@ public:
     // The singleton as a TDBConvertApp; raises "TDBConvertApp not create." otherwise.
     static TDBConvertApp& Instance();
 
-    // Runs the command-line processor; its exit status.
+    // Parses the arguments into the run's plan, builds the database factories of the kinds it
+    // names (one per side), then runs the plan; its exit status.
     int RunCommandLine() override;
 
     void GetSystemInfo(std::string& Text) override;
@@ -44,7 +45,12 @@ public:
 protected:
     TDBConvertApp() = default;
 
+    // The database factories of the window are built here; a command-line run builds them in
+    // RunCommandLine, once its destination kind is known.
     void CreateObjectFactories() override;
+    // The factories of FSourceDBType and FDestDBType, lent to the convert factories, the batch
+    // file creator and the table destination.
+    void CreateDBObjectFactories();
     void FreeObjectFactories() override;
     TDBLogonOption* GetSourceLogonOption() override;
     TDBLogonOption* GetDestLogonOption() override;

@@ -5,8 +5,12 @@
 #include "app/UConvertSessionCmdHandler.h"
 #include "db/UDBDictionary.h"
 #include "db/UDBLogon.h"
+#include "db/UDBKinds.h"
 #include "db/UDBObjectFactory.h"
+#include "db/UDBType.h"
+#include "db/UDestSchemaOptions.h"
 #include "db/UDestTableCreator.h"
+#include "db/UDestTableOptions.h"
 #include "db/UUniSqlExecutor.h"
 #include "engine/UConvertTypeOptions.h"
 #include "engine/USourceOptions.h"
@@ -51,78 +55,108 @@ std::vector<std::string> SplitTextLines(const std::string& Text)
 
 } // namespace
 
-bool TDBConvertCmdLineProcessor::Process()
+bool TCmdLinePlan::NamesCommandLineLogon(const TNameValueList& Params)
 {
-    FSessionFile = TrimmedParam("session");
-    if (!LogonDatabases())
-        return false;
-    FWorkspaceFile = TrimmedParam("workspace");
-    if (!FWorkspaceFile.empty()) {
-        RunWorkspace();
-    } else if (!FSessionFile.empty()) {
-        const TSessionRun Run = RunSession();
-        if (Run != TSessionRun::NotRun)
-            NoteRan(Run == TSessionRun::Succeeded);
-    } else {
-        static const std::pair<const char*, const char*> SqlParams[] = {
-            {"source_sql", "source"}, {"dest_sql", "dest"}, {"sql", "check"}};
-        for (const auto& [Name, Target] : SqlParams) {
-            FSqlFile = TrimmedParam(Name);
-            if (!FSqlFile.empty()) {
-                FSqlTarget = Target;
-                break;
-            }
-        }
-        if (!FSqlFile.empty())
-            ExecuteSqlFile();
-        else
-            FLogger->Error("nothing to run: give workspace=, session=, source_sql=, dest_sql= or sql=.");
-    }
-    return true;
-}
-
-bool TDBConvertCmdLineProcessor::HasLogonParams() const
-{
-    for (const std::string& P : FParams) {
-        const std::size_t Eq = P.find('=');
-        if (Eq == std::string::npos)
-            continue;
-        const std::string Name = LowerCase(P.substr(0, Eq));
-        if (Name.find("database") != std::string::npos || Name.find("server") != std::string::npos)
+    for (const auto& [Name, Value] : Params.Items()) {
+        const std::string Lower = LowerCase(Name);
+        if (Lower.find("database") != std::string::npos || Lower.find("server") != std::string::npos)
             return true;
     }
     return false;
 }
 
-bool TDBConvertCmdLineProcessor::SessionHasSection(const std::string& Name) const
+TCmdLinePlan TCmdLinePlan::FromParams(const TNameValueList& Params)
 {
-    if (FSessionFile.empty() || !IsExistingFile(FSessionFile))
-        return false;
-    try {
-        const TMyIniFile Ini(FSessionFile);
-        for (const std::string& Section : Ini.ReadSections())
-            if (SameText(Section, Name))
-                return true;
-    } catch (const EQuillError&) {
-        // an unreadable file has no sections
+    auto Param = [&Params](const char* Name) { return TrimParamValue(Params.Value(Name)); };
+    TCmdLinePlan Plan;
+    Plan.WorkspaceFile = Param("workspace");
+    Plan.SessionFile = Param("session");
+    static const std::pair<const char*, const char*> SqlParams[] = {
+        {"source_sql", "source"}, {"dest_sql", "dest"}, {"sql", "check"}};
+    for (const auto& [Name, Target] : SqlParams) {
+        Plan.SqlFile = Param(Name);
+        if (!Plan.SqlFile.empty()) {
+            Plan.SqlTarget = Target;
+            break;
+        }
     }
-    return false;
+    if (!Plan.WorkspaceFile.empty())
+        Plan.Action = TAction::Workspace;
+    else if (!Plan.SessionFile.empty())
+        Plan.Action = TAction::Session;
+    else if (!Plan.SqlFile.empty())
+        Plan.Action = TAction::SqlScript;
+    Plan.CreateTable = SameText(Param("create_table"), "yes");
+    Plan.LogonByParams = NamesCommandLineLogon(Params);
+
+    // The session file's logon sections, read once.
+    std::string SessionDBType;
+    if (IsExistingFile(Plan.SessionFile)) {
+        try {
+            const TMyIniFile Ini(Plan.SessionFile);
+            for (const std::string& Section : Ini.ReadSections()) {
+                Plan.SessionHasSourceDB = Plan.SessionHasSourceDB || SameText(Section, "SourceDB");
+                Plan.SessionHasTargetDB = Plan.SessionHasTargetDB || SameText(Section, "TargetDB");
+            }
+            if (Plan.SessionHasTargetDB)
+                SessionDBType = Trim(Ini.ReadString("TargetDB", "DBType", ""));
+        } catch (const EQuillError&) {
+            // an unreadable file has no sections
+        }
+    }
+    std::string Kind = Trim(Params.Value("dbtype"));
+    if (Kind.empty() && !Plan.LogonByParams)
+        Kind = SessionDBType;
+    if (Kind.empty())
+        Kind = "Oracle";
+    Plan.DestDBKind = NormalizeDBKind(NormalizeDBType(Kind));
+    return Plan;
+}
+
+void TDBConvertCmdLineProcessor::MakePlan() { FPlan = TCmdLinePlan::FromParams(FNamedParams); }
+
+void TDBConvertCmdLineProcessor::NoteStatus(int Status)
+{
+    if (Status != ExitNothingRan)
+        NoteRan(Status == ExitSucceeded);
+}
+
+bool TDBConvertCmdLineProcessor::Process()
+{
+    if (!LogonDatabases())
+        return false;
+    switch (FPlan.Action) {
+    case TCmdLinePlan::TAction::Workspace:
+        NoteStatus(RunWorkspace(FPlan.WorkspaceFile));
+        break;
+    case TCmdLinePlan::TAction::Session:
+        NoteStatus(RunSession(FPlan.SessionFile));
+        break;
+    case TCmdLinePlan::TAction::SqlScript:
+        NoteStatus(ExecuteSqlFile(FPlan.SqlFile, FPlan.SqlTarget));
+        break;
+    case TCmdLinePlan::TAction::None:
+        FLogger->Error("nothing to run: give workspace=, session=, source_sql=, dest_sql= or sql=.");
+        break;
+    }
+    return true;
 }
 
 bool TDBConvertCmdLineProcessor::LogonDatabases()
 {
-    if (FSourceDBObjectFactory == nullptr && FDestDBObjectFactory == nullptr && !FDestFactoryProvider)
+    if (FSourceDBObjectFactory == nullptr && FDestDBObjectFactory == nullptr)
         return true;
+    const std::string& SessionFile = FPlan.SessionFile;
     try {
-        const bool HasParams = HasLogonParams();
+        const bool HasParams = FPlan.LogonByParams;
         bool Result = false;
         if (FSourceDBObjectFactory != nullptr) {
             if (HasParams)
                 Result = FSourceDBObjectFactory->GetDBLogon().LogonByCmdParams(FNamedParams);
-            else if (SessionHasSection("SourceDB"))
-                Result = FSourceDBObjectFactory->GetDBLogon().LogonByIni(FSessionFile, "SourceDB");
-            else if (FDestDBObjectFactory == FSourceDBObjectFactory && SessionHasSection("TargetDB"))
-                Result = FSourceDBObjectFactory->GetDBLogon().LogonByIni(FSessionFile, "TargetDB");
+            else if (FPlan.SessionHasSourceDB)
+                Result = FSourceDBObjectFactory->GetDBLogon().LogonByIni(SessionFile, "SourceDB");
+            else if (FDestDBObjectFactory == FSourceDBObjectFactory && FPlan.SessionHasTargetDB)
+                Result = FSourceDBObjectFactory->GetDBLogon().LogonByIni(SessionFile, "TargetDB");
             else
                 FLogger->Error("Can not logon Source DB, no cmd params, no ini values.");
             if (!Result)
@@ -130,17 +164,12 @@ bool TDBConvertCmdLineProcessor::LogonDatabases()
             if (FDestDBObjectFactory == FSourceDBObjectFactory)
                 return Result;
         }
-        if (FDestFactoryProvider) {
-            const bool FromSession = !HasParams && SessionHasSection("TargetDB");
-            FDestDBObjectFactory = FDestFactoryProvider(
-                ResolveDestDBType(FNamedParams, FromSession ? FSessionFile : std::string(), "TargetDB"));
-        }
         if (FDestDBObjectFactory != nullptr) {
             Result = false;
             if (HasParams)
                 Result = FDestDBObjectFactory->GetDBLogon().LogonByCmdParams(FNamedParams);
-            else if (SessionHasSection("TargetDB"))
-                Result = FDestDBObjectFactory->GetDBLogon().LogonByIni(FSessionFile, "TargetDB");
+            else if (FPlan.SessionHasTargetDB)
+                Result = FDestDBObjectFactory->GetDBLogon().LogonByIni(SessionFile, "TargetDB");
             else
                 FLogger->Error("Can not logon Target DB, no cmd params, no ini values.");
         }
@@ -151,56 +180,55 @@ bool TDBConvertCmdLineProcessor::LogonDatabases()
     }
 }
 
-void TDBConvertCmdLineProcessor::RunWorkspace()
+int TDBConvertCmdLineProcessor::RunWorkspace(const std::string& WorkspaceFile)
 {
-    if (!IsExistingFile(FWorkspaceFile)) {
-        FLogger->Error("workspace file: " + FWorkspaceFile + " not exists.");
-        return;
+    if (!IsExistingFile(WorkspaceFile)) {
+        FLogger->Error("workspace file: " + WorkspaceFile + " not exists.");
+        return ExitNothingRan;
     }
-    FLogger->Info(FWorkspaceFile);
+    FLogger->Info(WorkspaceFile);
     std::vector<std::string> Lines;
     try {
-        Lines = SplitTextLines(LoadTextFile(FWorkspaceFile));
+        Lines = SplitTextLines(LoadTextFile(WorkspaceFile));
     } catch (const EQuillError& E) {
         FLogger->Error(E.what());
-        return;
+        return ExitNothingRan;
     }
-    NoteRan(true);
-    for (const std::string& Line : Lines) {
-        FSessionFile = Line;
-        if (RunSession() != TSessionRun::Succeeded)
-            NoteFailed();
-    }
+    int Status = ExitSucceeded;
+    for (const std::string& Line : Lines)
+        if (RunSession(Line) != ExitSucceeded)
+            Status = ExitPartly;
+    return Status;
 }
 
-TDBConvertCmdLineProcessor::TSessionRun TDBConvertCmdLineProcessor::RunSession()
+int TDBConvertCmdLineProcessor::RunSession(const std::string& SessionFile)
 {
-    if (!IsExistingFile(FSessionFile)) {
-        FLogger->Error("session file: " + FSessionFile + " not exists.");
-        return TSessionRun::NotRun;
+    if (!IsExistingFile(SessionFile)) {
+        FLogger->Error("session file: " + SessionFile + " not exists.");
+        return ExitNothingRan;
     }
-    FLogger->Info(FSessionFile);
-    if (FSessionObjectFactory == nullptr || !FSessionObjectFactory->IsSessionFile(FSessionFile)) {
-        FLogger->Error("invalid session file: " + FSessionFile);
-        return TSessionRun::NotRun;
+    FLogger->Info(SessionFile);
+    if (FSessionObjectFactory == nullptr || !FSessionObjectFactory->IsSessionFile(SessionFile)) {
+        FLogger->Error("invalid session file: " + SessionFile);
+        return ExitNothingRan;
     }
     // A session that cannot be loaded (a broken file, a missing table) is reported and the
     // next line of a workspace still runs. A source that cannot be read fails its item only.
     try {
-        if (SameText(TrimmedParam("create_table"), "yes") && !CreateMissingDestTable())
-            return TSessionRun::NotRun;
+        if (FPlan.CreateTable && !CreateMissingDestTable(SessionFile))
+            return ExitNothingRan;
         TConvertSessionCmdHandler Handler(*FSessionObjectFactory);
-        return Handler.Execute(FSessionFile, FLogFile) ? TSessionRun::Succeeded : TSessionRun::Failed;
+        return Handler.Execute(SessionFile, FLogFile) ? ExitSucceeded : ExitPartly;
     } catch (const ESourceError& E) {
         FLogger->Error(E.what());
-        return TSessionRun::Failed;
+        return ExitPartly;
     } catch (const std::exception& E) {
         FLogger->Error(E.what());
-        return TSessionRun::NotRun;
+        return ExitNothingRan;
     }
 }
 
-bool TDBConvertCmdLineProcessor::CreateMissingDestTable()
+bool TDBConvertCmdLineProcessor::CreateMissingDestTable(const std::string& SessionFile)
 {
     if (FDestDBObjectFactory == nullptr) {
         FLogger->Error("create_table: there is no destination database.");
@@ -208,16 +236,20 @@ bool TDBConvertCmdLineProcessor::CreateMissingDestTable()
     }
     std::string Table;
     try {
-        std::string Section = TConvertTypeOptions::GetSessionSection(FSessionFile);
+        std::string Section = TConvertTypeOptions::GetSessionSection(SessionFile);
         if (Section.empty())
             Section = "Load";
-        const TMyIniFile Ini(FSessionFile);
-        if (Ini.ReadString(Section, "SaveTo", "") == "SQL File")
+        // The keys are read by the options that own them, as the session's load reads them.
+        TDestTableOptions Dest;
+        Dest.LoadFromFile(SessionFile, Section);
+        if (Dest.FSaveTo == SaveToSqlFile)
             return true;
-        std::string Schema = Ini.ReadString(Section, "DestSchema", Ini.ReadString(Section, "Schema", ""));
-        Table = Trim(Ini.ReadString(Section, "DestTable", Ini.ReadString(Section, "Table", "")));
+        TDestSchemaOptions DestSchema;
+        DestSchema.LoadFromFile(SessionFile, Section);
+        const std::string Schema = DestSchema.FDestSchema;
+        Table = Trim(Dest.FDestTable);
         if (Table.empty()) {
-            FLogger->Error("create_table: the session names no destination table: " + FSessionFile);
+            FLogger->Error("create_table: the session names no destination table: " + SessionFile);
             return false;
         }
         for (const std::string& Existing : FDestDBObjectFactory->GetDBDictionary().GetTables(Schema)) {
@@ -226,7 +258,9 @@ bool TDBConvertCmdLineProcessor::CreateMissingDestTable()
                 return true;
             }
         }
-        std::string SourceType = Ini.ReadString(Section, "SourceType", "");
+        TConvertTypeOptions ConvertType;
+        ConvertType.LoadFromFile(SessionFile, Section);
+        const std::string SourceType = ConvertType.SourceType;
         auto* Factory = dynamic_cast<TConvertSessionObjectFactory*>(FSessionObjectFactory);
         if (Factory == nullptr)
             throw EQuillError("create_table: the session factory makes no source options.");
@@ -238,14 +272,12 @@ bool TDBConvertCmdLineProcessor::CreateMissingDestTable()
         try {
             if (TConvertTypeOptions::IsSetType(SourceType)) {
                 // Many files into one table: the table holds the columns of all of them.
-                TConvertTypeOptions ConvertType;
-                ConvertType.LoadFromFile(FSessionFile, Section);
                 SourceSet = Factory->NewSourceSetOptions(ConvertType);
-                SourceSet->LoadFromFile(FSessionFile, Section);
+                SourceSet->LoadFromFile(SessionFile, Section);
                 Creator.ProposeTableForSet(*SourceSet);
             } else {
                 Source = Factory->NewSourceOptions(SourceType.empty() ? "Rdf" : SourceType);
-                Source->LoadFromFile(FSessionFile, Section);
+                Source->LoadFromFile(SessionFile, Section);
                 Creator.SetSourceOptions(Source.get());
                 Creator.ProposeTable();
             }
@@ -276,34 +308,33 @@ bool TDBConvertCmdLineProcessor::CreateMissingDestTable()
     }
 }
 
-void TDBConvertCmdLineProcessor::ExecuteSqlFile()
+int TDBConvertCmdLineProcessor::ExecuteSqlFile(const std::string& SqlFile, const std::string& SqlTarget)
 {
     TDBObjectFactory* Factory = nullptr;
-    if (FSqlTarget == "source")
+    if (SqlTarget == "source")
         Factory = FSourceDBObjectFactory;
-    else if (FSqlTarget == "dest")
+    else if (SqlTarget == "dest")
         Factory = FDestDBObjectFactory;
     else
         Factory = FSourceDBObjectFactory != nullptr ? FSourceDBObjectFactory : FDestDBObjectFactory;
     if (Factory == nullptr) {
         FLogger->Error("can not execute sql file, check your parameter sql/source_sql/dest_sql.");
-        return;
+        return ExitNothingRan;
     }
     FLogger->Info("start execute sql.");
     TUniSqlExecutor Executor(&Factory->GetConnection());
-    bool Read = false;
+    int Status = ExitNothingRan;
     try {
-        const std::string Text = LoadTextFile(FSqlFile);
-        Read = true;
+        const std::string Text = LoadTextFile(SqlFile);
+        Status = ExitPartly;
         FLogger->Info(Text);
         Executor.Execute(Text);
-        NoteRan(true);
+        Status = ExitSucceeded;
     } catch (const std::exception& E) {
         FLogger->Error(std::string("exception: ") + E.what());
-        if (Read)
-            NoteRan(false);
     }
     FLogger->Info("end execute sql.");
+    return Status;
 }
 
 } // namespace quill

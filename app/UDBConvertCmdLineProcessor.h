@@ -3,52 +3,75 @@
 // else the session file's "TargetDB" section), then runs a workspace, one session, or an SQL
 // script file. With create_table=yes a session's missing destination table is created from the
 // source first.
-#include <functional>
 #include <string>
 
 #include "app/UCmdLineProcessor.h"
+#include "platform/UNameValueList.h"
 
 namespace quill {
 
 class TDBObjectFactory;
 
+// What one command-line run does, decided once from its parameters and the logon sections of the
+// session file before any database object is built.
+struct TCmdLinePlan {
+    enum class TAction { None, Workspace, Session, SqlScript };
+    TAction Action = TAction::None;
+    std::string WorkspaceFile;
+    // session=; also where a workspace run without logon parameters logs on.
+    std::string SessionFile;
+    std::string SqlFile;
+    // "source" (source_sql=), "dest" (dest_sql=) or "check" (sql=: the source, else the destination).
+    std::string SqlTarget;
+    bool CreateTable = false;
+    // Parameters whose names contain "database" or "server" mean a logon by the command line;
+    // otherwise the session file's sections are used.
+    bool LogonByParams = false;
+    bool SessionHasSourceDB = false;
+    bool SessionHasTargetDB = false;
+    // The normalised destination kind: dbtype=, else the DBType of the session's TargetDB section
+    // (when the logon comes from there), else "Oracle".
+    std::string DestDBKind;
+
+    // The plan of parsed name=value parameters (names without regard to case).
+    static TCmdLinePlan FromParams(const TNameValueList& Params);
+    // Whether parameters of these names mean a logon by the command line.
+    static bool NamesCommandLineLogon(const TNameValueList& Params);
+};
+
 class TDBConvertCmdLineProcessor : public TCmdLineProcessor {
 public:
-    // Both lent; either may be absent.
+    // Both lent; either may be absent. Set after ParseParams, since the plan decides their kinds.
     void SetSourceDBObjectFactory(TDBObjectFactory* Factory) { FSourceDBObjectFactory = Factory; }
     void SetDestDBObjectFactory(TDBObjectFactory* Factory) { FDestDBObjectFactory = Factory; }
-    // Gives the destination factory of a database kind ("Oracle", "Sqlite"): the logon's kind
-    // (the pair dbtype=, else the DBType of the session's "TargetDB" section) is only known here.
-    // Without it the destination factory stays as set.
-    using TDestFactoryProvider = std::function<TDBObjectFactory*(const std::string& DBKind)>;
-    void SetDestFactoryProvider(TDestFactoryProvider Provider) { FDestFactoryProvider = std::move(Provider); }
+
+    const TCmdLinePlan& Plan() const { return FPlan; }
 
     bool Process() override;
+    void MakePlan() override;
 
     bool LogonDatabases();
-    bool HasLogonParams() const;
-    bool SessionHasSection(const std::string& Name) const;
-    void RunWorkspace();
-    enum class TSessionRun { NotRun, Failed, Succeeded };
-    // NotRun when the file is missing, not a session file, or could not be loaded or prepared.
-    TSessionRun RunSession();
-    void ExecuteSqlFile();
 
-    const std::string& SessionFile() const { return FSessionFile; }
+    // The commands of a run. Each takes its arguments and gives its exit status: ExitSucceeded,
+    // ExitPartly (it ran, not everything succeeded) or ExitNothingRan.
+    int RunWorkspace(const std::string& WorkspaceFile);
+    // ExitNothingRan when the file is missing, not a session file, or could not be loaded or
+    // prepared.
+    int RunSession(const std::string& SessionFile);
+    int ExecuteSqlFile(const std::string& SqlFile, const std::string& SqlTarget);
+
     TDBObjectFactory* DestDBObjectFactory() const { return FDestDBObjectFactory; }
 
 private:
     // create_table=yes: the session's destination table, created from its source when missing.
     // False when it was missing and could not be created.
-    bool CreateMissingDestTable();
+    bool CreateMissingDestTable(const std::string& SessionFile);
+    // Records a command's exit status for ExitCode.
+    void NoteStatus(int Status);
 
-    std::string FWorkspaceFile;
-    std::string FSessionFile;
-    std::string FSqlFile;
-    std::string FSqlTarget;
+    TCmdLinePlan FPlan;
     TDBObjectFactory* FSourceDBObjectFactory = nullptr;
     TDBObjectFactory* FDestDBObjectFactory = nullptr;
-    TDestFactoryProvider FDestFactoryProvider;
 };
 
 } // namespace quill

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "formats/UDateFormatDetector.h"
-#include "formats/UOracleDateFormatParser.h"
+#include "db/oracle/UOracleDateFormatParser.h"
 #include "formats/URegex.h"
 
 using namespace quill;

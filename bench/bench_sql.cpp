@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "db/UDBKinds.h"
 #include "db/USqlWriter.h"
 #include "tables/UTableStruct.h"
 
@@ -64,6 +65,7 @@ std::vector<std::vector<std::string>> MakeRows(std::size_t Count)
 TFigures RunScript(const std::string& FileName, const std::string& LoadType, std::size_t RowCount,
                  const std::vector<std::vector<std::string>>& Pool)
 {
+    DBKinds();  // the kinds' date format parsers
     TTableStruct Struct;
     Struct.SetDBType("Oracle");
     Struct.SetSchemaName("SALES");

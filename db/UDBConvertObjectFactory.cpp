@@ -1,30 +1,13 @@
 #include "db/UDBConvertObjectFactory.h"
 
-#include <mutex>
-
 #include "db/UDBConnection.h"
 #include "db/UDBKinds.h"
 #include "db/URttiUtil.h"
-#include "db/oracle/UOracleWriter.h"
-#include "db/sqlite/USqliteKind.h"
-#include "db/sqlite/USqliteWriter.h"
+#include "db/UUniDBWriter.h"
 #include "formats/UDateFormatParserRegistry.h"
 #include "platform/UQuillError.h"
 
 namespace quill {
-
-void RegisterDBWriterClasses()
-{
-    // The kinds of this program are listed here rather than registering themselves, so that a
-    // static library never drops a writer nobody names.
-    static std::once_flag Once;
-    std::call_once(Once, [] {
-        TRttiUtil::RegisterClass<TOracleWriter, TUniDBWriter, TDBWriter>(DBKindClassName("Oracle", "Writer"),
-                                                                        "TOracleWriter");
-        TRttiUtil::RegisterClass<TSqliteWriter, TUniDBWriter, TDBWriter>(DBKindClassName("Sqlite", "Writer"),
-                                                                        "TSqliteWriter");
-    });
-}
 
 std::unique_ptr<TUniDBWriter> TDBConvertObjectFactory::CreateWriter() const
 {
@@ -35,7 +18,7 @@ std::unique_ptr<TUniDBWriter> TDBConvertObjectFactory::CreateWriter() const
 
 std::unique_ptr<TUniDBWriter> TDBConvertObjectFactory::CreateWriter(const std::string& Kind) const
 {
-    RegisterDBWriterClasses();
+    DBKinds();
     auto Writer = TRttiUtil::CreateObjectByName<TUniDBWriter>(DBKindClassName(Kind, "Writer"), "TDBWriter");
     Writer->SetConnection(FConnection);
     return Writer;
@@ -43,10 +26,8 @@ std::unique_ptr<TUniDBWriter> TDBConvertObjectFactory::CreateWriter(const std::s
 
 std::unique_ptr<TDateFormatParser> TDBConvertObjectFactory::CreateDateFormatParser(const std::string& Kind)
 {
-    const std::string Normalized = NormalizeDBKind(Kind);
-    if (Normalized == "Sqlite")
-        RegisterSqliteKind();
-    return quill::CreateDateFormatParser(DateFormatParserClassName(Normalized));
+    DBKinds();
+    return quill::CreateDateFormatParser(DateFormatParserClassName(NormalizeDBKind(Kind)));
 }
 
 } // namespace quill

@@ -1,7 +1,7 @@
 #pragma once
 // Makes the database writer and the date format parser of the destination's database kind,
-// by the naming convention "U" + kind + "Writer.T" + kind + "Writer" (for Oracle
-// "UOracleWriter.TOracleWriter"). The application makes one for the destination and gives it
+// from the kind table (UDBKinds.h) by the naming convention "U" + kind + "Writer.T" + kind +
+// "Writer" (for Oracle "UOracleWriter.TOracleWriter"). The application makes one for the destination and gives it
 // the destination connection.
 #include <memory>
 #include <string>
@@ -11,11 +11,6 @@ namespace quill {
 class TDBConnection;
 class TDateFormatParser;
 class TUniDBWriter;
-
-// Registers the writers of the built kinds with TRttiUtil (as TUniDBWriter and TDBWriter);
-// every CreateWriter calls it, calling it again is harmless. Another kind registers its writer
-// the same way before its first use.
-void RegisterDBWriterClasses();
 
 class TDBConvertObjectFactory {
 public:

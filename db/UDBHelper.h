@@ -60,7 +60,6 @@ public:
     // Whether a result set of SQL may be counted with a count(*) around it.
     virtual bool CanCountRecords(const std::string& SQL) const;
     // Capabilities without a caller yet; kept so that a kind states them in one place.
-    virtual bool SupportsArrayDML() const { return false; }
     virtual bool SupportsReturning() const { return false; }
     virtual bool SupportsSequences() const { return false; }
     // Adds the kind's own field types to a list of column types (a hook; nothing here).

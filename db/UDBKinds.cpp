@@ -1,82 +1,99 @@
 #include "db/UDBKinds.h"
 
 #include <mutex>
-#include <utility>
-#include <vector>
 
+#include "db/UDBConnection.h"
+#include "db/UDBDictionary.h"
 #include "db/UDBHelper.h"
+#include "db/UDBLogonOption.h"
+#include "db/URttiUtil.h"
 #include "db/UTableCreator.h"
-#include "db/oracle/UOracleDBHelper.h"
-#include "db/oracle/UOracleTableCreator.h"
-#include "db/sqlite/USqliteDBHelper.h"
-#include "db/sqlite/USqliteKind.h"
-#include "db/sqlite/USqliteTableCreator.h"
+#include "db/UUniDBWriter.h"
+#include "db/UUniSqlExecutor.h"
+#include "formats/UDateFormatParserRegistry.h"
 #include "logging/ULog.h"
 #include "platform/UQuillError.h"
 #include "platform/UStrings.h"
-#include "tables/UDelphiFieldTypeMap.h"
+
+// The kinds of this program, one line each. A kind's folder defines the accessor
+// <Kind>Kind() (db/<kind>/U<Kind>Kind.cpp) and, when it needs libraries, its Kind.cmake.
+#define QUILL_DB_KINDS(KIND) \
+    KIND(Oracle)             \
+    KIND(Sqlite)
 
 namespace quill {
 
+#define QUILL_DECLARE_DB_KIND(Name) const TDBKind& Name##Kind();
+QUILL_DB_KINDS(QUILL_DECLARE_DB_KIND)
+#undef QUILL_DECLARE_DB_KIND
+
 namespace {
 
-template <typename TCreator>
-struct TClassTable {
-    std::mutex Lock;
-    std::vector<std::pair<std::string, TCreator>> Classes;
-
-    void Register(const std::string& Name, TCreator Creator)
-    {
-        std::lock_guard<std::mutex> Guard(Lock);
-        for (auto& [Existing, Old] : Classes) {
-            if (SameText(Existing, Name)) {
-                Old = std::move(Creator);
-                return;
-            }
-        }
-        Classes.emplace_back(Name, std::move(Creator));
-    }
-
-    TCreator Find(const std::string& Name)
-    {
-        std::lock_guard<std::mutex> Guard(Lock);
-        for (auto& [Existing, Creator] : Classes)
-            if (SameText(Existing, Name))
-                return Creator;
-        TLog::Logger().Error("Can not find class type: " + Name);
-        throw EQuillError("Can not find class type: " + Name);
-    }
-};
-
-TClassTable<TDBHelperCreator>& HelperClasses()
+// Puts every class of a kind under its qualified name into the class registry, so that the
+// classes are found by name like any other and a wrong base gives the cast error.
+void RegisterKindClasses(const TDBKind& Kind)
 {
-    static TClassTable<TDBHelperCreator> Table;
-    static std::once_flag Once;
-    std::call_once(Once, [] {
-        Table.Classes.emplace_back(DBKindClassName("Oracle", "DBHelper"),
-                                   [] { return std::make_unique<TOracleDBHelper>(); });
-        Table.Classes.emplace_back(DBKindClassName("Sqlite", "DBHelper"), [] {
-            RegisterSqliteKind();
-            return std::make_unique<TSqliteDBHelper>();
-        });
-    });
-    return Table;
+    const std::string K = Kind.Name();
+    auto Register = [&K](const std::string& Role, std::vector<TRttiUtil::TCreator> Creators) {
+        TRttiUtil::RegisterCreators(DBKindClassName(K, Role), "T" + K + Role, std::move(Creators));
+    };
+    Register("Connection", {TRttiUtil::CreatorAs<TDBConnection>([&Kind] { return Kind.CreateConnection(); })});
+    Register("DBLogonOption",
+             {TRttiUtil::CreatorAs<TDBLogonOption>([&Kind] { return Kind.CreateLogonOption(); })});
+    Register("DBDictionary", {TRttiUtil::CreatorAs<TDBDictionary>([&Kind] { return Kind.CreateDictionary(); })});
+    Register("DBHelper", {TRttiUtil::CreatorAs<TDBHelper>([&Kind] { return Kind.CreateHelper(); })});
+    Register("TableCreator",
+             {TRttiUtil::CreatorAs<TTableCreator>([&Kind] { return Kind.CreateTableCreator(); })});
+    Register("Writer", {TRttiUtil::CreatorAs<TUniDBWriter>([&Kind] { return Kind.CreateWriter(); }),
+                        TRttiUtil::CreatorAs<TDBWriter>([&Kind] { return Kind.CreateWriter(); })});
+    RegisterDateFormatParserClass(DateFormatParserClassName(K), [&Kind] { return Kind.CreateDateFormatParser(); });
+    TDelphiFieldTypeMap::RegisterKind(K, Kind.FieldTypeMapEntries());
 }
 
-TClassTable<TTableCreatorCreator>& CreatorClasses()
+template <typename TBase>
+std::unique_ptr<TBase> CreateOfKind(const std::string& Kind, const std::string& Role, const std::string& BaseName)
 {
-    static TClassTable<TTableCreatorCreator> Table;
-    static std::once_flag Once;
-    std::call_once(Once, [] {
-        Table.Classes.emplace_back(DBKindClassName("Oracle", "TableCreator"),
-                                   [] { return std::make_unique<TOracleTableCreator>(); });
-        Table.Classes.emplace_back(DBKindClassName("Sqlite", "TableCreator"),
-                                   [] { return std::make_unique<TSqliteTableCreator>(); });
-    });
-    return Table;
+    DBKinds();
+    return TRttiUtil::CreateObjectByName<TBase>(DBKindClassName(Kind, Role), BaseName);
 }
 
 } // namespace
+
+std::unique_ptr<TSqlExecutor> TDBKind::CreateSqlExecutor(TDBConnection& Connection) const
+{
+    return std::make_unique<TUniSqlExecutor>(&Connection);
+}
+
+const std::vector<const TDBKind*>& DBKinds()
+{
+#define QUILL_LIST_DB_KIND(Name) &Name##Kind(),
+    static const std::vector<const TDBKind*> Kinds = {QUILL_DB_KINDS(QUILL_LIST_DB_KIND)};
+#undef QUILL_LIST_DB_KIND
+    static std::once_flag Once;
+    std::call_once(Once, [] {
+        for (const TDBKind* Kind : Kinds)
+            RegisterKindClasses(*Kind);
+    });
+    return Kinds;
+}
+
+const TDBKind* FindDBKind(const std::string& Kind)
+{
+    const std::string K = NormalizeDBKind(Kind);
+    for (const TDBKind* Candidate : DBKinds())
+        if (SameText(Candidate->Name(), K))
+            return Candidate;
+    return nullptr;
+}
+
+const TDBKind& DBKind(const std::string& Kind, const std::string& Role)
+{
+    if (const TDBKind* Found = FindDBKind(Kind))
+        return *Found;
+    const std::string Name = DBKindClassName(Kind, Role);
+    TLog::Logger().Error("Can not find class type: " + Name);
+    throw EQuillError("Can not find class type: " + Name);
+}
 
 std::string NormalizeDBKind(const std::string& Kind)
 {
@@ -91,6 +108,8 @@ std::string DBKindClassName(const std::string& Kind, const std::string& Role)
 
 std::string DBProviderName(const std::string& Kind)
 {
+    if (const TDBKind* Found = FindDBKind(Kind))
+        return Found->ProviderName();
     const std::string K = NormalizeDBKind(Kind);
     if (K == "MsSql")
         return "SQL Server";
@@ -98,29 +117,23 @@ std::string DBProviderName(const std::string& Kind)
         return "MySQL";
     if (K == "Postgres")
         return "PostgreSQL";
-    if (K == "Sqlite")
-        return "SQLite";
     return K;
-}
-
-void RegisterDBHelperClass(const std::string& QualifiedName, TDBHelperCreator Creator)
-{
-    HelperClasses().Register(QualifiedName, std::move(Creator));
-}
-
-void RegisterTableCreatorClass(const std::string& QualifiedName, TTableCreatorCreator Creator)
-{
-    CreatorClasses().Register(QualifiedName, std::move(Creator));
 }
 
 std::unique_ptr<TDBHelper> CreateDBHelper(const std::string& ProviderName)
 {
-    return HelperClasses().Find(DBKindClassName(ProviderName, "DBHelper"))();
+    return CreateOfKind<TDBHelper>(ProviderName, "DBHelper", "TDBHelper");
 }
 
 std::unique_ptr<TTableCreator> CreateTableCreator(const std::string& DBType)
 {
-    return CreatorClasses().Find(DBKindClassName(DBType, "TableCreator"))();
+    return CreateOfKind<TTableCreator>(DBType, "TableCreator", "TTableCreator");
+}
+
+TDelphiFieldTypeMap CreateFieldTypeMap()
+{
+    DBKinds();
+    return TDelphiFieldTypeMap();
 }
 
 } // namespace quill

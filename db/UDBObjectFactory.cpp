@@ -1,7 +1,4 @@
 #include "db/UDBObjectFactory.h"
-#include "db/UUniSqlExecutor.h"
-
-#include <mutex>
 
 #include "db/UDBConnection.h"
 #include "db/UDBDictionary.h"
@@ -9,40 +6,15 @@
 #include "db/UDBKinds.h"
 #include "db/UDBLogon.h"
 #include "db/UDBLogonOption.h"
+#include "db/UDBType.h"
 #include "db/URttiUtil.h"
 #include "db/USqlExecutor.h"
 #include "db/UTableCreator.h"
-#include "db/oracle/UOracleConnection.h"
-#include "db/oracle/UOracleDBDictionary.h"
-#include "db/oracle/UOracleDBLogonOption.h"
-#include "db/sqlite/USqliteConnection.h"
-#include "db/sqlite/USqliteDBDictionary.h"
-#include "db/sqlite/USqliteDBLogonOption.h"
-#include "platform/UDBType.h"
 #include "platform/UIniFile.h"
 #include "platform/UQuillError.h"
 #include "platform/UStrings.h"
 
 namespace quill {
-
-void RegisterDBObjectClasses()
-{
-    static std::once_flag Once;
-    std::call_once(Once, [] {
-        TRttiUtil::RegisterClass<TOracleConnection, TDBConnection>(DBKindClassName("Oracle", "Connection"),
-                                                                   "TOracleConnection");
-        TRttiUtil::RegisterClass<TSqliteConnection, TDBConnection>(DBKindClassName("Sqlite", "Connection"),
-                                                                   "TSqliteConnection");
-        TRttiUtil::RegisterClass<TOracleDBDictionary, TDBDictionary>(DBKindClassName("Oracle", "DBDictionary"),
-                                                                     "TOracleDBDictionary");
-        TRttiUtil::RegisterClass<TSqliteDBDictionary, TDBDictionary>(DBKindClassName("Sqlite", "DBDictionary"),
-                                                                     "TSqliteDBDictionary");
-        TRttiUtil::RegisterClass<TOracleDBLogonOption, TDBLogonOption>(DBKindClassName("Oracle", "DBLogonOption"),
-                                                                       "TOracleDBLogonOption");
-        TRttiUtil::RegisterClass<TSqliteDBLogonOption, TDBLogonOption>(DBKindClassName("Sqlite", "DBLogonOption"),
-                                                                       "TSqliteDBLogonOption");
-    });
-}
 
 TDBObjectFactory::TDBObjectFactory(const std::string& DBType) : FDBType(DBType)
 {
@@ -67,13 +39,13 @@ TDBConnection& TDBObjectFactory::GetConnection() const
 
 std::unique_ptr<TDBConnection> TDBObjectFactory::CreateConnection(const std::string& DBType)
 {
-    RegisterDBObjectClasses();
+    DBKinds();
     return TRttiUtil::CreateObjectByName<TDBConnection>(DBKindClassName(DBType, "Connection"), "TDBConnection");
 }
 
 std::unique_ptr<TDBDictionary> TDBObjectFactory::CreateDBDictionary(TDBConnection& Connection)
 {
-    RegisterDBObjectClasses();
+    DBKinds();
     auto Dictionary = TRttiUtil::CreateObjectByName<TDBDictionary>(
         DBKindClassName(Connection.ProviderName(), "DBDictionary"), "TDBDictionary");
     Dictionary->SetConnection(&Connection);
@@ -88,7 +60,7 @@ std::unique_ptr<TDBHelper> TDBObjectFactory::CreateDBHelper(const std::string& P
 
 std::unique_ptr<TDBLogonOption> TDBObjectFactory::CreateDBLogonOption(const std::string& DBType)
 {
-    RegisterDBObjectClasses();
+    DBKinds();
     return TRttiUtil::CreateObjectByName<TDBLogonOption>(DBKindClassName(DBType, "DBLogonOption"), "TDBLogonOption");
 }
 
@@ -104,7 +76,7 @@ std::unique_ptr<TTableCreator> TDBObjectFactory::CreateTableCreator(const std::s
 
 std::unique_ptr<TSqlExecutor> TDBObjectFactory::CreateSqlExecutor(TDBConnection& Connection)
 {
-    return std::make_unique<TUniSqlExecutor>(&Connection);
+    return DBKind(Connection.ProviderName(), "SqlExecutor").CreateSqlExecutor(Connection);
 }
 
 std::unique_ptr<TDBObjectFactory> CreateDBObjectFactory(const std::string& DBType)

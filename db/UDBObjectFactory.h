@@ -1,5 +1,5 @@
 #pragma once
-// The objects of one database kind, found by the naming convention of UDBKinds.h: the factory
+// The objects of one database kind, made by its kind object of UDBKinds.h: the factory
 // owns the kind's logon (with its connection and logon option), a dictionary bound to that
 // connection and the SQL executor, for the life of the application. Its class operations make
 // free-standing objects of any kind, owned by the caller.
@@ -40,7 +40,9 @@ public:
 
     TDBConnection& GetConnection() const;
 
-    // --- class operations; every result is owned by the caller ---
+    // --- class operations; every result is owned by the caller. They go by the qualified class
+    // names of the kind table (UDBKinds.h), so an unknown kind raises "Can not find class type: "
+    // + the name and a class of another base "Cast Error: TObject to <base>, Real type: <class>".
     // "U" + kind + "Connection.T" + kind + "Connection", e.g. TSqliteConnection.
     static std::unique_ptr<TDBConnection> CreateConnection(const std::string& DBType);
     // The dictionary of the connection's provider, given the connection and its helper.
@@ -65,9 +67,5 @@ std::unique_ptr<TDBObjectFactory> CreateDBObjectFactory(const std::string& DBTyp
 // "DBType" of Section in IniFileName (when given and present); else "Oracle".
 std::string ResolveDestDBType(const TNameValueList& CmdParams, const std::string& IniFileName = std::string(),
                               const std::string& Section = "TargetDB");
-
-// Registers the classes of the built kinds with TRttiUtil; called by every class operation
-// above, harmless to call again.
-void RegisterDBObjectClasses();
 
 } // namespace quill

@@ -5,7 +5,6 @@
 #include "db/UDBObjectFactory.h"
 #include "db/UDBHelper.h"
 #include "db/UDBKinds.h"
-#include "db/sqlite/USqliteKind.h"
 #include "logging/ULog.h"
 #include "platform/UQuillError.h"
 
@@ -13,8 +12,7 @@ namespace quill {
 
 void TDBTableStruct::SetKind(const std::string& Kind)
 {
-    if (NormalizeDBKind(Kind) == "Sqlite")
-        RegisterSqliteKind();
+    DBKinds();  // the kinds' date format parsers
     SetDBType(Kind);
 }
 

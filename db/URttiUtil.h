@@ -52,6 +52,20 @@ public:
 
     static bool IsRegistered(const std::string& QualifiedName);
 
+    // One way to create a registered class: as TBase, by Make.
+    using TCreator = std::pair<std::type_index, std::function<void*()>>;
+    template <typename TBase, typename TMake>
+    static TCreator CreatorAs(TMake Make)
+    {
+        return {std::type_index(typeid(TBase)), [Make] { return static_cast<void*>(static_cast<TBase*>(Make().release())); }};
+    }
+    // Registers (or replaces) a class made by functions rather than by its default constructor.
+    static void RegisterCreators(const std::string& QualifiedName, const std::string& ClassName,
+                                 std::vector<TCreator> Creators)
+    {
+        Register(QualifiedName, ClassName, std::move(Creators));
+    }
+
 private:
     static void Register(const std::string& QualifiedName, const std::string& ClassName,
                          std::vector<std::pair<std::type_index, std::function<void*()>>> Creators);

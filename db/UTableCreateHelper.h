@@ -4,6 +4,7 @@
 // field type.
 #include <string>
 
+#include "db/UDBKinds.h"
 #include "platform/UNameValueList.h"
 #include "tables/UDelphiFieldTypeMap.h"
 
@@ -17,7 +18,7 @@ public:
     std::string FTableName;
     // column = proposed column type, in source column order
     TNameValueList FMappedColumns;
-    TDelphiFieldTypeMap FFieldTypeMap;
+    TDelphiFieldTypeMap FFieldTypeMap = CreateFieldTypeMap();
 
     // FieldTypes holds column = field type member name ("ftString"). Each column gets the
     // type map's type for the kind (DefaultFieldType for strings when set); the kind's helper

@@ -3,7 +3,6 @@
 #include <map>
 #include <mutex>
 
-#include "formats/UOracleDateFormatParser.h"
 #include "logging/ULog.h"
 #include "platform/UQuillError.h"
 #include "platform/UStrings.h"
@@ -18,13 +17,9 @@ struct TRegistry {
 
     TRegistry()
     {
-        // Registered here rather than from the parsers' own units: a static library drops
-        // units that nothing references, and their registration with them.
+        // The parsers of the database kinds are added by the kinds' table (db/UDBKinds.h).
         Creators[UpperCase("UDateFormatParser.TDateFormatParser")] = [] {
             return std::make_unique<TDateFormatParser>();
-        };
-        Creators[UpperCase(DateFormatParserClassName("Oracle"))] = []() -> std::unique_ptr<TDateFormatParser> {
-            return std::make_unique<TOracleDateFormatParser>();
         };
     }
 };

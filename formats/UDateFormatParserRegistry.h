@@ -1,8 +1,9 @@
 #pragma once
 // The registry of date format parser classes by qualified name,
 // "U" + kind + "DateFormatParser.T" + kind + "DateFormatParser". The base parser
-// ("UDateFormatParser.TDateFormatParser") and the Oracle parser are registered from the start;
-// a database kind adds its own with RegisterDateFormatParserClass before its first use.
+// ("UDateFormatParser.TDateFormatParser") is there from the start; the parsers of the database
+// kinds are added by the table of kinds of the database layer when it is first used
+// (DBKinds in db/UDBKinds.h), since this layer knows no kind.
 #include <functional>
 #include <memory>
 #include <string>

@@ -16,31 +16,11 @@ namespace {
 const char* const DefaultFieldTypeSection = "DBImport";
 const char* const DefaultFieldTypeKey = "DefaultFieldType";
 
+// The tables of the database kinds, added by the kinds' table of the database layer.
 struct TKindRegistry {
-    TKindRegistry();
     std::mutex Lock;
     std::vector<std::pair<std::string, TFieldTypeMapEntries>> Kinds;
 };
-
-TKindRegistry::TKindRegistry()
-{
-    Kinds.emplace_back("Oracle", TFieldTypeMapEntries{
-        {"integer", "number"},
-        {"largeint", "number"},
-        {"bytes", "blob"},
-        {"boolean", "number(1)"},
-        {"string", "varchar2(255)"},
-        {"datetime", "date"},
-        {"date", "date"},
-        {"time", "date"},
-        {"float", "number"},
-        {"blob", "blob"},
-        {"widestring", "nvarchar2(255)"},
-        {"memo", "clob"},
-        {"unknown", "varchar2(255)"},
-        {"timestamp", "timestamp"},
-    });
-}
 
 TKindRegistry& KindRegistry()
 {

@@ -35,7 +35,8 @@ public:
     static std::string ShortTypeName(const std::string& FieldTypeName);
 
     // Adds or replaces the table of a kind for every map made afterwards. Kind is the
-    // normalised kind name ("Oracle", "Sqlite"). The Oracle table is there from the start.
+    // normalised kind name ("Oracle", "Sqlite"). This layer knows no kind: the database layer's
+    // table of kinds adds them (DBKinds and CreateFieldTypeMap in db/UDBKinds.h).
     static void RegisterKind(const std::string& Kind, const TFieldTypeMapEntries& Entries);
 
     // The DefaultFieldType setting of config.ini ([DBImport]); a process-wide value read on first

@@ -27,7 +27,6 @@ public:
     bool IsLoaderUsable(const TNameValueList& ConnectionOptions) const override;
     // PIVOT and UNPIVOT queries cannot be wrapped in a count.
     bool CanCountRecords(const std::string& SQL) const override;
-    bool SupportsArrayDML() const override { return true; }
     bool SupportsReturning() const override { return true; }
     bool SupportsSequences() const override { return true; }
     std::string ClassName() const override { return "TOracleDBHelper"; }

@@ -1,14 +1,39 @@
 #include "db/sqlite/USqliteKind.h"
 
-#include <memory>
-#include <mutex>
-
+#include "db/sqlite/USqliteConnection.h"
+#include "db/sqlite/USqliteDBDictionary.h"
+#include "db/sqlite/USqliteDBHelper.h"
+#include "db/sqlite/USqliteDBLogonOption.h"
 #include "db/sqlite/USqliteDateFormatParser.h"
-#include "formats/UDateFormatParserRegistry.h"
+#include "db/sqlite/USqliteTableCreator.h"
+#include "db/sqlite/USqliteWriter.h"
 
 namespace quill {
 
-const TFieldTypeMapEntries& SqliteFieldTypeMapEntries()
+std::unique_ptr<TDBConnection> TSqliteKind::CreateConnection() const { return std::make_unique<TSqliteConnection>(); }
+
+std::unique_ptr<TDBLogonOption> TSqliteKind::CreateLogonOption() const
+{
+    return std::make_unique<TSqliteDBLogonOption>();
+}
+
+std::unique_ptr<TDBDictionary> TSqliteKind::CreateDictionary() const { return std::make_unique<TSqliteDBDictionary>(); }
+
+std::unique_ptr<TDBHelper> TSqliteKind::CreateHelper() const { return std::make_unique<TSqliteDBHelper>(); }
+
+std::unique_ptr<TTableCreator> TSqliteKind::CreateTableCreator() const
+{
+    return std::make_unique<TSqliteTableCreator>();
+}
+
+std::unique_ptr<TUniDBWriter> TSqliteKind::CreateWriter() const { return std::make_unique<TSqliteWriter>(); }
+
+std::unique_ptr<TDateFormatParser> TSqliteKind::CreateDateFormatParser() const
+{
+    return std::make_unique<TSqliteDateFormatParser>();
+}
+
+const TFieldTypeMapEntries& TSqliteKind::FieldTypeMapEntries() const
 {
     static const TFieldTypeMapEntries Entries = {
         {"integer", "INTEGER"}, {"largeint", "INTEGER"}, {"bytes", "BLOB"},   {"boolean", "INTEGER"},
@@ -19,24 +44,10 @@ const TFieldTypeMapEntries& SqliteFieldTypeMapEntries()
     return Entries;
 }
 
-void RegisterSqliteKind()
+const TDBKind& SqliteKind()
 {
-    static std::once_flag Once;
-    std::call_once(Once, [] {
-        TDelphiFieldTypeMap::RegisterKind("Sqlite", SqliteFieldTypeMapEntries());
-        RegisterDateFormatParserClass(DateFormatParserClassName("Sqlite"),
-                                      [] { return std::make_unique<TSqliteDateFormatParser>(); });
-    });
+    static const TSqliteKind Kind;
+    return Kind;
 }
-
-namespace {
-
-// Registers the kind at start-up in every program that links this unit (each Sqlite class of the
-// folder and CreateDBHelper / CreateTableCreator pull it in), so that a table structure may name
-// the kind before any Sqlite object was made. Both registries are function-local statics, so the
-// order of static initialisation does not matter.
-[[maybe_unused]] const bool SqliteKindRegistered = (RegisterSqliteKind(), true);
-
-} // namespace
 
 } // namespace quill

@@ -1,15 +1,25 @@
 #pragma once
-// What the Sqlite kind adds to the registries of the lower layers: its column type table in the
-// field type map (kind "Sqlite") and its date format parser. Called by the Sqlite classes of
-// this folder before their first use, and once at start-up by every program that links this
-// unit; calling it again is harmless.
-#include "tables/UDelphiFieldTypeMap.h"
+// The Sqlite kind: everything of it is made here (see TDBKind in db/UDBKinds.h).
+#include "db/UDBKinds.h"
 
 namespace quill {
 
-// short type name = Sqlite column type, in the order of the Oracle table.
-const TFieldTypeMapEntries& SqliteFieldTypeMapEntries();
-// Registers the type table and the date format parser; cheap after the first call.
-void RegisterSqliteKind();
+class TSqliteKind final : public TDBKind {
+public:
+    std::string Name() const override { return "Sqlite"; }
+    std::string ProviderName() const override { return "SQLite"; }
+    std::unique_ptr<TDBConnection> CreateConnection() const override;
+    std::unique_ptr<TDBLogonOption> CreateLogonOption() const override;
+    std::unique_ptr<TDBDictionary> CreateDictionary() const override;
+    std::unique_ptr<TDBHelper> CreateHelper() const override;
+    std::unique_ptr<TTableCreator> CreateTableCreator() const override;
+    std::unique_ptr<TUniDBWriter> CreateWriter() const override;
+    std::unique_ptr<TDateFormatParser> CreateDateFormatParser() const override;
+    // short type name = Sqlite column type, in the order of the Oracle table.
+    const TFieldTypeMapEntries& FieldTypeMapEntries() const override;
+};
+
+// The one Sqlite kind of the table of kinds.
+const TDBKind& SqliteKind();
 
 } // namespace quill

@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "db/sqlite/USqliteDBHelper.h"
-#include "db/sqlite/USqliteKind.h"
 #include "platform/UStrings.h"
 
 namespace quill {
@@ -29,7 +28,6 @@ bool IsNumberLiteral(const std::string& Text)
 
 TSqliteTableCreator::TSqliteTableCreator()
 {
-    RegisterSqliteKind();
     Initialise();
 }
 

@@ -5,7 +5,7 @@
 
 #include "app/UQuillmore.h"
 #include "logging/ULog.h"
-#include "platform/UDBType.h"
+#include "db/UDBType.h"
 #include "platform/UProcessMode.h"
 #include "platform/UQuillError.h"
 #include "tests/support/UTestSupport.h"

@@ -1,6 +1,7 @@
 // SQL generation: parameter names, statements per load type, date expressions and literals.
 #include <gtest/gtest.h>
 
+#include "db/UDBKinds.h"
 #include "db/USqlCreator.h"
 #include "platform/UQuillError.h"
 #include "tables/UTableStruct.h"
@@ -16,6 +17,7 @@ struct TDest {
     explicit TDest(const std::vector<std::string>& Columns, const std::string& LoadType = "Append",
                    const std::string& Key = "", const std::string& Kind = "Oracle")
     {
+        DBKinds();  // the kinds' date format parsers
         Struct.SetDBType(Kind);
         Struct.SetSchemaName("SALES");
         Struct.SetTableName("ORDERS");

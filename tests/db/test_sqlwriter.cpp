@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "db/UDBKinds.h"
 #include "db/USqlScript.h"
 #include "db/USqlWriter.h"
 #include "db/sqlite/USqliteTableCreator.h"
@@ -27,6 +28,7 @@ struct TScript {
     TScript(const std::vector<std::string>& Columns, const std::string& LoadType, const std::string& Key = "",
             const std::string& Kind = "Oracle")
     {
+        DBKinds();  // the kinds' date format parsers
         Struct.SetDBType(Kind);
         Struct.SetSchemaName(Kind == "Oracle" ? "SALES" : "");
         Struct.SetTableName("ORDERS");

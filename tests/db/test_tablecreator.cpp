@@ -5,7 +5,6 @@
 
 #include "db/UDBKinds.h"
 #include "db/oracle/UOracleTableCreator.h"
-#include "db/sqlite/USqliteKind.h"
 #include "db/sqlite/USqliteTableCreator.h"
 #include "platform/UQuillError.h"
 #include "platform/USqlite.h"
@@ -243,8 +242,7 @@ TEST(TableCreator, CreateByKindAndSqliteTypeMap)
     EXPECT_EQ(CreateTableCreator("SQLite")->ClassName(), "TSqliteTableCreator");
     EXPECT_THROW(CreateTableCreator("Foo"), EQuillError);
 
-    RegisterSqliteKind();
-    TDelphiFieldTypeMap Map;
+    TDelphiFieldTypeMap Map = CreateFieldTypeMap();
     ASSERT_TRUE(Map.SelectDBKind("SQLite"));
     struct TCase {
         TFieldType Type;

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "formats/UDateFormatMatcher.h"
-#include "formats/UOracleDateFormatParser.h"
+#include "db/oracle/UOracleDateFormatParser.h"
 #include "platform/ULocaleInfo.h"
 #include "platform/UQuillError.h"
 

@@ -8,7 +8,8 @@
 #include "formats/UDateFormatDetector.h"
 #include "formats/UDateFormatParser.h"
 #include "formats/UDateFormatParserRegistry.h"
-#include "formats/UOracleDateFormatParser.h"
+#include "db/UDBKinds.h"
+#include "db/oracle/UOracleDateFormatParser.h"
 #include "formats/URegex.h"
 #include "platform/ULocaleInfo.h"
 #include "platform/UQuillError.h"
@@ -303,6 +304,7 @@ TEST(DateLocaleTranslation, LocalNamesBecomeEnglish)
 
 TEST(DateFormatParserRegistry, CreatesParsersByQualifiedClassName)
 {
+    DBKinds();  // adds the parsers of the database kinds
     EXPECT_EQ(DateFormatParserClassName("Oracle"), "UOracleDateFormatParser.TOracleDateFormatParser");
     EXPECT_EQ(CreateDateFormatParser("UOracleDateFormatParser.TOracleDateFormatParser")->ClassName(),
               "TOracleDateFormatParser");

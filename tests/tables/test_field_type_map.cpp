@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "db/UDBKinds.h"
 #include "platform/UFolders.h"
 #include "platform/UIniFile.h"
 #include "tables/UDelphiFieldTypeMap.h"
@@ -13,10 +14,15 @@
 namespace quill {
 namespace {
 
-// Every test reads its settings from a home of its own, never from the user's config.ini.
+// Every test reads its settings from a home of its own, never from the user's config.ini. The
+// tables of the kinds come from the database layer's kind table.
 class TFieldTypeMapTest : public ::testing::Test {
 protected:
-    void SetUp() override { TDelphiFieldTypeMap::LoadDefaultFieldType(); }
+    void SetUp() override
+    {
+        DBKinds();
+        TDelphiFieldTypeMap::LoadDefaultFieldType();
+    }
     test::TTempHome Home;
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "db/UDBKinds.h"
 #include "formats/UDateFormatParser.h"
 #include "platform/ULocaleInfo.h"
 #include "platform/UQuillError.h"
@@ -149,6 +150,7 @@ TEST(TableStruct, FieldTypeListAndDateFields)
 
 TEST(TableStruct, SetDBTypeChoosesParser)
 {
+    DBKinds();  // the kinds' date format parsers
     TTableStruct Struct;
     EXPECT_EQ(Struct.DateFormatParser().ClassName(), "TDateFormatParser");
     Struct.SetDBType("Oracle");
@@ -188,6 +190,7 @@ class TOracleStructTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        DBKinds();
         Struct.SetDBType("Oracle");
         Struct.SetColumns({"d", "n", "s", "ym", "serial", "empty"});
     }

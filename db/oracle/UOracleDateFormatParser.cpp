@@ -1,4 +1,4 @@
-#include "formats/UOracleDateFormatParser.h"
+#include "db/oracle/UOracleDateFormatParser.h"
 
 #include <cctype>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "platform/UDBType.h"
+#include "db/UDBType.h"
 
 namespace quill {
 

@@ -1,0 +1,2 @@
+# Libraries of the Sqlite kind.
+target_link_libraries(quill_db PUBLIC SQLite::SQLite3)
