@@ -102,12 +102,13 @@ void TTurtleParser::Reset()
     FLine = 1;
     FColumn = 1;
     FAfterCR = false;
+    FInputEncoding = TTextEncoding::Utf8;
+    FInvalidUtf8 = 0;
     if (FFromText) {
         FEof = true;
         std::string_view T = FText;
-        if (T.starts_with("\xEF\xBB\xBF")) T.remove_prefix(3);
-        if (IsValidUtf8(T)) FBuf.assign(T);
-        else DecodeBytesTo(T, TTextEncoding::Ansi, FBuf);
+        TakeBom(T);
+        DecodeInput(T, true);
         FAtStart = false;
     } else {
         FEof = !FFile;
@@ -143,22 +144,52 @@ bool TTurtleParser::Fill(std::size_t Need)
         }
         std::string_view Bytes = FRaw;
         if (FAtStart && (Bytes.size() >= 3 || FEof)) {
-            if (Bytes.starts_with("\xEF\xBB\xBF")) Bytes.remove_prefix(3);
+            TakeBom(Bytes);
             FAtStart = false;
         } else if (FAtStart) {
             continue;
         }
-        std::size_t N = FEof ? Bytes.size() : Utf8CompleteLength(Bytes);
-        std::string_view Part = Bytes.substr(0, N);
-        // Turtle is UTF-8; bytes that are not decode as Windows-1252, as everywhere else.
-        if (IsValidUtf8(Part)) FBuf.append(Part);
-        else {
-            DecodeBytesTo(Part, TTextEncoding::Ansi, FDecodeTmp);
-            FBuf.append(FDecodeTmp);
-        }
+        const std::size_t N = DecodeInput(Bytes, FEof);
         FRaw.erase(0, FRaw.size() - (Bytes.size() - N));
     }
     return true;
+}
+
+void TTurtleParser::TakeBom(std::string_view& Bytes)
+{
+    const std::string Encoding = EncodingOfBom(Bytes);
+    if (Encoding.empty()) return;
+    FInputEncoding = EncodingFromName(Encoding);
+    Bytes.remove_prefix(BomOfBytes(Bytes).size());
+}
+
+std::size_t TTurtleParser::DecodeInput(std::string_view Bytes, bool Final)
+{
+    std::size_t N = Bytes.size();
+    if (FInputEncoding == TTextEncoding::Utf16LE || FInputEncoding == TTextEncoding::Utf16BE) {
+        const bool BigEndian = FInputEncoding == TTextEncoding::Utf16BE;
+        if (!Final) {
+            // Keep a cut code unit, and a high surrogate whose partner is still to come.
+            N -= N % 2;
+            if (N >= 2) {
+                const unsigned char Hi = static_cast<unsigned char>(Bytes[BigEndian ? N - 2 : N - 1]);
+                if (Hi >= 0xD8 && Hi <= 0xDB) N -= 2;
+            }
+        }
+        DecodeBytesTo(Bytes.substr(0, N), FInputEncoding, FDecodeTmp);
+        FBuf.append(FDecodeTmp);
+        return N;
+    }
+    if (!Final) N = Utf8CompleteLength(Bytes);
+    const std::string_view Part = Bytes.substr(0, N);
+    // Turtle is UTF-8; only the bytes that are not decode as Windows-1252, as everywhere else.
+    if (IsValidUtf8(Part)) {
+        FBuf.append(Part);
+    } else {
+        FInvalidUtf8 += static_cast<int64_t>(DecodeUtf8OrWindows1252(Part, FDecodeTmp));
+        FBuf.append(FDecodeTmp);
+    }
+    return N;
 }
 
 void TTurtleParser::Skip()
