@@ -13,6 +13,7 @@
 #include "rdf/UIriResolver.h"
 #include "rdf/UNqLoader.h"
 #include "rdf/UNtLoader.h"
+#include "rdf/URdfReader.h"
 #include "rdf/UTripleTable.h"
 #include "rdf/UTurtleLoader.h"
 #include "rdf/UXmlLoader.h"
@@ -227,6 +228,44 @@ TEST(HostileInput, ChunkedXmlWithAFaultHandsOutEveryRowBeforeItThenFails)
     Whole.SetTable(&Table);
     Whole.SetLoadAll(true);
     EXPECT_THROW(Whole.Load(), EQuillError);
+}
+
+// The same through the reader, as the record loop drives it, for a file above the size that is
+// loaded whole: every row before the fault is read, then Next fails once with the fault.
+TEST(HostileInput, ChunkedXmlWithAFaultReachesTheReaderRowByRow)
+{
+    const std::string Padding(48 * 1024, 'x');
+    std::string Text = "<?xml version=\"1.0\"?>\n<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" "
+                       "xmlns:ex=\"http://e/\">\n";
+    for (int I = 0; I < 450; ++I)
+        Text += "<rdf:Description rdf:about=\"http://e/n" + std::to_string(I) + "\"><ex:a>" + std::to_string(I) +
+                "</ex:a><ex:b>" + Padding + "</ex:b></rdf:Description>\n";
+    Text += "<rdf:Description rdf:about=\"http://e/last\"><ex:a>1</ex:a></rdf:Descripton>\n</rdf:RDF>\n";
+    TTempDir Dir;
+    const std::string File = Dir.Write("big-broken.rdf", Text);
+    ASSERT_GT(Text.size(), static_cast<std::size_t>(TRdfLoader::LoadAllMaxSize));
+
+    TRdfReader R;
+    R.SetFileName(File);
+    R.SetDataMode("S-P-O");
+    R.Open();
+    ASSERT_TRUE(R.IsRecordCountUnknown());
+    std::size_t Rows = 0;
+    std::vector<std::string> Errors;
+    std::string Last;
+    for (int Guard = 0; R.HasNext() && Guard < 2000; ++Guard) {
+        ++Rows;
+        Last = R.FieldValue(0);
+        try {
+            R.Next();
+        } catch (const EQuillError& E) {
+            Errors.push_back(E.what());
+        }
+    }
+    R.Close();
+    EXPECT_EQ(Rows, 901u);
+    EXPECT_EQ(Last, "http://e/last");
+    EXPECT_EQ(Errors, (std::vector<std::string>{File + ":453:60: mismatched tag"}));
 }
 
 // The prefix list is indexed, not searched; what it holds is as before.
