@@ -4,6 +4,7 @@
 
 #include "platform/UQuillError.h"
 #include "rdf/UIriResolver.h"
+#include "rdf/URdfGrammar.h"
 #include "text/UFileUtils.h"
 
 namespace quill {
@@ -231,7 +232,7 @@ void TRdfXmlParser::ParseAll()
 
 bool TRdfXmlParser::Fault(const std::string& Message)
 {
-    const std::string Text = FExpat->Position() + ": " + Message;
+    const std::string Text = TRdfSyntaxError{FFileName, FExpat->Line(), FExpat->Column(), Message}.Text();
     if (!FSkipErrors)
         throw EQuillError(Text);
     if (FErrorCount++ == 0)

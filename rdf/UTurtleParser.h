@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "rdf/URdfGrammar.h"
 #include "rdf/URdfTerm.h"
 #include "text/UEncoding.h"
 
@@ -109,8 +110,9 @@ public:
     // "file:line:column: message" of the first statement skipped; empty when none.
     const std::string& FirstError() const { return FFirstError; }
     int64_t FirstErrorLine() const { return FFirstErrorLine; }
-    // The same of the statement skipped last.
+    // The same of the statement skipped last, as text and as the record.
     const std::string& LastError() const { return FLastError; }
+    const TRdfSyntaxError& LastSyntaxError() const { return FLastSyntaxError; }
     int64_t LastErrorLine() const { return FLastErrorLine; }
     // The line the reading stands at (1-based).
     int64_t Line() const { return FLine; }
@@ -124,11 +126,6 @@ private:
         bool IsEnd = false;
         TRdfStatement St;
         TTurtleWritten Written;
-    };
-    struct TSyntaxError {
-        int64_t Line;
-        int64_t Column;
-        std::string Message;
     };
 
     // Input.
@@ -154,6 +151,8 @@ private:
     uint32_t PeekCodePoint(std::size_t Offset, std::size_t& Length);
     bool SkipWs();
     bool LookingAtKeyword(std::string_view Word);
+    // A statement that breaks the grammar: throws the TRdfSyntaxError that ReadStatement turns
+    // into a skipped statement.
     [[noreturn]] void Fail(const std::string& Message);
     [[noreturn]] void FailAt(int64_t Line, int64_t Column, const std::string& Message);
     [[noreturn]] void N3Construct(const std::string& What);
@@ -244,6 +243,7 @@ private:
     std::string FFirstError;
     int64_t FLastErrorLine = 0;
     std::string FLastError;
+    TRdfSyntaxError FLastSyntaxError;
 
     // Scratch buffers reused from statement to statement.
     std::string FTmp;
