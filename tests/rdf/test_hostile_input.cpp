@@ -16,6 +16,7 @@
 #include "rdf/URdfReader.h"
 #include "rdf/UTripleTable.h"
 #include "rdf/UTurtleLoader.h"
+#include "rdf/UTurtleParser.h"
 #include "rdf/UXmlLoader.h"
 #include "tests/support/UTestSupport.h"
 #include "text/UEncoding.h"
@@ -148,16 +149,14 @@ TEST(HostileInput, Utf16FilesWithAMarkLoadLikeTheirUtf8Text)
             EXPECT_EQ(L.Skipped(), 0);
         }
     }
-    // A file past the parser's first block, with a character cut at a block boundary somewhere.
-    std::string Long;
-    for (int I = 0; I < 40000; ++I)
-        Long += "<http://e/s" + std::to_string(I) + "> <http://e/p> \"\xC3\xA9\xF0\x9F\x98\x80" + std::to_string(I) +
-                "\" .\n";
-    const std::string File = Dir.Write("long.ttl", "\xFF\xFE" + Utf8ToUtf16(Long, false));
-    TLoaded L(File, true);
-    ASSERT_EQ(L.Rows.size(), 40000u);
-    EXPECT_EQ(L.Rows.back()[2], "\xC3\xA9\xF0\x9F\x98\x80" "39999");
-    EXPECT_EQ(L.Skipped(), 0);
+    // The parser reads 1 MiB blocks: a surrogate pair whose high half ends the first block (the
+    // mark is 2 bytes, every character before the pair one code unit) is decoded whole.
+    const std::string Head = "<http://e/s> <http://e/p> \"";
+    const std::string Pad((TTurtleParser::BlockSize - 2 - 2) / 2 - Head.size(), 'x');
+    const std::string Split = Head + Pad + "\xF0\x9F\x98\x80\" .\n";
+    TLoaded L(Dir.Write("split.ttl", "\xFF\xFE" + Utf8ToUtf16(Split, false)), true);
+    ASSERT_EQ(L.Rows.size(), 1u);
+    EXPECT_EQ(L.Rows[0][2], Pad + "\xF0\x9F\x98\x80");
 }
 
 // "<>" without @base used to be stored as NULL: the file's own file: IRI is the base.
