@@ -2,7 +2,7 @@
 # The benchmark driver (`make bench`, `make bench-memory`). Builds nothing: it needs a build with
 # bench_datagen, bench_read and quillmore (configure with -DQUILL_BUILD_BENCH=ON, UI ON).
 #
-#   bench/run.sh <build-folder> [default|memory|parts]
+#   bench/run.sh <build-folder> [default|memory|parts|prefixes]
 #
 #   default  generates the data set (bench_datagen) in every format, reads each through
 #            TRdfReader, runs quillmore sessions, and runs the peers (serdi, rapper, a serdi |
@@ -12,13 +12,16 @@
 #   parts    the programs that measure one part alone (bench_text: line counting and block
 #            reading; bench_formats: date and number recognition; bench_sql: script writing),
 #            each with its own RESULT lines.
+#   prefixes the prefix-handling rows of the default table alone (100 k prefixes, Turtle and
+#            RDF/XML).
 #
 # Environment: BENCH_RUNS (runs per figure, default 5), BENCH_TRIPLES (default 1000000),
-# BENCH_MEMORY_SCALE (multiplies the sizes of the memory runs, default 1).
+# BENCH_MEMORY_SCALE (multiplies the sizes of the memory runs, default 1), BENCH_PREFIXES
+# (prefixes of the prefix rows, default 100000).
 # The data goes into a temporary folder under ${TMPDIR:-/tmp}, removed at the end.
 set -euo pipefail
 
-BUILD=${1:?usage: bench/run.sh <build-folder> [default|memory|parts]}
+BUILD=${1:?usage: bench/run.sh <build-folder> [default|memory|parts|prefixes]}
 MODE=${2:-default}
 RUNS=${BENCH_RUNS:-5}
 TRIPLES=${BENCH_TRIPLES:-1000000}
@@ -212,6 +215,8 @@ run_default() {
     read_bench "S-P-O read, JSON-LD" "$DATA/data.jsonld" "$G_triples" ""
     rm -f "$DATA/data.jsonld"
 
+    run_prefixes
+
     # Just under the size up to which a file is loaded whole, as the wizard shows it.
     local small=$DATA/small.nt secs=() rss=() i
     gen nt "$small" 0 20000000
@@ -279,6 +284,32 @@ run_default() {
     rm -f "$db"
 }
 
+# Prefix handling: a Turtle file with BENCH_PREFIXES (default 100,000) @prefix lines and an
+# RDF/XML file with as many namespace declarations on rdf:RDF, each prefix used by one triple
+# (bench_prefixgen), read in S-P-O mode next to serdi and rapper. Look-ups are constant time, so
+# the time grows linearly with the prefixes (it grew with their square before).
+run_prefixes() {
+    local n=${BENCH_PREFIXES:-100000} line kv
+    if [ ! -x "$BIN/bench_prefixgen" ]; then
+        note "skipped the prefix rows: $BIN/bench_prefixgen not built"
+        return 0
+    fi
+    # The target at 100 k: the time the quadratic look-ups took, cut by an order of magnitude.
+    local target
+    for spec in "ttl ttl turtle serdi Turtle 42.6" "rdfxml rdf rdfxml rapper RDF/XML 16.3"; do
+        set -- $spec
+        target=""
+        [ "$n" = 100000 ] && target="<= 5 s (was $6 s)"
+        line=$("$BIN/bench_prefixgen" "$1" "$DATA/prefixes.$2" "$n")
+        for kv in $line; do
+            printf -v "G_${kv%%=*}" '%s' "${kv#*=}"
+        done
+        note "generated $DATA/prefixes.$2: $line"
+        read_bench "S-P-O read, $5, $((n / 1000)) k prefixes" "$DATA/prefixes.$2" "$G_triples" "$target" "$4" "$3"
+        rm -f "$DATA/prefixes.$2"
+    done
+}
+
 # memory_run <format> <measure> <bytes> <limit-MB>: generate, read once in S-P-O mode, delete.
 memory_run() {
     local file=$DATA/big.$1 expected
@@ -332,5 +363,6 @@ case $MODE in
 default) RUNS_NOTE="medians of $RUNS runs"; run_default; print_table ;;
 memory) RUNS_NOTE="one run each"; run_memory; print_table ;;
 parts) run_parts ;;
+prefixes) RUNS_NOTE="medians of $RUNS runs"; run_prefixes; print_table ;;
 *) echo "bench/run.sh: unknown mode $MODE" >&2; exit 2 ;;
 esac

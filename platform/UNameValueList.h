@@ -24,6 +24,7 @@ public:
     // Sets the value of Name, appending a new entry when it is not there.
     void SetValue(const std::string& Name, const std::string& Value);
     void Add(const std::string& Name, const std::string& Value) { FItems.emplace_back(Name, Value); }
+    void SetValueAt(std::size_t i, const std::string& Value) { FItems[i].second = Value; }
     void Delete(const std::string& Name);
 
     const std::string& NameAt(std::size_t i) const { return FItems[i].first; }

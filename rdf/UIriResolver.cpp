@@ -1,5 +1,7 @@
 #include "rdf/UIriResolver.h"
 
+#include <filesystem>
+
 namespace quill {
 
 namespace {
@@ -190,6 +192,30 @@ std::string ResolveIri(std::string_view Base, std::string_view Reference)
     std::string Out;
     ResolveIri(Base, Reference, Out);
     return Out;
+}
+
+std::string FileNameToIri(const std::string& FileName)
+{
+    std::error_code Ec;
+    std::filesystem::path P = std::filesystem::absolute(FileName, Ec);
+    const std::string Path = (Ec ? std::filesystem::path(FileName) : P).lexically_normal().generic_string();
+    static const char Hex[] = "0123456789ABCDEF";
+    std::string Iri = "file://";
+    if (Path.empty() || Path.front() != '/')
+        Iri += '/';
+    for (char C : Path) {
+        const auto U = static_cast<unsigned char>(C);
+        const bool Plain = (U >= 'a' && U <= 'z') || (U >= 'A' && U <= 'Z') || (U >= '0' && U <= '9') ||
+                           std::string_view("-._~/!$&'()*+,;=:@").find(C) != std::string_view::npos;
+        if (Plain) {
+            Iri += C;
+        } else {
+            Iri += '%';
+            Iri += Hex[U >> 4];
+            Iri += Hex[U & 15];
+        }
+    }
+    return Iri;
 }
 
 } // namespace quill

@@ -14,4 +14,9 @@ namespace quill {
 void ResolveIri(std::string_view Base, std::string_view Reference, std::string& Out);
 std::string ResolveIri(std::string_view Base, std::string_view Reference);
 
+// The file: IRI of a local file (made absolute, reserved and non-ASCII bytes percent-encoded):
+// the base of a document that declares none, so that its relative IRIs (and "<>") resolve as
+// they do for any other reader of the file.
+std::string FileNameToIri(const std::string& FileName);
+
 } // namespace quill

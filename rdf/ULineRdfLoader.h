@@ -2,7 +2,8 @@
 // The driving code shared by the line-based loaders (N-Triples, N-Quads): the file is read line
 // by line, every data line (not empty after trimming, not starting with "#") is parsed into one
 // statement and handed to the concrete loader, which maps it onto t_spo rows. Chunks hold
-// 1,000 data lines; a line that does not parse is skipped and counted, not stored.
+// 1,000 data lines; a line that does not parse, or holds a NUL byte, is skipped and counted, not
+// stored. The file is UTF-8 unless a byte-order mark names UTF-16.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -39,6 +40,7 @@ private:
     void LoadLines(bool All);
 
     TNTriplesParser FParser;
+    bool FDecodingLogged = false;  // the bytes read as Windows-1252 are logged once per pass
 };
 
 } // namespace quill

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/UStrings.h"
+#include "rdf/URdfGrammar.h"
 
 namespace quill {
 
@@ -13,24 +14,6 @@ namespace {
 bool IsWs(char C)
 {
     return C == ' ' || C == '\t';
-}
-
-bool IsAlpha(char C)
-{
-    return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z');
-}
-
-bool IsDigit(char C)
-{
-    return C >= '0' && C <= '9';
-}
-
-// Characters that IRIREF excludes: #x00-#x20 < > " { } | ^ ` and the backslash (which only
-// starts a UCHAR).
-bool IsIriExcluded(uint32_t C)
-{
-    return C <= 0x20 || C == '<' || C == '>' || C == '"' || C == '{' || C == '}' || C == '|' || C == '^' ||
-           C == '`' || C == '\\';
 }
 
 // The bytes that end a run of plain IRI characters: '>', the backslash and the excluded ones.
@@ -73,38 +56,16 @@ std::size_t DecodeUtf8(std::string_view Text, std::size_t Pos, uint32_t& C)
     return Len;
 }
 
-bool IsPnCharsBase(uint32_t C)
-{
-    return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= 0xC0 && C <= 0xD6) ||
-           (C >= 0xD8 && C <= 0xF6) || (C >= 0xF8 && C <= 0x2FF) || (C >= 0x370 && C <= 0x37D) ||
-           (C >= 0x37F && C <= 0x1FFF) || (C >= 0x200C && C <= 0x200D) || (C >= 0x2070 && C <= 0x218F) ||
-           (C >= 0x2C00 && C <= 0x2FEF) || (C >= 0x3001 && C <= 0xD7FF) || (C >= 0xF900 && C <= 0xFDCF) ||
-           (C >= 0xFDF0 && C <= 0xFFFD) || (C >= 0x10000 && C <= 0xEFFFF);
-}
-
-// The N-Triples grammar text lists ':' here too, an erratum: blank node labels hold no colon
-// (as in Turtle, and as the W3C suite's negative tests expect).
-bool IsPnCharsU(uint32_t C)
-{
-    return IsPnCharsBase(C) || C == '_';
-}
-
-bool IsPnChars(uint32_t C)
-{
-    return IsPnCharsU(C) || C == '-' || (C >= '0' && C <= '9') || C == 0xB7 || (C >= 0x300 && C <= 0x36F) ||
-           (C >= 0x203F && C <= 0x2040);
-}
-
 // An absolute IRI starts with a scheme: a letter, then letters, digits, "+", "-" or ".", then ":".
 bool HasScheme(std::string_view Iri)
 {
-    if (Iri.empty() || !IsAlpha(Iri[0]))
+    if (Iri.empty() || !IsAsciiLetter(Iri[0]))
         return false;
     for (std::size_t i = 1; i < Iri.size(); ++i) {
         char C = Iri[i];
         if (C == ':')
             return true;
-        if (!IsAlpha(C) && !IsDigit(C) && C != '+' && C != '-' && C != '.')
+        if (!IsAsciiLetter(C) && !IsAsciiDigit(C) && C != '+' && C != '-' && C != '.')
             return false;
     }
     return false;
@@ -118,12 +79,8 @@ TNTriplesParser::TNTriplesParser(bool Quads, std::string FileName) : FQuads(Quad
 
 bool TNTriplesParser::Fail(const std::string& Message)
 {
-    FErrorLine = FLineNo;
-    FErrorColumn = static_cast<int64_t>(FPos) + 1;
-    FErrorMessage.clear();
-    if (!FFileName.empty())
-        FErrorMessage = FFileName + ":";
-    FErrorMessage += std::to_string(FErrorLine) + ":" + std::to_string(FErrorColumn) + ": " + Message;
+    FError = TRdfSyntaxError{FFileName, FLineNo, static_cast<int64_t>(FPos) + 1, Message};
+    FErrorMessage = FError.Text();
     return false;
 }
 
@@ -142,6 +99,8 @@ bool TNTriplesParser::ParseLine(std::string_view Line, int64_t LineNo, TRdfSink&
     return true;
 }
 
+// One line of [1] ntriplesDoc ::= triple? (EOL triple)* EOL?  (N-Quads [1] nquadsDoc, of
+// statements): a triple, or only white space and a comment.
 bool TNTriplesParser::ParseStatement(std::string_view Line, int64_t LineNo, TRdfStatement& St)
 {
     FText = Line;
@@ -164,27 +123,24 @@ int64_t TNTriplesParser::ParseDocument(std::string_view Text, TRdfSink& Sink)
     if (Text.substr(0, 3) == "\xEF\xBB\xBF")
         Text.remove_prefix(3);
     int64_t Failed = 0;
-    std::string FirstMessage;
-    int64_t FirstLine = 0, FirstColumn = 0;
+    TRdfSyntaxError First;
     int64_t LineNo = 0;
     std::size_t Pos = 0;
     std::string_view Line;
     while (NextLine(Text, Pos, Line)) {
         ++LineNo;
-        if (!ParseLine(Line, LineNo, Sink) && Failed++ == 0) {
-            FirstMessage = FErrorMessage;
-            FirstLine = FErrorLine;
-            FirstColumn = FErrorColumn;
-        }
+        if (!ParseLine(Line, LineNo, Sink) && Failed++ == 0)
+            First = FError;
     }
     if (Failed > 0) {
-        FErrorMessage = FirstMessage;
-        FErrorLine = FirstLine;
-        FErrorColumn = FirstColumn;
+        FError = std::move(First);
+        FErrorMessage = FError.Text();
     }
     return Failed;
 }
 
+// [2] triple ::= subject predicate object '.'
+// (N-Quads [2] statement ::= subject predicate object graphLabel? '.')
 bool TNTriplesParser::ReadStatement(TRdfStatement& St)
 {
     St.Graph.Clear();
@@ -214,6 +170,7 @@ bool TNTriplesParser::ReadStatement(TRdfStatement& St)
     return true;
 }
 
+// [3] subject ::= IRIREF | BLANK_NODE_LABEL
 bool TNTriplesParser::ReadSubject(TRdfTerm& T)
 {
     T.Datatype.clear();
@@ -229,6 +186,7 @@ bool TNTriplesParser::ReadSubject(TRdfTerm& T)
     return Fail("expected an IRI or a blank node as subject");
 }
 
+// [4] predicate ::= IRIREF
 bool TNTriplesParser::ReadPredicate(TRdfTerm& T)
 {
     T.Datatype.clear();
@@ -240,6 +198,8 @@ bool TNTriplesParser::ReadPredicate(TRdfTerm& T)
     return Fail("expected an IRI as predicate");
 }
 
+// [5] object ::= IRIREF | BLANK_NODE_LABEL | literal
+// [6] literal ::= STRING_LITERAL_QUOTE ('^^' IRIREF | LANGTAG)?   (N-Quads [7])
 bool TNTriplesParser::ReadObject(TRdfTerm& T)
 {
     T.Datatype.clear();
@@ -271,6 +231,7 @@ bool TNTriplesParser::ReadObject(TRdfTerm& T)
     return true;
 }
 
+// [6] graphLabel ::= IRIREF | BLANK_NODE_LABEL   (N-Quads)
 bool TNTriplesParser::ReadGraphLabel(TRdfTerm& T)
 {
     T.Datatype.clear();
@@ -286,6 +247,7 @@ bool TNTriplesParser::ReadGraphLabel(TRdfTerm& T)
     return Fail("expected an IRI or a blank node as graph label, or '.'");
 }
 
+// [8] IRIREF ::= '<' ([^#x00-#x20<>"{}|^`\] | UCHAR)* '>'
 bool TNTriplesParser::ReadIRIREF(std::string& Out)
 {
     Out.clear();
@@ -331,6 +293,7 @@ bool TNTriplesParser::ReadIRIREF(std::string& Out)
     return true;
 }
 
+// [10] UCHAR ::= '\u' HEX HEX HEX HEX | '\U' HEX HEX HEX HEX HEX HEX HEX HEX
 bool TNTriplesParser::ReadUCHAR(std::string& Out)
 {
     // At "\u" or "\U".
@@ -344,14 +307,15 @@ bool TNTriplesParser::ReadUCHAR(std::string& Out)
             return Fail("bad hexadecimal digit in escape");
         Code = (Code << 4) | static_cast<uint32_t>(H);
     }
-    if (Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF)) {
+    if (!IsUcharCodePoint(Code)) {
         FPos = Start;
-        return Fail("escape outside the Unicode scalar values");
+        return Fail(UcharRefused);
     }
     AppendUtf8(Out, Code);
     return true;
 }
 
+// [153s] ECHAR ::= '\' [tbnrf"\'\\]   (a UCHAR is read here too, as both start with '\')
 bool TNTriplesParser::ReadECHAR(std::string& Out)
 {
     // At "\".
@@ -375,6 +339,7 @@ bool TNTriplesParser::ReadECHAR(std::string& Out)
     return true;
 }
 
+// [9] STRING_LITERAL_QUOTE ::= '"' ([^#x22#x5C#xA#xD] | ECHAR | UCHAR)* '"'
 bool TNTriplesParser::ReadStringLiteralQuote(std::string& Out)
 {
     Out.clear();
@@ -405,18 +370,19 @@ bool TNTriplesParser::ReadStringLiteralQuote(std::string& Out)
     }
 }
 
+// [144s] LANGTAG ::= '@' [a-zA-Z]+ ('-' [a-zA-Z0-9]+)*
 bool TNTriplesParser::ReadLangTag(std::string& Out)
 {
     // At "@".
     ++FPos;
     std::size_t Start = FPos;
-    while (FPos < FText.size() && IsAlpha(FText[FPos]))
+    while (FPos < FText.size() && IsAsciiLetter(FText[FPos]))
         ++FPos;
     if (FPos == Start)
         return Fail("bad language tag (it must start with a letter)");
     while (FPos < FText.size() && FText[FPos] == '-') {
         std::size_t Sub = ++FPos;
-        while (FPos < FText.size() && (IsAlpha(FText[FPos]) || IsDigit(FText[FPos])))
+        while (FPos < FText.size() && (IsAsciiLetter(FText[FPos]) || IsAsciiDigit(FText[FPos])))
             ++FPos;
         if (FPos == Sub)
             return Fail("bad language tag (empty subtag)");
@@ -425,6 +391,7 @@ bool TNTriplesParser::ReadLangTag(std::string& Out)
     return true;
 }
 
+// [141s] BLANK_NODE_LABEL ::= '_:' (PN_CHARS_U | [0-9]) ((PN_CHARS | '.')* PN_CHARS)?
 bool TNTriplesParser::ReadBlankNodeLabel(std::string& Out)
 {
     // At "_".

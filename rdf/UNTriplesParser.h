@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "rdf/URdfGrammar.h"
 #include "rdf/URdfTerm.h"
 
 namespace quill {
@@ -35,8 +36,9 @@ public:
     // "file:line:column: message" (file omitted when no name was given; column 1-based, in
     // bytes).
     const std::string& ErrorMessage() const { return FErrorMessage; }
-    int64_t ErrorLine() const { return FErrorLine; }
-    int64_t ErrorColumn() const { return FErrorColumn; }
+    const TRdfSyntaxError& Error() const { return FError; }
+    int64_t ErrorLine() const { return FError.Line; }
+    int64_t ErrorColumn() const { return FError.Column; }
 
 private:
     bool ReadStatement(TRdfStatement& St);
@@ -58,9 +60,8 @@ private:
     std::string_view FText;
     std::size_t FPos = 0;
     int64_t FLineNo = 0;
-    std::string FErrorMessage;
-    int64_t FErrorLine = 0;
-    int64_t FErrorColumn = 0;
+    TRdfSyntaxError FError;
+    std::string FErrorMessage;  // FError.Text()
     TRdfStatement FStatement;
 };
 

@@ -40,6 +40,16 @@ void TRdfSkipCounter::LogSummary(const std::string& FileName)
     TLog::GetLogger("cmdline").Info(Text);
 }
 
+void LogInvalidUtf8(const std::string& FileName, int64_t Bytes)
+{
+    if (Bytes <= 0)
+        return;
+    const std::string Text = "Read " + std::to_string(Bytes) + " byte(s) of " + FileName +
+                             " that are not valid UTF-8 as Windows-1252";
+    TLog::Logger().Warn(Text);
+    TLog::GetLogger("cmdline").Warn(Text);
+}
+
 // ---------------------------------------------------------------- TRdfLoader
 
 void TRdfLoader::SetClasses(std::vector<std::string>* Classes)
@@ -61,6 +71,32 @@ void TRdfLoader::AddClass(const std::string& Name)
     }
     if (FClassSet.insert(Name).second)
         FClasses->push_back(Name);
+}
+
+void TRdfLoader::SetPrefix(const std::string& Name, const std::string& Iri)
+{
+    if (!FPrefixes)
+        return;
+    auto It = FPrefixIndex.find(Name);
+    const bool Stale = FPrefixIndexed != FPrefixes->Count() ||
+                       (It != FPrefixIndex.end() &&
+                        (It->second >= FPrefixes->Count() || FPrefixes->NameAt(It->second) != Name));
+    if (Stale) {
+        // The owner has changed the list since it was lent: index it again.
+        FPrefixIndex.clear();
+        for (std::size_t I = 0; I < FPrefixes->Count(); ++I)
+            FPrefixIndex.try_emplace(FPrefixes->NameAt(I), I);
+        FPrefixIndexed = FPrefixes->Count();
+        It = FPrefixIndex.find(Name);
+    }
+    if (It != FPrefixIndex.end()) {
+        if (FPrefixes->ValueAt(It->second) != Iri)
+            FPrefixes->SetValueAt(It->second, Iri);
+        return;
+    }
+    FPrefixIndex.emplace(Name, FPrefixes->Count());
+    FPrefixes->Add(Name, Iri);
+    FPrefixIndexed = FPrefixes->Count();
 }
 
 void TRdfLoader::AddTriple(const std::string& Subject, const std::string& Predicate, const std::string& Object,

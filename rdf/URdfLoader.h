@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -39,6 +40,10 @@ private:
     std::string FFirstMessage;
     bool FLogged = false;
 };
+
+// "Read <n> byte(s) of <file> that are not valid UTF-8 as Windows-1252" at warning level on the
+// "Global" and "cmdline" loggers; nothing when Bytes is 0.
+void LogInvalidUtf8(const std::string& FileName, int64_t Bytes);
 
 class TRdfLoader {
 public:
@@ -86,6 +91,9 @@ public:
 protected:
     // Adds Name, as given, to the class list unless it is there already.
     void AddClass(const std::string& Name);
+    // Sets the namespace of the prefix Name (compared case-sensitively, as the syntaxes do) in the
+    // prefix list, appending it when it is new. Constant time: files declare 100,000 prefixes.
+    void SetPrefix(const std::string& Name, const std::string& Iri);
     // Appends one row with the texts as given: for loaders that hand over parsed terms, whose
     // literals may well begin with "<" and end with ">".
     void AppendRow(std::string_view Subject, std::string_view Predicate, std::string_view Object,
@@ -102,6 +110,9 @@ protected:
 private:
     // Mirrors FClasses so that a long class list is not searched for every rdf:type statement.
     std::unordered_set<std::string> FClassSet;
+    // Prefix name -> its index in FPrefixes, so that a declaration does not search the list.
+    std::unordered_map<std::string, std::size_t> FPrefixIndex;
+    std::size_t FPrefixIndexed = 0;  // the list's length when it was indexed
 };
 
 } // namespace quill

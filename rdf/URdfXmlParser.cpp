@@ -1,10 +1,10 @@
 #include "rdf/URdfXmlParser.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "platform/UQuillError.h"
 #include "rdf/UIriResolver.h"
+#include "rdf/URdfGrammar.h"
 #include "text/UFileUtils.h"
 
 namespace quill {
@@ -141,30 +141,6 @@ void AppendQName(std::string& Out, const TExpatName& Name)
 
 } // namespace
 
-std::string FileNameToIri(const std::string& FileName)
-{
-    std::error_code Ec;
-    std::filesystem::path P = std::filesystem::absolute(FileName, Ec);
-    const std::string Path = (Ec ? std::filesystem::path(FileName) : P).lexically_normal().generic_string();
-    static const char Hex[] = "0123456789ABCDEF";
-    std::string Iri = "file://";
-    if (Path.empty() || Path.front() != '/')
-        Iri += '/';
-    for (char C : Path) {
-        const auto U = static_cast<unsigned char>(C);
-        const bool Plain = (U >= 'a' && U <= 'z') || (U >= 'A' && U <= 'Z') || (U >= '0' && U <= '9') ||
-                           std::string_view("-._~/!$&'()*+,;=:@").find(C) != std::string_view::npos;
-        if (Plain) {
-            Iri += C;
-        } else {
-            Iri += '%';
-            Iri += Hex[U >> 4];
-            Iri += Hex[U & 15];
-        }
-    }
-    return Iri;
-}
-
 // ---------------------------------------------------------------- TRdfXmlParser
 
 TRdfXmlParser::TRdfXmlParser(TRdfSink& Sink)
@@ -256,7 +232,7 @@ void TRdfXmlParser::ParseAll()
 
 bool TRdfXmlParser::Fault(const std::string& Message)
 {
-    const std::string Text = FExpat->Position() + ": " + Message;
+    const std::string Text = TRdfSyntaxError{FFileName, FExpat->Line(), FExpat->Column(), Message}.Text();
     if (!FSkipErrors)
         throw EQuillError(Text);
     if (FErrorCount++ == 0)

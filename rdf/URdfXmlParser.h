@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/UExpat.h"
+#include "rdf/UIriResolver.h"
 #include "rdf/URdfTerm.h"
 
 namespace quill {
@@ -66,10 +67,6 @@ public:
         (void)Message;
     }
 };
-
-// The file: IRI of a local file (made absolute, reserved and non-ASCII bytes percent-encoded),
-// the document base of a file that does not set one.
-std::string FileNameToIri(const std::string& FileName);
 
 class TRdfXmlParser : private TExpatHandler {
 public:

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "rdf/UIriResolver.h"
 #include "rdf/URdfUtil.h"
 #include "rdf/UTripleTable.h"
 #include "text/UFileLineCountCache.h"
@@ -20,6 +21,8 @@ TTurtleLoader::TTurtleLoader(const std::string& FileName, bool N3)
     : TRdfLoader(FileName), FParser(std::make_unique<TTurtleParser>(static_cast<TTurtleSink&>(*this)))
 {
     FParser->SetN3(N3);
+    // Without @base the document's own place is its base, so "<>" and relative IRIs resolve.
+    FParser->SetBaseIri(FileNameToIri(FFileName));
     FParser->OpenFile(FFileName);
 }
 
@@ -29,6 +32,7 @@ void TTurtleLoader::Load()
 {
     FParser->Reset();
     FSkipped.Clear();
+    FDecodingLogged = false;
     FOpenNodes.clear();
     FDataLines = 0;
     FTriplesAdded = 0;
@@ -51,6 +55,7 @@ void TTurtleLoader::Reset()
 {
     FParser->Reset();
     FSkipped.Clear();
+    FDecodingLogged = false;
     FOpenNodes.clear();
     LoadNext();
 }
@@ -67,7 +72,13 @@ void TTurtleLoader::ReadChunk(bool All)
         FDataLines = FParser->Line();
     }
     FTable->Flush();
-    if (!FParser->HasNext()) FSkipped.LogSummary(FFileName);
+    if (!FParser->HasNext()) {
+        FSkipped.LogSummary(FFileName);
+        if (!FDecodingLogged) {
+            FDecodingLogged = true;
+            LogInvalidUtf8(FFileName, FParser->InvalidUtf8Bytes());
+        }
+    }
 }
 
 void TTurtleLoader::EstimateRecordCount()
@@ -164,11 +175,8 @@ void TTurtleLoader::EndNode(const TRdfTerm& Node)
 
 void TTurtleLoader::Prefix(const std::string& Name, const std::string& Iri)
 {
-    // The default prefix has no name to list; prefix names are case-sensitive, the list is not.
-    if (Name.empty() || !FPrefixes) return;
-    int Index = FPrefixes->IndexOfName(Name);
-    if (Index < 0 || FPrefixes->NameAt(static_cast<std::size_t>(Index)) == Name) FPrefixes->SetValue(Name, Iri);
-    else FPrefixes->Add(Name, Iri);
+    // The default prefix has no name to list.
+    if (!Name.empty()) SetPrefix(Name, Iri);
 }
 
 } // namespace quill

@@ -1,8 +1,8 @@
 #pragma once
 // The Turtle and N3 loader. The file is read by the Turtle parser; each statement it delivers
 // becomes a flat row:
-//   - the subject in full (prefixed names expanded, relative IRIs resolved), "_:" + label for a
-//     blank node;
+//   - the subject in full (prefixed names expanded, relative IRIs resolved against @base, or the
+//     file's own file: IRI when none is declared), "_:" + label for a blank node;
 //   - the predicate's local name as written: foaf:name -> foaf_name, <...#age> -> age, a -> a;
 //     a language-tagged object adds "_" + tag to that row's predicate only;
 //   - IRI objects without brackets, prefixed-name objects and datatypes as written;
@@ -63,6 +63,7 @@ private:
     std::unordered_map<std::string, std::string> FLocalNames;
     int64_t FDataLines = 0;
     int64_t FTriplesAdded = 0;
+    bool FDecodingLogged = false;  // the bytes read as Windows-1252 are logged once per pass
     std::string FSubject, FPredicate, FObject;
 };
 

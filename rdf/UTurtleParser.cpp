@@ -6,6 +6,7 @@
 #include "platform/UQuillError.h"
 #include "platform/UStrings.h"
 #include "rdf/UIriResolver.h"
+#include "rdf/URdfGrammar.h"
 #include "text/UEncoding.h"
 
 namespace quill {
@@ -28,35 +29,15 @@ const std::string EmptyText;
 // renamed to "genid_" + label, which no generated label can equal.
 const std::string GenPrefix = "genid";
 
-inline bool IsDigit(int C) { return C >= '0' && C <= '9'; }
-inline bool IsAlpha(int C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); }
-inline bool IsHex(int C) { return IsDigit(C) || (C >= 'a' && C <= 'f') || (C >= 'A' && C <= 'F'); }
+inline bool IsDigit(int C) { return IsAsciiDigit(static_cast<uint32_t>(C)); }
+inline bool IsAlpha(int C) { return IsAsciiLetter(static_cast<uint32_t>(C)); }
+inline bool IsHexChar(int C) { return C >= 0 && IsHex(static_cast<uint32_t>(C)); }
 inline bool IsWs(int C) { return C == ' ' || C == '\t' || C == '\n' || C == '\r'; }
 
-bool IsPnCharsBase(uint32_t C)
-{
-    if (C < 0x80) return IsAlpha(static_cast<int>(C));
-    return (C >= 0xC0 && C <= 0xD6) || (C >= 0xD8 && C <= 0xF6) || (C >= 0xF8 && C <= 0x2FF) ||
-           (C >= 0x370 && C <= 0x37D) || (C >= 0x37F && C <= 0x1FFF) || (C >= 0x200C && C <= 0x200D) ||
-           (C >= 0x2070 && C <= 0x218F) || (C >= 0x2C00 && C <= 0x2FEF) || (C >= 0x3001 && C <= 0xD7FF) ||
-           (C >= 0xF900 && C <= 0xFDCF) || (C >= 0xFDF0 && C <= 0xFFFD) || (C >= 0x10000 && C <= 0xEFFFF);
-}
-bool IsPnCharsU(uint32_t C) { return C == '_' || IsPnCharsBase(C); }
-bool IsPnChars(uint32_t C)
-{
-    return IsPnCharsU(C) || C == '-' || (C >= '0' && C <= '9') || C == 0xB7 || (C >= 0x300 && C <= 0x36F) ||
-           (C >= 0x203F && C <= 0x2040);
-}
 // Characters that may follow "\" in a local name.
 bool IsLocalEscape(int C)
 {
     return C != 0 && std::strchr("_~.-!$&'()*+,;=/?#@%", C) != nullptr;
-}
-// Characters an IRI may not hold, written or escaped.
-bool IsIriForbidden(uint32_t C)
-{
-    return C <= 0x20 || C == '<' || C == '>' || C == '"' || C == '{' || C == '}' || C == '|' || C == '^' ||
-           C == '`' || C == '\\';
 }
 
 } // namespace
@@ -102,12 +83,13 @@ void TTurtleParser::Reset()
     FLine = 1;
     FColumn = 1;
     FAfterCR = false;
+    FInputEncoding = TTextEncoding::Utf8;
+    FInvalidUtf8 = 0;
     if (FFromText) {
         FEof = true;
         std::string_view T = FText;
-        if (T.starts_with("\xEF\xBB\xBF")) T.remove_prefix(3);
-        if (IsValidUtf8(T)) FBuf.assign(T);
-        else DecodeBytesTo(T, TTextEncoding::Ansi, FBuf);
+        TakeBom(T);
+        DecodeInput(T, true);
         FAtStart = false;
     } else {
         FEof = !FFile;
@@ -143,22 +125,52 @@ bool TTurtleParser::Fill(std::size_t Need)
         }
         std::string_view Bytes = FRaw;
         if (FAtStart && (Bytes.size() >= 3 || FEof)) {
-            if (Bytes.starts_with("\xEF\xBB\xBF")) Bytes.remove_prefix(3);
+            TakeBom(Bytes);
             FAtStart = false;
         } else if (FAtStart) {
             continue;
         }
-        std::size_t N = FEof ? Bytes.size() : Utf8CompleteLength(Bytes);
-        std::string_view Part = Bytes.substr(0, N);
-        // Turtle is UTF-8; bytes that are not decode as Windows-1252, as everywhere else.
-        if (IsValidUtf8(Part)) FBuf.append(Part);
-        else {
-            DecodeBytesTo(Part, TTextEncoding::Ansi, FDecodeTmp);
-            FBuf.append(FDecodeTmp);
-        }
+        const std::size_t N = DecodeInput(Bytes, FEof);
         FRaw.erase(0, FRaw.size() - (Bytes.size() - N));
     }
     return true;
+}
+
+void TTurtleParser::TakeBom(std::string_view& Bytes)
+{
+    const std::string Encoding = EncodingOfBom(Bytes);
+    if (Encoding.empty()) return;
+    FInputEncoding = EncodingFromName(Encoding);
+    Bytes.remove_prefix(BomOfBytes(Bytes).size());
+}
+
+std::size_t TTurtleParser::DecodeInput(std::string_view Bytes, bool Final)
+{
+    std::size_t N = Bytes.size();
+    if (FInputEncoding == TTextEncoding::Utf16LE || FInputEncoding == TTextEncoding::Utf16BE) {
+        const bool BigEndian = FInputEncoding == TTextEncoding::Utf16BE;
+        if (!Final) {
+            // Keep a cut code unit, and a high surrogate whose partner is still to come.
+            N -= N % 2;
+            if (N >= 2) {
+                const unsigned char Hi = static_cast<unsigned char>(Bytes[BigEndian ? N - 2 : N - 1]);
+                if (Hi >= 0xD8 && Hi <= 0xDB) N -= 2;
+            }
+        }
+        DecodeBytesTo(Bytes.substr(0, N), FInputEncoding, FDecodeTmp);
+        FBuf.append(FDecodeTmp);
+        return N;
+    }
+    if (!Final) N = Utf8CompleteLength(Bytes);
+    const std::string_view Part = Bytes.substr(0, N);
+    // Turtle is UTF-8; only the bytes that are not decode as Windows-1252, as everywhere else.
+    if (IsValidUtf8(Part)) {
+        FBuf.append(Part);
+    } else {
+        FInvalidUtf8 += static_cast<int64_t>(DecodeUtf8OrWindows1252(Part, FDecodeTmp));
+        FBuf.append(FDecodeTmp);
+    }
+    return N;
 }
 
 void TTurtleParser::Skip()
@@ -244,7 +256,7 @@ void TTurtleParser::Fail(const std::string& Message)
 
 void TTurtleParser::FailAt(int64_t Line, int64_t Column, const std::string& Message)
 {
-    throw TSyntaxError{Line, Column, Message};
+    throw TRdfSyntaxError{FFileName, Line, Column, Message};
 }
 
 void TTurtleParser::N3Construct(const std::string& What)
@@ -315,6 +327,7 @@ bool TTurtleParser::HasNext()
     return SkipWs();
 }
 
+// [2] statement ::= directive | triples '.'
 TTurtleStatementKind TTurtleParser::ReadStatement()
 {
     FEventCount = 0;
@@ -349,9 +362,10 @@ TTurtleStatementKind TTurtleParser::ReadStatement()
         Skip();
         Flush();
         return tsTriples;
-    } catch (const TSyntaxError& E) {
+    } catch (const TRdfSyntaxError& E) {
+        FLastSyntaxError = E;
         FLastErrorLine = E.Line;
-        FLastError = FFileName + ":" + std::to_string(E.Line) + ":" + std::to_string(E.Column) + ": " + E.Message;
+        FLastError = E.Text();
         if (FErrorCount++ == 0) {
             FFirstErrorLine = FLastErrorLine;
             FFirstError = FLastError;
@@ -362,6 +376,7 @@ TTurtleStatementKind TTurtleParser::ReadStatement()
     }
 }
 
+// [3] directive ::= prefixID | base | sparqlPrefix | sparqlBase: the two that start with '@'
 void TTurtleParser::ReadDirectiveAt()
 {
     Skip();  // @
@@ -376,6 +391,8 @@ void TTurtleParser::ReadDirectiveAt()
     else Fail("unknown directive \"@" + Word + "\"");
 }
 
+// [4] prefixID ::= '@prefix' PNAME_NS IRIREF '.'
+// [6s] sparqlPrefix ::= "PREFIX" PNAME_NS IRIREF
 void TTurtleParser::ReadPrefixID(bool Sparql)
 {
     SkipWs();
@@ -392,6 +409,8 @@ void TTurtleParser::ReadPrefixID(bool Sparql)
     DeclarePrefix(Name, Iri);
 }
 
+// [5] base ::= '@base' IRIREF '.'
+// [5s] sparqlBase ::= "BASE" IRIREF
 void TTurtleParser::ReadBase(bool Sparql)
 {
     SkipWs();
@@ -416,6 +435,7 @@ void TTurtleParser::SetBase(const std::string& Iri)
     if (FTurtleSink) FTurtleSink->Base(Iri);
 }
 
+// [6] triples ::= subject predicateObjectList | blankNodePropertyList predicateObjectList?
 void TTurtleParser::ReadTriples()
 {
     TRdfTerm Subject;
@@ -434,6 +454,7 @@ void TTurtleParser::ReadTriples()
     ReadPredicateObjectList(Subject);
 }
 
+// [10] subject ::= iri | BlankNode | collection (a collection is read by ReadTriples)
 void TTurtleParser::ReadSubject(TRdfTerm& Subject)
 {
     int C = Peek();
@@ -464,6 +485,7 @@ void TTurtleParser::ReadSubject(TRdfTerm& Subject)
     if (C == '!' || (C == '^' && PeekAt(1) != '^')) N3Construct(std::string("\"") + static_cast<char>(C) + "\" (path)");
 }
 
+// [7] predicateObjectList ::= verb objectList (';' (verb objectList)?)*
 void TTurtleParser::ReadPredicateObjectList(const TRdfTerm& Subject)
 {
     TRdfTerm Predicate;
@@ -483,6 +505,8 @@ void TTurtleParser::ReadPredicateObjectList(const TRdfTerm& Subject)
     }
 }
 
+// [9] verb ::= predicate | 'a'
+// [11] predicate ::= iri
 void TTurtleParser::ReadVerb(TRdfTerm& Predicate, std::string& Written)
 {
     Predicate.Clear();
@@ -525,6 +549,7 @@ void TTurtleParser::ReadVerb(TRdfTerm& Predicate, std::string& Written)
     ReadPrefixedNameRest(Prefix, Line, Column, Predicate.Value, Written);
 }
 
+// [8] objectList ::= object (',' object)*
 void TTurtleParser::ReadObjectList(const TRdfTerm& Subject, const TRdfTerm& Predicate, const std::string& PredWritten)
 {
     for (;;) {
@@ -538,6 +563,8 @@ void TTurtleParser::ReadObjectList(const TRdfTerm& Subject, const TRdfTerm& Pred
     }
 }
 
+// [12] object ::= iri | BlankNode | collection | blankNodePropertyList | literal
+// [13] literal ::= RDFLiteral | NumericLiteral | BooleanLiteral
 void TTurtleParser::ReadObject(const TRdfTerm& Subject, const TRdfTerm& Predicate, const std::string& PredWritten)
 {
     TRdfTerm Object;
@@ -603,6 +630,7 @@ void TTurtleParser::ReadObject(const TRdfTerm& Subject, const TRdfTerm& Predicat
 // At "[". Node becomes the new node; when Parent is given, the statement Parent Predicate Node
 // is announced before the node's own statements, so that a sink meets the outer statement
 // first. Returns false for an empty [].
+// [14] blankNodePropertyList ::= '[' predicateObjectList ']'   ([162s] ANON when empty)
 bool TTurtleParser::ReadBlankNodePropertyList(const TRdfTerm* Parent, const TRdfTerm* Predicate,
                                               const std::string* PredWritten, TRdfTerm& Node)
 {
@@ -629,6 +657,7 @@ bool TTurtleParser::ReadBlankNodePropertyList(const TRdfTerm* Parent, const TRdf
 
 // At "(". Head becomes the list's first node (rdf:nil for an empty list); when Parent is given,
 // the statement Parent Predicate Head is announced before the items.
+// [15] collection ::= '(' object* ')'
 void TTurtleParser::ReadCollection(const TRdfTerm* Parent, const TRdfTerm* Predicate, const std::string* PredWritten,
                                    TRdfTerm& Head)
 {
@@ -674,6 +703,7 @@ void TTurtleParser::ReadCollection(const TRdfTerm* Parent, const TRdfTerm* Predi
 
 // ---------------------------------------------------------------- terms
 
+// [18] IRIREF ::= '<' ([^#x00-#x20<>"{}|^`\] | UCHAR)* '>'
 void TTurtleParser::ReadIRIREF(std::string& Iri)
 {
     Expect('<');
@@ -681,7 +711,7 @@ void TTurtleParser::ReadIRIREF(std::string& Iri)
     Raw.clear();
     for (;;) {
         // Take the run of ordinary characters at once.
-        TakeRun(Raw, [](unsigned char C) { return C == '>' || C == '\\' || (C < 0x80 && IsIriForbidden(C)); });
+        TakeRun(Raw, [](unsigned char C) { return C == '>' || C == '\\' || (C < 0x80 && IsIriExcluded(C)); });
         int C = Peek();
         if (C < 0) Fail("the file ends inside an IRI");
         if (C == '>') {
@@ -694,16 +724,18 @@ void TTurtleParser::ReadIRIREF(std::string& Iri)
             int U = Peek();
             if (U != 'u' && U != 'U') FailAt(L, Col, "invalid escape in IRI (only \\u and \\U are allowed)");
             uint32_t Cp = ReadUCHAR(U == 'U');
-            if (IsIriForbidden(Cp)) FailAt(L, Col, "escaped character not allowed in an IRI");
+            if (IsIriExcluded(Cp)) FailAt(L, Col, "escaped character not allowed in an IRI");
             AppendUtf8(Raw, Cp);
             continue;
         }
-        if (C >= 0x80 || !IsIriForbidden(static_cast<uint32_t>(C))) continue;  // a run cut by the block's end
+        if (C >= 0x80 || !IsIriExcluded(static_cast<uint32_t>(C))) continue;  // a run cut by the block's end
         Fail(C <= 0x20 ? "white space or control character in IRI" : std::string("character '") + static_cast<char>(C) + "' not allowed in an IRI");
     }
     ResolveIri(FBase, Raw, Iri);
 }
 
+// [136s] PrefixedName ::= PNAME_LN | PNAME_NS
+// [139s] PNAME_NS ::= PN_PREFIX? ':'   [140s] PNAME_LN ::= PNAME_NS PN_LOCAL
 void TTurtleParser::ReadPrefixedName(std::string& Iri, std::string& Written)
 {
     const int64_t Line = FLine, Column = FColumn;
@@ -729,6 +761,7 @@ void TTurtleParser::ReadPrefixedNameRest(const std::string& Prefix, int64_t Line
     Written.append(Local);
 }
 
+// [135s] iri ::= IRIREF | PrefixedName
 void TTurtleParser::ReadIri(std::string& Iri, std::string& Written)
 {
     if (Peek() == '<') {
@@ -749,6 +782,7 @@ void TTurtleParser::TakeAsciiNameRun(std::string& Out, bool Colon)
     });
 }
 
+// [167s] PN_PREFIX ::= PN_CHARS_BASE ((PN_CHARS | '.')* PN_CHARS)?
 void TTurtleParser::ReadPNPrefix(std::string& Prefix)
 {
     Prefix.clear();
@@ -782,6 +816,8 @@ void TTurtleParser::TakeNameRest(std::string& Out)
     }
 }
 
+// [168s] PN_LOCAL ::= (PN_CHARS_U | ':' | [0-9] | PLX) ((PN_CHARS | '.' | ':' | PLX)* (PN_CHARS | ':' | PLX))?
+// [169s] PLX ::= PERCENT | PN_LOCAL_ESC   [170s] PERCENT ::= '%' HEX HEX   [172s] PN_LOCAL_ESC ::= '\' [_~.!$&'()*+,;=/?#@%-]
 void TTurtleParser::ReadPNLocal(std::string& Local)
 {
     Local.clear();
@@ -791,7 +827,7 @@ void TTurtleParser::ReadPNLocal(std::string& Local)
         int C = Peek();
         if (C < 0) return;
         if (C == '%') {
-            if (!IsHex(PeekAt(1)) || !IsHex(PeekAt(2))) Fail("invalid percent escape in a local name");
+            if (!IsHexChar(PeekAt(1)) || !IsHexChar(PeekAt(2))) Fail("invalid percent escape in a local name");
             Local.append(FBuf, FPos, 3);
             SkipN(3);
         } else if (C == '\\') {
@@ -822,6 +858,7 @@ void TTurtleParser::ReadPNLocal(std::string& Local)
     }
 }
 
+// [141s] BLANK_NODE_LABEL ::= '_:' (PN_CHARS_U | [0-9]) ((PN_CHARS | '.')* PN_CHARS)?
 void TTurtleParser::ReadBlankNodeLabel(std::string& Label)
 {
     SkipN(2);  // _:
@@ -835,6 +872,7 @@ void TTurtleParser::ReadBlankNodeLabel(std::string& Label)
     TakeNameRest(Label);
 }
 
+// [26] UCHAR ::= '\u' HEX HEX HEX HEX | '\U' HEX HEX HEX HEX HEX HEX HEX HEX
 uint32_t TTurtleParser::ReadUCHAR(bool Long)
 {
     // At the "u" or "U" of the escape.
@@ -844,31 +882,16 @@ uint32_t TTurtleParser::ReadUCHAR(bool Long)
     uint32_t Cp = 0;
     for (std::size_t i = 0; i < N; ++i) {
         int H = Peek();
-        if (!IsHex(H)) FailAt(L, Col, Long ? "invalid \\U escape" : "invalid \\u escape");
+        if (!IsHexChar(H)) FailAt(L, Col, Long ? "invalid \\U escape" : "invalid \\u escape");
         Cp = (Cp << 4) | static_cast<uint32_t>(HexDigitValue(H));
         Skip();
     }
-    // A UTF-16 surrogate pair written as two escapes is taken as the character it stands for.
-    if (!Long && Cp >= 0xD800 && Cp <= 0xDBFF && Peek() == '\\' && PeekAt(1) == 'u') {
-        uint32_t Low = 0;
-        bool Ok = true;
-        for (std::size_t i = 0; i < 4; ++i) {
-            int H = PeekAt(2 + i);
-            if (!IsHex(H)) {
-                Ok = false;
-                break;
-            }
-            Low = (Low << 4) | static_cast<uint32_t>(HexDigitValue(H));
-        }
-        if (Ok && Low >= 0xDC00 && Low <= 0xDFFF) {
-            SkipN(6);
-            return 0x10000 + ((Cp - 0xD800) << 10) + (Low - 0xDC00);
-        }
-    }
-    if (Cp > 0x10FFFF || (Cp >= 0xD800 && Cp <= 0xDFFF)) FailAt(L, Col, "escape of an invalid code point");
+    if (!IsUcharCodePoint(Cp)) FailAt(L, Col, UcharRefused);
     return Cp;
 }
 
+// [17] String ::= STRING_LITERAL_QUOTE | STRING_LITERAL_SINGLE_QUOTE | STRING_LITERAL_LONG_SINGLE_QUOTE
+//                | STRING_LITERAL_LONG_QUOTE   ([22] to [25]; [159s] ECHAR and UCHAR inside)
 void TTurtleParser::ReadString(std::string& Value)
 {
     Value.clear();
@@ -916,11 +939,11 @@ void TTurtleParser::ReadString(std::string& Value)
             case 'U':
                 try {
                     AppendUtf8(Value, ReadUCHAR(E == 'U'));
-                } catch (const TSyntaxError& X) {
+                } catch (const TRdfSyntaxError& X) {
                     if (BadMessage.empty()) {
                         BadLine = X.Line;
                         BadCol = X.Column;
-                        BadMessage = X.Message;
+                        BadMessage = X.Reason;
                     }
                 }
                 break;
@@ -937,6 +960,7 @@ void TTurtleParser::ReadString(std::string& Value)
     if (!BadMessage.empty()) FailAt(BadLine, BadCol, BadMessage);
 }
 
+// [144s] LANGTAG ::= '@' [a-zA-Z]+ ('-' [a-zA-Z0-9]+)*
 void TTurtleParser::ReadLangTag(std::string& Tag)
 {
     Skip();  // @
@@ -957,6 +981,7 @@ void TTurtleParser::ReadLangTag(std::string& Tag)
     }
 }
 
+// [128s] RDFLiteral ::= String (LANGTAG | '^^' iri)?
 void TTurtleParser::ReadRDFLiteral(TRdfTerm& Term, TTurtleWritten& Written)
 {
     Term.Clear();
@@ -972,6 +997,9 @@ void TTurtleParser::ReadRDFLiteral(TRdfTerm& Term, TTurtleWritten& Written)
     }
 }
 
+// [16] NumericLiteral ::= INTEGER | DECIMAL | DOUBLE
+// [19] INTEGER ::= [+-]? [0-9]+   [20] DECIMAL ::= [+-]? [0-9]* '.' [0-9]+
+// [21] DOUBLE ::= [+-]? ([0-9]+ '.' [0-9]* EXPONENT | '.' [0-9]+ EXPONENT | [0-9]+ EXPONENT)
 void TTurtleParser::ReadNumericLiteral(TRdfTerm& Term)
 {
     Term.Clear();

@@ -5,7 +5,9 @@
 //
 //   TTurtleParser p(Sink); p.OpenFile(path); while (p.ReadStatement() != tsEnd) {}
 //
-// The file is read block by block, so a file of any size needs about one block of memory.
+// The file is read block by block, so a file of any size needs about one block of memory. It is
+// UTF-8 unless a byte-order mark names UTF-16; bytes that are not valid UTF-8 are read as
+// Windows-1252, each on its own, and counted.
 // A statement is delivered whole or not at all: one that does not parse is skipped up to the
 // next statement end, counted, and the first such error is kept as "file:line:column: message"
 // (the column counted in bytes, as the N-Triples parser does).
@@ -17,7 +19,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "rdf/URdfGrammar.h"
 #include "rdf/URdfTerm.h"
+#include "text/UEncoding.h"
 
 namespace quill {
 
@@ -101,11 +105,14 @@ public:
     void Reset();
 
     int64_t ErrorCount() const { return FErrorCount; }
+    // Bytes read as Windows-1252 because they were not valid UTF-8, since the last Reset.
+    int64_t InvalidUtf8Bytes() const { return FInvalidUtf8; }
     // "file:line:column: message" of the first statement skipped; empty when none.
     const std::string& FirstError() const { return FFirstError; }
     int64_t FirstErrorLine() const { return FFirstErrorLine; }
-    // The same of the statement skipped last.
+    // The same of the statement skipped last, as text and as the record.
     const std::string& LastError() const { return FLastError; }
+    const TRdfSyntaxError& LastSyntaxError() const { return FLastSyntaxError; }
     int64_t LastErrorLine() const { return FLastErrorLine; }
     // The line the reading stands at (1-based).
     int64_t Line() const { return FLine; }
@@ -120,14 +127,14 @@ private:
         TRdfStatement St;
         TTurtleWritten Written;
     };
-    struct TSyntaxError {
-        int64_t Line;
-        int64_t Column;
-        std::string Message;
-    };
 
     // Input.
     bool Fill(std::size_t Need);
+    // Takes a byte-order mark off the start of Bytes and sets the input encoding from it.
+    void TakeBom(std::string_view& Bytes);
+    // Appends the text of Bytes to FBuf; returns how many bytes were used (all when Final; else
+    // a character cut at the end waits for the next block).
+    std::size_t DecodeInput(std::string_view Bytes, bool Final);
     int Peek()
     {
         if (FPos < FBuf.size()) return static_cast<unsigned char>(FBuf[FPos]);
@@ -144,6 +151,8 @@ private:
     uint32_t PeekCodePoint(std::size_t Offset, std::size_t& Length);
     bool SkipWs();
     bool LookingAtKeyword(std::string_view Word);
+    // A statement that breaks the grammar: throws the TRdfSyntaxError that ReadStatement turns
+    // into a skipped statement.
     [[noreturn]] void Fail(const std::string& Message);
     [[noreturn]] void FailAt(int64_t Line, int64_t Column, const std::string& Message);
     [[noreturn]] void N3Construct(const std::string& What);
@@ -213,6 +222,8 @@ private:
     bool FFromText = false;
     std::string FText;       // the whole input in text mode, kept for Reset
     bool FAtStart = true;    // a byte-order mark is still to be dropped
+    TTextEncoding FInputEncoding = TTextEncoding::Utf8;
+    int64_t FInvalidUtf8 = 0;
     int64_t FLine = 1;
     int64_t FColumn = 1;
     bool FAfterCR = false;
@@ -232,6 +243,7 @@ private:
     std::string FFirstError;
     int64_t FLastErrorLine = 0;
     std::string FLastError;
+    TRdfSyntaxError FLastSyntaxError;
 
     // Scratch buffers reused from statement to statement.
     std::string FTmp;

@@ -35,6 +35,7 @@ void TXmlLoader::StartPass()
     FTriplesAdded = 0;
     FPending.clear();
     FSkipped.Clear();
+    FDeferredError = nullptr;
 }
 
 void TXmlLoader::Load()
@@ -52,7 +53,7 @@ void TXmlLoader::Load()
 
 bool TXmlLoader::HasNext()
 {
-    return FParser && FNodeIndex < FParser->NodeCount();
+    return FParser && (FNodeIndex < FParser->NodeCount() || FDeferredError);
 }
 
 void TXmlLoader::LoadNext()
@@ -75,6 +76,13 @@ void TXmlLoader::Reset()
 
 void TXmlLoader::LoadChunk(bool All)
 {
+    if (FDeferredError && FPending.empty() && FNodeIndex >= FParser->NodeCount()) {
+        // Every row read before the fault has been handed out: now the fault is the reader's.
+        const std::exception_ptr Error = FDeferredError;
+        FDeferredError = nullptr;
+        FSkipped.LogSummary(FFileName);
+        std::rethrow_exception(Error);
+    }
     FChunkEnd = All ? std::numeric_limits<int64_t>::max() : FNodeIndex + ChunkSize;
     while (!FPending.empty() && FPending.front().Node < FChunkEnd) {
         const TPendingRow& R = FPending.front();
@@ -83,7 +91,15 @@ void TXmlLoader::LoadChunk(bool All)
     }
     // Parse on until the node after the chunk has begun (its rows wait in FPending), so that
     // HasNext knows whether one is left.
-    while (FParser->NodeCount() <= FChunkEnd && FParser->ParseNextBlock()) {
+    try {
+        while (FParser->NodeCount() <= FChunkEnd && FParser->ParseNextBlock()) {
+        }
+    } catch (const std::exception&) {
+        // In chunks, the rows of the block read before the fault are in the table or pending:
+        // they are handed out first, and the fault is raised by the load after them.
+        if (All)
+            throw;
+        FDeferredError = std::current_exception();
     }
     FNodeIndex = std::min(FChunkEnd, FParser->NodeCount());
     FTable->Flush();
@@ -134,15 +150,8 @@ void TXmlLoader::XmlStatement(const TRdfStatement& St, const TRdfXmlWritten& Wri
 
 void TXmlLoader::Namespace(const std::string& Prefix, const std::string& Iri)
 {
-    if (!FPrefixes)
-        return;
     // The default namespace is kept under the name of its attribute.
-    const std::string Name = Prefix.empty() ? std::string("xmlns") : Prefix;
-    const int Index = FPrefixes->IndexOfName(Name);
-    if (Index < 0)
-        FPrefixes->Add(Name, Iri);
-    else if (FPrefixes->ValueAt(static_cast<std::size_t>(Index)) != Iri)
-        FPrefixes->SetValue(Name, Iri);
+    SetPrefix(Prefix.empty() ? std::string("xmlns") : Prefix, Iri);
 }
 
 void TXmlLoader::NodeStart(int64_t Index, int64_t ByteOffset)

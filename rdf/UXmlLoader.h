@@ -16,9 +16,12 @@
 // a chunked file is parsed only as far as its current chunk. An element that breaks the RDF/XML
 // grammar is skipped with its content and counted; the count and the first one's place are
 // logged when the file has been read. A file that is not well-formed XML raises EQuillError with
-// the XML parser's message, line and column.
+// the XML parser's message, line and column: from Load when the file is loaded whole; in chunks,
+// from the LoadNext that follows the last row read before the fault, so that none of those is
+// lost.
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -74,6 +77,9 @@ private:
     // Where the first node after the first chunk begins (0 while not seen).
     int64_t FFirstChunkBytes = 0;
     int64_t FTriplesAdded = 0;
+    // A fault of a file read in chunks (not well-formed XML, a read error), raised by the first
+    // LoadNext after every row read before it has been loaded.
+    std::exception_ptr FDeferredError;
     std::string FSubject, FObject, FDatatype;
 };
 

@@ -45,6 +45,8 @@ struct TBlockTextReader::TImpl {
     bool PendingCR = false;  // the previous block ended with CR: a LF starting this block belongs to it
     bool FirstBlock = true;
     bool EndOfText = false;  // a NUL was met, or the file shrank while it was read
+    bool KeepNul = false;
+    int64_t InvalidUtf8 = 0;
 
     bool EndOfInput() const { return EndOfText || Position >= Size; }
 
@@ -60,6 +62,7 @@ struct TBlockTextReader::TImpl {
         PendingCR = false;
         FirstBlock = true;
         EndOfText = false;
+        InvalidUtf8 = 0;
     }
 
     const TReadOnlyFile& OpenFile() const
@@ -160,11 +163,12 @@ struct TBlockTextReader::TImpl {
             break;
         case TTextEncoding::Utf8:
         case TTextEncoding::Ansi:
-            // Valid UTF-8 is used in place; anything else is this block in Windows-1252.
+            // Valid UTF-8 is used in place; otherwise only the bytes that break it are
+            // Windows-1252.
             if (IsValidUtf8(Bytes)) {
                 Text = Bytes;
             } else {
-                Windows1252ToUtf8(Bytes, Decoded);
+                InvalidUtf8 += static_cast<int64_t>(DecodeUtf8OrWindows1252(Bytes, Decoded));
                 Text = Decoded;
             }
             break;
@@ -174,7 +178,7 @@ struct TBlockTextReader::TImpl {
             Text.remove_prefix(Utf8Bom.size());
         if (PendingCR && Text.starts_with('\n'))
             Text.remove_prefix(1);
-        if (const void* Nul = std::memchr(Text.data(), 0, Text.size())) {
+        if (const void* Nul = KeepNul ? nullptr : std::memchr(Text.data(), 0, Text.size())) {
             Text = Text.substr(0, static_cast<std::size_t>(static_cast<const char*>(Nul) - Text.data()));
             AtEnd = EndOfText = true;
         }
@@ -239,6 +243,11 @@ void TBlockTextReader::SetEncodingName(const std::string& Name)
     FImpl->Encoding = EncodingFromName(Resolved);
 }
 
+void TBlockTextReader::SetKeepNul(bool Value)
+{
+    FImpl->KeepNul = Value;
+}
+
 void TBlockTextReader::SetStartPosition(int64_t Offset)
 {
     Offset = std::clamp<int64_t>(Offset, 0, FImpl->Size);
@@ -286,6 +295,11 @@ void TBlockTextReader::Next()
 int64_t TBlockTextReader::Position() const
 {
     return FImpl->Position;
+}
+
+int64_t TBlockTextReader::InvalidUtf8Bytes() const
+{
+    return FImpl->InvalidUtf8;
 }
 
 } // namespace quill

@@ -5,7 +5,9 @@
 //
 //   TBlockTextReader r; r.Open(path); [r.SetEncodingName(...);] while (r.HasNext()) { r.Next(); use(r.Line()); }
 //
-// Lines end at CR LF, a lone CR or a lone LF; a NUL character ends the text of the file.
+// Lines end at CR LF, a lone CR or a lone LF; a NUL character ends the text of the file unless
+// SetKeepNul is set. UTF-8 and Ansi blocks keep every valid UTF-8 sequence; only the bytes that
+// are not part of one are read as Windows-1252, and they are counted.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,6 +31,9 @@ public:
     // An empty name or "Auto Detect" takes the encoding from the file's byte-order mark. Call it
     // after Open, which resets it.
     void SetEncodingName(const std::string& Name);
+    // Whether a NUL character stays in its line (for readers that reject such a line and read on)
+    // instead of ending the text. Off after construction; Open keeps it.
+    void SetKeepNul(bool Value);
     // Reading starts (and restarts on Reset) at this byte offset.
     void SetStartPosition(int64_t Offset);
     void Reset();
@@ -47,6 +52,8 @@ public:
     int64_t Size() const { return FSize; }
     // Byte offset in the file up to which blocks have been read.
     int64_t Position() const;
+    // Bytes read as Windows-1252 because they were not valid UTF-8, since Open or Reset.
+    int64_t InvalidUtf8Bytes() const;
 
 private:
     struct TImpl;

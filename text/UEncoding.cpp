@@ -132,6 +132,12 @@ std::string BomOfBytes(std::string_view B)
     return {};
 }
 
+std::string EncodingOfBom(std::string_view Bytes)
+{
+    const std::string Bom = BomOfBytes(Bytes);
+    return Bom.empty() ? std::string() : BomToEncodingName(Bom);
+}
+
 std::string ReadFileBom(const std::string& FileName)
 {
     auto File = TReadOnlyFile::TryOpen(FileName);
@@ -239,6 +245,39 @@ void Windows1252ToUtf8(std::string_view Bytes, std::string& Out)
     Out.resize(static_cast<std::size_t>(Dst - Out.data()));
 }
 
+std::size_t DecodeUtf8OrWindows1252(std::string_view Bytes, std::string& Out)
+{
+    Out.resize(Bytes.size() * 3);
+    char* Dst = Out.data();
+    const unsigned char* Src = reinterpret_cast<const unsigned char*>(Bytes.data());
+    const unsigned char* const End = Src + Bytes.size();
+    std::size_t Invalid = 0;
+    while (Src < End) {
+        const unsigned char* Run = Src;
+        while (Run + 8 <= End && !(Load64(reinterpret_cast<const char*>(Run)) & HighBits))
+            Run += 8;
+        while (Run < End && *Run < 0x80)
+            ++Run;
+        std::memcpy(Dst, Src, static_cast<std::size_t>(Run - Src));
+        Dst += Run - Src;
+        Src = Run;
+        if (Src >= End)
+            break;
+        const std::size_t Len = ValidSequenceLength(Src, End);
+        if (Len > 0) {
+            std::memcpy(Dst, Src, Len);
+            Dst += Len;
+            Src += Len;
+            continue;
+        }
+        const unsigned char C = *Src++;
+        Dst = PutUtf8(Dst, C < 0xA0 ? Cp1252High[C - 0x80] : C);
+        ++Invalid;
+    }
+    Out.resize(static_cast<std::size_t>(Dst - Out.data()));
+    return Invalid;
+}
+
 std::string Windows1252ToUtf8(std::string_view Bytes)
 {
     std::string Out;
@@ -268,7 +307,7 @@ bool DecodeBytesTo(std::string_view Bytes, TTextEncoding Encoding, std::string& 
     if (IsValidUtf8(Bytes))
         Out.assign(Bytes.data(), Bytes.size());
     else
-        Windows1252ToUtf8(Bytes, Out);
+        DecodeUtf8OrWindows1252(Bytes, Out);
     return true;
 }
 

@@ -24,6 +24,9 @@ std::string ReadFileBom(const std::string& FileName);
 std::string BomOfBytes(std::string_view FirstBytes);
 std::string BomToEncodingName(std::string_view Bom);
 std::string GuessEncodingByZeroBytes(const std::string& FileName);
+// The encoding a byte-order mark at the start of Bytes names: "UTF-8", "Unicode" or
+// "Unicode Big Endian"; empty when Bytes do not start with one.
+std::string EncodingOfBom(std::string_view Bytes);
 std::string DetectFileEncoding(const std::string& FileName);
 
 // Whether Bytes are entirely valid UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
@@ -35,11 +38,16 @@ std::size_t Utf8CompleteLength(std::string_view Bytes);
 
 // Decodes Bytes into UTF-8 text in Out (replacing its content, reusing its capacity).
 // Utf8 is strict: on an invalid sequence Out is emptied and false is returned. Ansi keeps valid
-// UTF-8 and decodes anything else as Windows-1252 (always true). UTF-16 decoders replace lone
+// UTF-8 and decodes each byte that is not part of a valid sequence as Windows-1252 (always true). UTF-16 decoders replace lone
 // surrogates and an odd last byte with U+FFFD (always true). No mark is removed.
 bool DecodeBytesTo(std::string_view Bytes, TTextEncoding Encoding, std::string& Out);
 // As above by name. Ok (when given) receives the result of the decode.
 std::string DecodeBytes(std::string_view Bytes, const std::string& EncodingName, bool* Ok = nullptr);
+// Bytes that are mostly UTF-8 into UTF-8 text in Out (replacing its content): every valid sequence
+// is kept as it is, and only the bytes that are not part of one are read as Windows-1252, so one
+// stray byte does not turn the characters around it into mojibake. Returns the number of such
+// bytes (0 when Bytes are valid UTF-8).
+std::size_t DecodeUtf8OrWindows1252(std::string_view Bytes, std::string& Out);
 // Windows-1252 bytes to UTF-8 (the five bytes Windows-1252 leaves undefined map to U+0081 etc.).
 std::string Windows1252ToUtf8(std::string_view Bytes);
 void Windows1252ToUtf8(std::string_view Bytes, std::string& Out);
