@@ -13,6 +13,8 @@
 
 namespace quill {
 
+TFileSourceOptions::TFileSourceOptions() : FRunLog(&TLog::GetLogger("cmdline")) {}
+
 void TFileSourceOptions::SaveToFile(const std::string& FileName, const std::string& Section)
 {
     TSourceOptions::SaveToFile(FileName, Section);
@@ -101,7 +103,7 @@ void TFileSourceOptions::SetFileNameColumn(bool AddFileNameColumn, bool NoExt)
 
 void TFileSourceOptions::Download()
 {
-    TLogger& Log = TLog::GetLogger("cmdline");
+    TLogger& Log = *FRunLog;
     Log.Info("Start download");
     Log.Info("From " + FSourceUrl);
     Log.Info("To " + FSourceFile);

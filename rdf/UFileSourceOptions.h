@@ -10,8 +10,13 @@
 
 namespace quill {
 
+class TLogger;
+
 class TFileSourceOptions : public TSourceOptions {
 public:
+    // Takes the run's log ("cmdline") once, for the download steps.
+    TFileSourceOptions();
+
     std::string FSourceFile;          // the local file that is read
     std::string FSourceUrl;           // where it is downloaded from; empty for a plain file
     bool FAddFileNameColumn = false;  // rows get a last column "FileName"
@@ -42,9 +47,11 @@ public:
     virtual void GetFileName(std::string& Text) { Text = FSourceFile; }
     // The file; the source's name and item name become its name without folder and extension.
     virtual void SetSourceFile(const std::string& FileName);
-    // Fetches FSourceUrl into FSourceFile, logging the steps on the "cmdline" logger. Raises
+    // Fetches FSourceUrl into FSourceFile, logging the steps on the run's log. Raises
     // "Download exception: " + the client's message.
     void Download();
+    // Hands in the run's log (not owned; must outlive the options' use of it).
+    void SetRunLogger(TLogger& Log) { FRunLog = &Log; }
 
     std::string FileName()
     {
@@ -52,6 +59,9 @@ public:
         GetFileName(S);
         return S;
     }
+
+private:
+    TLogger* FRunLog;
 };
 
 } // namespace quill
