@@ -3,7 +3,6 @@
 #include "engine/UMockProgressMonitor.h"
 #include "logging/ULog.h"
 #include "platform/UIniFile.h"
-#include "platform/UProcessMode.h"
 #include "platform/UQuillError.h"
 #include "platform/UStrings.h"
 #include "rdf/UFileDownloader.h"
@@ -32,7 +31,7 @@ void TFileSourceOptions::LoadFromFile(const std::string& FileName, const std::st
     if (FSourceFile.empty())
         SetSourceFile(Ini.ReadString(Section, "DataFile", ""));
     FSourceUrl = Ini.ReadString(Section, "SourceUrl", "");
-    if (!FSourceUrl.empty() && (!IsGuiMode() || !FileExists(FSourceFile)))
+    if (!FSourceUrl.empty() && (FUrlRefresh == TUrlRefresh::EveryLoad || !FileExists(FSourceFile)))
         Download();
 }
 
