@@ -32,7 +32,7 @@ int main(int Argc, char** Argv)
         const double Seconds = bench::Seconds([&] {
             TRdfReader R;
             R.SetFileName(Argv[1]);
-            R.SetDataMode(Mode);
+            R.SetDataMode(RdfDataModeFromText(Mode));
             if (Argc > 3)
                 R.SetClassType(Argv[3]);
             OpenSeconds = bench::Seconds([&] { R.Open(); });

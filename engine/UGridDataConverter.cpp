@@ -1,7 +1,5 @@
 #include "engine/UGridDataConverter.h"
 
-#include <mutex>
-#include <optional>
 
 #include "engine/UBadFileCreator.h"
 #include "engine/UConvertItem.h"
@@ -16,20 +14,6 @@
 namespace quill {
 
 namespace {
-
-std::mutex SettingsLock;
-std::optional<bool> NotCreateEmptyExportFileValue;
-
-bool ReadNotCreateEmptyExportFile()
-{
-    try {
-        TIniFile Ini(GetConfigIniPath());
-        return Ini.ReadBool("DBExport", "NotCreateEmptyExportFile", false);
-    } catch (const std::exception& E) {
-        TLog::Logger().Debug(std::string("Cannot read config.ini: ") + E.what());
-        return false;
-    }
-}
 
 // Characters as the user counts them (UTF-8 code points), not bytes.
 std::size_t TextLength(const std::string& Text)
@@ -46,24 +30,17 @@ constexpr int32_t MaxDebugWriteErrors = 20;
 
 } // namespace
 
-bool TGridDataConverter::NotCreateEmptyExportFile()
-{
-    std::lock_guard<std::mutex> Guard(SettingsLock);
-    if (!NotCreateEmptyExportFileValue)
-        NotCreateEmptyExportFileValue = ReadNotCreateEmptyExportFile();
-    return *NotCreateEmptyExportFileValue;
-}
+TGridDataConverter::TGridDataConverter() : FNotCreateEmptyExportFile(ReadNotCreateEmptyExportFile()) {}
 
-void TGridDataConverter::SetNotCreateEmptyExportFile(bool Value)
+bool TGridDataConverter::ReadNotCreateEmptyExportFile()
 {
-    std::lock_guard<std::mutex> Guard(SettingsLock);
-    NotCreateEmptyExportFileValue = Value;
-}
-
-void TGridDataConverter::ReloadSettings()
-{
-    std::lock_guard<std::mutex> Guard(SettingsLock);
-    NotCreateEmptyExportFileValue = ReadNotCreateEmptyExportFile();
+    try {
+        TIniFile Ini(GetConfigIniPath());
+        return Ini.ReadBool("DBExport", "NotCreateEmptyExportFile", false);
+    } catch (const std::exception& E) {
+        TLog::Logger().Debug(std::string("Cannot read config.ini: ") + E.what());
+        return false;
+    }
 }
 
 void TGridDataConverter::Init()

@@ -22,13 +22,16 @@ public:
     void SetItem(TConvertItem* Item) { FItem = Item; }
     TConvertItem* Item() const { return FItem; }
 
-    // "NotCreateEmptyExportFile" of config.ini [DBExport]: an empty source starts no writer and
-    // produces no output. Read once on first use (false when the file or key is missing).
-    static bool NotCreateEmptyExportFile();
-    // Replaces the setting for this process (the options dialog writes it back to config.ini).
-    static void SetNotCreateEmptyExportFile(bool Value);
-    // Reads config.ini again.
-    static void ReloadSettings();
+    // Takes "NotCreateEmptyExportFile" from config.ini once, so that every item of a session
+    // follows the setting as it stood when the session started.
+    TGridDataConverter();
+
+    // "NotCreateEmptyExportFile" of config.ini [DBExport], read now (false when the file or
+    // key is missing): an empty source starts no writer and produces no output.
+    static bool ReadNotCreateEmptyExportFile();
+    bool NotCreateEmptyExportFile() const { return FNotCreateEmptyExportFile; }
+    // Hands in the setting (the window, after its options dialog changed it).
+    void SetNotCreateEmptyExportFile(bool Value) { FNotCreateEmptyExportFile = Value; }
 
 protected:
     void Init() override;
@@ -58,6 +61,7 @@ protected:
     TDataReader* FDataReader = nullptr;
     TDataWriter* FDataWriter = nullptr;
     TBadFileCreator* FBadFileCreator = nullptr;
+    bool FNotCreateEmptyExportFile = false;
 };
 
 } // namespace quill

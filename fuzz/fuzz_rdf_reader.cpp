@@ -23,7 +23,7 @@ void ReadAllRows(const std::string& FileName, const char* Mode)
     using namespace quill;
     TRdfReader Reader;
     Reader.SetFileName(FileName);
-    Reader.SetDataMode(Mode);
+    Reader.SetDataMode(RdfDataModeFromText(Mode));
     Reader.Open();
     if (!Reader.IsRecordCountUnknown() && Reader.GetRecordCount() > 0)
         Reader.GotoIndex(1);

@@ -3,7 +3,6 @@
 #include "engine/UMockProgressMonitor.h"
 #include "logging/ULog.h"
 #include "platform/UIniFile.h"
-#include "platform/UProcessMode.h"
 #include "platform/UQuillError.h"
 #include "platform/UStrings.h"
 #include "platform/UUrlText.h"
@@ -13,6 +12,8 @@
 #include "text/UFileUtils.h"
 
 namespace quill {
+
+TFileSourceOptions::TFileSourceOptions() : FRunLog(&TLog::GetLogger("cmdline")) {}
 
 void TFileSourceOptions::SaveToFile(const std::string& FileName, const std::string& Section)
 {
@@ -31,7 +32,7 @@ void TFileSourceOptions::LoadFromFile(const std::string& FileName, const std::st
     if (FSourceFile.empty())
         SetSourceFile(Ini.ReadString(Section, "DataFile", ""));
     FSourceUrl = Ini.ReadString(Section, "SourceUrl", "");
-    if (!FSourceUrl.empty() && (!IsGuiMode() || !FileExists(FSourceFile)))
+    if (!FSourceUrl.empty() && (FUrlRefresh == TUrlRefresh::EveryLoad || !FileExists(FSourceFile)))
         Download();
 }
 
@@ -102,7 +103,7 @@ void TFileSourceOptions::SetFileNameColumn(bool AddFileNameColumn, bool NoExt)
 
 void TFileSourceOptions::Download()
 {
-    TLogger& Log = TLog::GetLogger("cmdline");
+    TLogger& Log = *FRunLog;
     Log.Info("Start download");
     Log.Info("From " + StripUrlUserInfo(FSourceUrl));
     Log.Info("To " + FSourceFile);

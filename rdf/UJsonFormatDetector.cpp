@@ -8,7 +8,6 @@ namespace quill {
 namespace {
 
 constexpr int OneLineProbeLines = 5;
-constexpr int MultipleLineProbeLines = 100;
 
 bool IsObjectLine(std::string_view Trimmed)
 {
@@ -54,14 +53,17 @@ bool TJsonFormatDetector::IsMultipleLineObjectsText(std::string_view Text)
 {
     std::size_t Pos = 0;
     std::string_view Line;
-    int Count = 0;
+    bool First = true;
     bool AfterClose = false;
-    while (Count < MultipleLineProbeLines && NextJsonLine(Text, Pos, Line)) {
+    // However long the first object is: only a "}" at the very start of a line can end it, and
+    // a whole document indents its inner closing braces, so the scan costs one pass at most.
+    while (NextJsonLine(Text, Pos, Line)) {
         if (IsIgnoredLine(TrimView(Line)))
             continue;
         const std::string_view Right = TrimRightView(Line);
-        if (Count++ == 0 && Right != "{")
+        if (First && Right != "{")
             return false;
+        First = false;
         if (AfterClose && Right == "{")
             return true;
         AfterClose = Right == "}" || Right == "},";

@@ -13,9 +13,9 @@ public:
     // or "},", and there are at least two of them (a one-line file is a whole document).
     // Raises EInOutError when the file cannot be read.
     static bool IsOneObjectPerLine(const std::string& FileName);
-    // The first line that is not a comment line (or blank) is exactly "{", and within the first
-    // 100 such lines a line that is exactly "}" or "}," is followed, after comment lines and
-    // blank lines, by a line that is exactly "{" (blanks at the right end ignored).
+    // The first line that is not a comment line (or blank) is exactly "{", and a line that is
+    // exactly "}" or "}," is followed, after comment lines and blank lines, by a line that is
+    // exactly "{" (blanks at the right end ignored), however far into the file.
     // Raises EInOutError when the file cannot be read.
     static bool IsMultipleLineObjects(const std::string& FileName);
 

@@ -20,6 +20,8 @@ namespace {
 
 constexpr std::string_view ContextKey = "@context";
 constexpr std::string_view GraphKey = "@graph";
+constexpr std::string_view ListKey = "@list";
+constexpr std::string_view SetKey = "@set";
 
 // Room for the text of any number.
 struct TNumberBuffer {
@@ -214,6 +216,12 @@ void TJsonLdLoader::WalkGraph(const array& Value)
 void TJsonLdLoader::WalkObject(std::string_view Subject, std::string_view Name, const object& Value)
 {
     const TContextScope Scope(*this, Value);
+    // A list or set object is no node: its items are the values of the member, in order.
+    element Items;
+    if (FindMember(Value, ListKey, Items) || FindMember(Value, SetKey, Items)) {
+        Walk(Subject, Name, Items);
+        return;
+    }
     bool AllObjects = true;
     for (const auto& Field : Value) {
         if (Field.value.type() != element_type::OBJECT) {
@@ -319,7 +327,8 @@ void TJsonLdLoader::ReadContext(const element& Context)
 TJsonLdLoader::TSubjectKind TJsonLdLoader::DetermineSubject(const object& Value)
 {
     // The first member found in this order of preference: "@id", "id", the id alias, "@value",
-    // "value", the value alias.
+    // the value alias. A bare "value" is an ordinary member: taking it as an id would make
+    // unrelated nodes with equal values one subject.
     int BestRank = 6;
     element Best;
     for (const auto& Field : Value) {
@@ -333,10 +342,8 @@ TJsonLdLoader::TSubjectKind TJsonLdLoader::DetermineSubject(const object& Value)
             Rank = 2;
         else if (Key == "@value")
             Rank = 3;
-        else if (Key == "value")
-            Rank = 4;
         else if (!FValueAlias.empty() && Key == FValueAlias)
-            Rank = 5;
+            Rank = 4;
         if (Rank < BestRank) {
             BestRank = Rank;
             Best = Field.value;
@@ -349,7 +356,7 @@ TJsonLdLoader::TSubjectKind TJsonLdLoader::DetermineSubject(const object& Value)
         return TSubjectKind::Blank;
     }
     FCurrentSubject = ValueText(Best);
-    return BestRank == 3 || BestRank == 5 ? TSubjectKind::Value : TSubjectKind::Id;
+    return BestRank >= 3 ? TSubjectKind::Value : TSubjectKind::Id;
 }
 
 std::string TJsonLdLoader::GetSingleArrayId(const object& Value) const
@@ -382,7 +389,7 @@ bool TJsonLdLoader::IsIdName(std::string_view Name) const
 
 bool TJsonLdLoader::IsValueName(std::string_view Name) const
 {
-    return Name == "@value" || Name == "value" || (!FValueAlias.empty() && Name == FValueAlias);
+    return Name == "@value" || (!FValueAlias.empty() && Name == FValueAlias);
 }
 
 bool TJsonLdLoader::IsTypeName(std::string_view Name) const
@@ -397,7 +404,7 @@ void TJsonLdLoader::AddStatement(std::string_view Subject, std::string_view Name
         return;
     if (IsTypeName(Name)) {
         const std::string Base = GetUriFileBaseName(std::string(Text));
-        AddClass(Base);
+        AddClass(Subject, Base);
         // "@type" is stored as "type"; "type" and an alias as they are written.
         AppendRow(Subject, Name.starts_with('@') ? Name.substr(1) : Name, Base, std::string_view(), Datatype);
         ++FRecordCount;

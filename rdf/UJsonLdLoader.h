@@ -5,7 +5,9 @@
 // blank node label "_:b" + number, numbered on across the whole file. A nested object links its
 // parent to its own subject; a value object ("@value") gives its value (and its "@type" or
 // "@language" as the datatype) to its parent; "@type" values become classes under their base
-// names. Contexts are not expanded and remote contexts are never fetched: a context only supplies
+// names. A bare "value" is an ordinary member. The items of a "@list" or "@set" become rows of
+// the member that holds the list, in order. Numbers are stored as the text they were written
+// with (the object readers hand them over as such), so no digit is lost or re-rendered. Contexts are not expanded and remote contexts are never fetched: a context only supplies
 // the prefix list and the aliases of "@id", "@value" and "@type", for the object that holds it
 // and everything inside it.
 //

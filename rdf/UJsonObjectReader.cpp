@@ -44,7 +44,8 @@ void TJsonObjectReader::ParseObjects(TJsonText& Text, const std::vector<TJsonSeg
         if (Segments.size() > 1) {
             for (const TJsonSegment& S : Segments) {
                 // The text after the object (at least the padding) is readable, so nothing is copied.
-                const auto Result = Parser.parse(Data + S.Begin, S.End - S.Begin, false);
+                const std::string Quoted = QuoteJsonNumbers(std::string_view(Data + S.Begin, S.End - S.Begin));
+                const auto Result = Parser.parse(Quoted);
                 if (Result.error())
                     RaiseNotValid("Line " + std::to_string(S.Line) + ": " + simdjson::error_message(Result.error()));
             }
@@ -61,9 +62,10 @@ void TJsonObjectReader::ParseObjects(TJsonText& Text, const std::vector<TJsonSeg
         Previous = S.End;
     }
     std::memset(Data + Previous, ' ', Text.Size() - Previous);
-    const std::string_view Framed = Text.Framed('[', ']');
+    std::string Quoted = QuoteJsonNumbers(Text.Framed('[', ']'));
+    Text.Clear();
     simdjson::dom::parser Parser;
-    const auto Result = Parser.parse_into_document(FDocument, Framed.data(), Framed.size(), false);
+    const auto Result = Parser.parse_into_document(FDocument, Quoted);
     if (Result.error()) {
         std::string Reason = simdjson::error_message(Result.error());
         if (!Segments.empty())

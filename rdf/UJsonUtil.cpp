@@ -43,6 +43,94 @@ std::string JsonTextFallback(std::string_view Source)
     return "{" + (P == std::string::npos ? std::string() : Text.substr(P + 1));
 }
 
+namespace {
+
+bool IsDigit(char C)
+{
+    return C >= '0' && C <= '9';
+}
+
+// The length of the JSON number at the start of Text (-?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?),
+// or 0 when none starts there.
+std::size_t JsonNumberLength(std::string_view Text)
+{
+    std::size_t I = 0;
+    const std::size_t N = Text.size();
+    if (I < N && Text[I] == '-')
+        ++I;
+    if (I >= N || !IsDigit(Text[I]))
+        return 0;
+    if (Text[I] == '0')
+        ++I;
+    else
+        while (I < N && IsDigit(Text[I]))
+            ++I;
+    if (I < N && Text[I] == '.') {
+        const std::size_t Dot = ++I;
+        while (I < N && IsDigit(Text[I]))
+            ++I;
+        if (I == Dot)
+            return 0;
+    }
+    if (I < N && (Text[I] == 'e' || Text[I] == 'E')) {
+        ++I;
+        if (I < N && (Text[I] == '+' || Text[I] == '-'))
+            ++I;
+        const std::size_t Digits = I;
+        while (I < N && IsDigit(Text[I]))
+            ++I;
+        if (I == Digits)
+            return 0;
+    }
+    return I;
+}
+
+bool IsNumberChar(char C)
+{
+    return IsDigit(C) || C == '-' || C == '+' || C == '.' || C == 'e' || C == 'E';
+}
+
+} // namespace
+
+std::string QuoteJsonNumbers(std::string_view Text)
+{
+    std::string Result;
+    Result.reserve(Text.size() + Text.size() / 8 + simdjson::SIMDJSON_PADDING);
+    std::size_t I = 0;
+    const std::size_t N = Text.size();
+    while (I < N) {
+        const char C = Text[I];
+        if (C == '"') {
+            // Copy the string whole, escapes included.
+            std::size_t J = I + 1;
+            while (J < N && Text[J] != '"')
+                J += Text[J] == '\\' ? 2 : 1;
+            J = std::min(J + 1, N);
+            Result.append(Text.substr(I, J - I));
+            I = J;
+            continue;
+        }
+        if (C == '-' || IsDigit(C)) {
+            std::size_t Run = I;
+            while (Run < N && IsNumberChar(Text[Run]))
+                ++Run;
+            const std::string_view Token = Text.substr(I, Run - I);
+            if (JsonNumberLength(Token) == Token.size()) {
+                Result += '"';
+                Result.append(Token);
+                Result += '"';
+            } else {
+                Result.append(Token);
+            }
+            I = Run;
+            continue;
+        }
+        Result += C;
+        ++I;
+    }
+    return Result;
+}
+
 std::string LoadJsonText(const std::string& FileName)
 {
     return JsonTextFallback(TJsonText::LoadFile(FileName).View());

@@ -24,6 +24,13 @@ std::string JsonTextFallback(std::string_view Text);
 // into Line and moves Pos past its break. False when Pos is at the end of Text.
 bool NextJsonLine(std::string_view Text, std::size_t& Pos, std::string_view& Line);
 
+// Text with every well-formed number outside strings put between double quotes, so that the
+// parser keeps a number as the text it was written with (0.0007 stays 0.0007, and an integer
+// of any length loads) instead of a double or a 64-bit integer. Anything else is copied as it
+// stands, malformed numbers included, so the parser still rejects what is not JSON. The result
+// has room for the parser's padding behind it.
+std::string QuoteJsonNumbers(std::string_view Text);
+
 // The decoded text of a JSON file (UTF-8, no byte-order mark) in a buffer that holds one spare
 // byte before and after the text and zeroed padding beyond, so the parser may read past the end
 // and the line-based readers can frame their objects as one array without copying the text.

@@ -73,6 +73,8 @@ void TLineRdfLoader::LoadLines(bool All)
         if (!FParser.ParseLine(Line, FReader->LineNo(), *this))
             FSkipped.Add(FReader->LineNo(), FParser.ErrorMessage());
     }
+    if (!FReader->HasNext())
+        EndPass();
     FTable->Flush();
     if (!FReader->HasNext()) {
         FSkipped.LogSummary(FFileName);

@@ -32,6 +32,8 @@ public:
 protected:
     // Called before the first line of each pass (Load and Reset).
     virtual void StartPass() {}
+    // Called once the last line of a pass has been parsed, before the rows are flushed.
+    virtual void EndPass() {}
 
     std::unique_ptr<TBlockTextReader> FReader;
 

@@ -27,9 +27,10 @@ void TNqLoader::Statement(const TRdfStatement& St)
         Datatype = O.Datatype;
     else if (O.IsLiteral() && !O.Language.empty())
         Datatype = O.Language;
-    else if (FLastPredicateIsType)
-        AddClass(std::string(Object));
-    AppendRow(Text(St.Subject, FSubject), St.Predicate.Value, Object, Text(St.Graph, FGraph), Datatype);
+    const std::string_view Subject = Text(St.Subject, FSubject);
+    if (Datatype.empty() && FLastPredicateIsType)
+        AddClass(Subject, std::string(Object));
+    AppendRow(Subject, St.Predicate.Value, Object, Text(St.Graph, FGraph), Datatype);
 }
 
 } // namespace quill

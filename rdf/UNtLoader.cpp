@@ -11,7 +11,26 @@ TNtLoader::TNtLoader(const std::string& FileName) : TLineRdfLoader(FileName, fal
 void TNtLoader::StartPass()
 {
     // A new pass meets every introduction again; keeping the old ones would fold twice.
-    FCreateIds.clear();
+    FBlankNodes.clear();
+    FIntroduced.clear();
+    FEnded = false;
+}
+
+void TNtLoader::EndPass()
+{
+    if (FEnded)
+        return;
+    FEnded = true;
+    std::string Label;
+    for (const std::string& Id : FIntroduced) {
+        const TBlankNode& Node = FBlankNodes[Id];
+        if (Node.Described)
+            continue;
+        Label.assign("_:");
+        Label += Id;
+        for (const TCreateId& Parent : Node.Parents)
+            AppendRow(Parent.Subject, Parent.Property, Label, std::string_view(), std::string_view());
+    }
 }
 
 const std::string& TNtLoader::LocalName(const std::string& Iri)
@@ -45,20 +64,29 @@ void TNtLoader::Statement(const TRdfStatement& St)
             FPredicate += O.Language;
             Property = FPredicate;
         } else if (!Typed && Property == "type") {
-            AddClass(std::string(ObjectText));
+            AddClass(Subject, std::string(ObjectText));
         }
         if (O.IsBlank() && !Subject.starts_with("_:")) {
-            FCreateIds[O.Value].push_back(TCreateId{std::string(Subject), std::string(Property)});
-            return;
+            TBlankNode& Node = FBlankNodes[O.Value];
+            // Its description has gone into rows of its own already (maybe in an earlier
+            // chunk): the link to it is kept as a row instead.
+            if (!Node.Described) {
+                if (Node.Parents.empty())
+                    FIntroduced.push_back(O.Value);
+                Node.Parents.push_back(TCreateId{std::string(Subject), std::string(Property)});
+                return;
+            }
         }
         AppendRow(Subject, Property, ObjectText, std::string_view(), Datatype);
     };
 
     if (St.Subject.IsBlank()) {
-        auto It = FCreateIds.find(St.Subject.Value);
-        if (It != FCreateIds.end()) {
-            // Emit may add introductions (nested blank nodes), so walk a copy.
-            const std::vector<TCreateId> Parents = It->second;
+        TBlankNode& Node = FBlankNodes[St.Subject.Value];
+        Node.Described = true;
+        if (!Node.Parents.empty()) {
+            // Emit may add introductions (nested blank nodes) and so move the map's nodes:
+            // walk a copy.
+            const std::vector<TCreateId> Parents = Node.Parents;
             for (const TCreateId& Parent : Parents) {
                 std::string Property = Parent.Property;
                 Property += '_';

@@ -6,6 +6,16 @@
 
 namespace quill {
 
+const char* RdfDataModeText(TRdfDataMode Mode)
+{
+    return Mode == TRdfDataMode::Relational ? "Relational" : "S-P-O";
+}
+
+TRdfDataMode RdfDataModeFromText(std::string_view Text)
+{
+    return SameText(std::string(Text), "Relational") ? TRdfDataMode::Relational : TRdfDataMode::SPO;
+}
+
 void TRdfDataQuery::Open(TSqliteStatement Statement)
 {
     Close();

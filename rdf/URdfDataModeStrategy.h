@@ -4,6 +4,7 @@
 // works only through SQL on the table's database; the file structure owns everything it is lent.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/USqlite.h"
@@ -11,6 +12,14 @@
 namespace quill {
 
 class TTripleTable;
+
+// How the triples become rows: one per triple, or one per subject.
+enum class TRdfDataMode : uint8_t { SPO, Relational };
+
+// The session and command-line text of a mode: "S-P-O", "Relational".
+const char* RdfDataModeText(TRdfDataMode Mode);
+// "Relational" (without regard to case) is the relational mode; any other text the S-P-O mode.
+TRdfDataMode RdfDataModeFromText(std::string_view Text);
 
 using TRdfRows = std::vector<std::vector<std::string>>;
 

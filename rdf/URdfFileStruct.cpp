@@ -8,7 +8,6 @@
 #include "logging/UDebugHelper.h"
 #include "logging/ULog.h"
 #include "platform/UQuillError.h"
-#include "platform/UStrings.h"
 #include "rdf/UJsonLdLoader.h"
 #include "rdf/UNqLoader.h"
 #include "rdf/UNtLoader.h"
@@ -59,11 +58,6 @@ void LogRdfFileInfo(const std::string& FileName)
     TDebugHelper::MarkLogged(FileName);
 }
 
-bool IsSPOMode(const std::string& Mode)
-{
-    return SameText(Mode, RdfModeSPO);
-}
-
 } // namespace
 
 std::unique_ptr<TRdfLoader> CreateRdfLoader(const std::string& Format, const std::string& FileName)
@@ -82,18 +76,10 @@ std::unique_ptr<TRdfLoader> CreateRdfLoader(const std::string& Format, const std
     throw EQuillError("Not supported RDF format");
 }
 
-TRdfFileStruct::TRdfFileStruct()
-    : FTable(std::make_unique<TTripleTable>())
-{
-    FSPOStrategy = std::make_unique<TSPOStrategy>(FClasses, FColumns, FRows, *FTable, FQuery);
-    FRelationalStrategy = std::make_unique<TRelationalStrategy>(FClasses, FColumns, FRows, *FTable, FQuery);
-    FStrategy = FSPOStrategy.get();
-}
+TRdfFileStruct::TRdfFileStruct() : FTable(std::make_unique<TTripleTable>()) {}
 
 TRdfFileStruct::~TRdfFileStruct()
 {
-    // The query reads the table's database: finalise it before the database closes.
-    FQuery.Close();
     FLoader.reset();
 }
 
@@ -104,24 +90,26 @@ void TRdfFileStruct::Load(const std::string& FileName)
     FLoadAll = GetFileSize(FileName) <= static_cast<uint64_t>(TRdfLoader::LoadAllMaxSize);
     FFormat = GetRdfFormat(FileName);
     StartLoader(FLoadAll);
-    FSPOStrategy->SetFormat(FFormat);
-    FRelationalStrategy->SetFormat(FFormat);
-    SetDataMode(FDataMode);
 }
 
-const TRdfSkipCounter* TRdfFileStruct::Skipped() const { return FLoader ? &FLoader->Skipped() : nullptr; }
+std::unique_ptr<TRdfLoader> TRdfFileStruct::CreateLoader() const
+{
+    return CreateRdfLoader(FFormat, FFileName);
+}
+
+int32_t TRdfFileStruct::LoaderRecordCount() const
+{
+    return FLoader ? FLoader->RecordCount() : 0;
+}
 
 void TRdfFileStruct::StartLoader(bool LoadAll)
 {
-    FQuery.Close();
     FLoader.reset();
     FPrefixes.Clear();
     FClasses.clear();
     FTable->Clear();
     FWholeLoaded = false;
-    FPastFirstChunk = false;
-    FPosition = 0;
-    FLoader = CreateRdfLoader(FFormat, FFileName);
+    FLoader = CreateLoader();
     FLoader->SetPrefixes(&FPrefixes);
     FLoader->SetClasses(&FClasses);
     FLoader->SetTable(FTable.get());
@@ -143,101 +131,179 @@ void TRdfFileStruct::EnsureWholeFileLoaded()
                           std::to_string(Size * WholeLoadMemoryFactor / 1048576) + " MB, " +
                           std::to_string(Available / 1048576) + " MB are available");
     TLog::Logger().Debug("Loading the whole file for the Relational mode: " + FFileName);
+    // No cursor reads this table while it holds the first chunk only: a chunked S-P-O cursor
+    // reads chunks of its own.
     StartLoader(true);
 }
 
-void TRdfFileStruct::SetDataMode(const std::string& Mode)
+// ---------------------------------------------------------------- TRdfCursor
+
+TRdfCursor::TRdfCursor(std::shared_ptr<TRdfFileStruct> FileStruct)
+    : FFileStruct(std::move(FileStruct)), FClasses(FFileStruct->Classes())
+{
+}
+
+TRdfDataModeStrategy& TRdfCursor::Strategy()
+{
+    // The mode is set on first use, so that a relational reader never loads chunks first.
+    if (!FStrategy)
+        SetDataMode(FDataMode);
+    return *FStrategy;
+}
+
+TRdfCursor::~TRdfCursor()
+{
+    // The query reads a table's database: finalise it before a chunk table closes.
+    FQuery.Close();
+    FSPOStrategy.reset();
+    FRelationalStrategy.reset();
+    FChunkLoader.reset();
+}
+
+TTripleTable& TRdfCursor::Table() const
+{
+    return FChunkTable ? *FChunkTable : FFileStruct->Table();
+}
+
+const TRdfSkipCounter* TRdfCursor::Skipped() const
+{
+    const TRdfLoader* Loader = FChunkLoader ? FChunkLoader.get() : FFileStruct->Loader();
+    return Loader != nullptr ? &Loader->Skipped() : nullptr;
+}
+
+void TRdfCursor::StartChunks()
+{
+    FChunkLoader.reset();
+    FChunkTable = std::make_unique<TTripleTable>();
+    FChunkPrefixes.Clear();
+    FChunkClasses.clear();
+    FChunkLoader = FFileStruct->CreateLoader();
+    FChunkLoader->SetPrefixes(&FChunkPrefixes);
+    FChunkLoader->SetClasses(&FChunkClasses);
+    FChunkLoader->SetTable(FChunkTable.get());
+    FChunkLoader->SetLoadAll(false);
+    FChunkLoader->Load();
+    FChunkTable->Flush();
+    FPastFirstChunk = false;
+    FPosition = 0;
+}
+
+void TRdfCursor::SetDataMode(TRdfDataMode Mode)
 {
     FQuery.Close();
     FDataMode = Mode;
-    if (IsSPOMode(Mode)) {
+    if (Mode == TRdfDataMode::SPO) {
+        FRelationalStrategy.reset();
+        FSPOStrategy.reset();
+        if (!FFileStruct->WholeFileLoaded()) {
+            // Chunks of its own, kept (with their position) while the mode stays S-P-O.
+            if (!FChunkTable)
+                StartChunks();
+        } else {
+            FChunkLoader.reset();
+            FChunkTable.reset();
+        }
+        FSPOStrategy = std::make_unique<TSPOStrategy>(FClasses, FColumns, FRows, Table(), FQuery);
         FStrategy = FSPOStrategy.get();
-        FSPOStrategy->SetFormat(FFormat);
+        FSPOStrategy->SetFormat(FFileStruct->Format());
         FSPOStrategy->Prepare();
         FDisplayColumns = FColumns;
     } else {
-        EnsureWholeFileLoaded();
+        FSPOStrategy.reset();
+        FChunkLoader.reset();
+        FChunkTable.reset();
+        FFileStruct->EnsureWholeFileLoaded();
+        FClasses = FFileStruct->Classes();
+        if (!FRelationalStrategy) {
+            FRelationalStrategy = std::make_unique<TRelationalStrategy>(FClasses, FColumns, FRows, FFileStruct->Table(),
+                                                                        FQuery, &FFileStruct->GroupState());
+            FRelationalStrategy->SetFormat(FFileStruct->Format());
+        }
         FStrategy = FRelationalStrategy.get();
     }
 }
 
-void TRdfFileStruct::SetClassType(const std::string& ClassValue)
+void TRdfCursor::SetClassType(const std::string& ClassValue)
 {
     FQuery.Close();
     FClassType = ClassValue;
-    EnsureWholeFileLoaded();
+    if (!FRelationalStrategy)
+        SetDataMode(TRdfDataMode::Relational);
     FRelationalStrategy->SetClassType(ClassValue);
     FRelationalStrategy->Prepare();
     BuildDisplayColumns();
 }
 
-bool TRdfFileStruct::IsChunked() const
+bool TRdfCursor::IsChunked() const
 {
-    return IsSPOMode(FDataMode) && !FWholeLoaded;
+    return FChunkTable != nullptr;
 }
 
-int32_t TRdfFileStruct::RecordCount()
+int32_t TRdfCursor::RecordCount()
 {
+    TRdfDataModeStrategy& Current = Strategy();
     if (IsChunked())
-        return FLoader ? FLoader->RecordCount() : 0;
-    return FStrategy->RecordCount();
+        return FChunkLoader ? FChunkLoader->RecordCount() : 0;
+    return Current.RecordCount();
 }
 
-void TRdfFileStruct::LoadPreviewRows(int32_t Limit)
+void TRdfCursor::LoadPreviewRows(int32_t Limit)
 {
-    FStrategy->LoadRows(Limit);
+    Strategy().LoadRows(Limit);
 }
 
-void TRdfFileStruct::Open()
+void TRdfCursor::Open()
 {
-    FStrategy->Open();
+    Strategy().Open();
     FLimited = false;
     FPosition = 0;
     SkipEmptyChunks();
 }
 
-void TRdfFileStruct::OpenSample(int32_t Limit)
+void TRdfCursor::OpenSample(int32_t Limit)
 {
-    FStrategy->OpenLimited(Limit);
+    Strategy().OpenLimited(Limit);
     FLimited = true;
     FPosition = 0;
     SkipEmptyChunks();
 }
 
-void TRdfFileStruct::Close()
+void TRdfCursor::Close()
 {
-    FStrategy->Close();
+    if (FStrategy)
+        FStrategy->Close();
+    else
+        FQuery.Close();
 }
 
-void TRdfFileStruct::SkipEmptyChunks()
+void TRdfCursor::SkipEmptyChunks()
 {
-    while (!FQuery.HasRow() && IsChunked() && FLoader && FLoader->HasNext()) {
+    while (!FQuery.HasRow() && FChunkLoader && FChunkLoader->HasNext()) {
         FStrategy->Close();
-        FLoader->LoadNext();
+        FChunkLoader->LoadNext();
         FPastFirstChunk = true;
         FStrategy->Open();
     }
 }
 
-void TRdfFileStruct::RewindChunks()
+void TRdfCursor::RewindChunks()
 {
-    if (!FPastFirstChunk || !FLoader || FWholeLoaded)
+    if (!FPastFirstChunk || !FChunkLoader)
         return;
-    FStrategy->Close();
-    FLoader->Reset();
+    Close();
+    FChunkLoader->Reset();
     FPastFirstChunk = false;
     FPosition = 0;
 }
 
-void TRdfFileStruct::Seek(int64_t Count)
+void TRdfCursor::Seek(int64_t Count)
 {
     if (Count < 0)
         Count = 0;
     // Going back means starting over; going forward from where the query stands does not (the
     // record loop's first GotoIndex(1) then costs nothing, even for the relational pivot).
     if (!FQuery.IsOpen() || Count < FPosition || FLimited) {
-        if (IsChunked())
-            RewindChunks();
+        RewindChunks();
         Close();
         Open();
     }
@@ -245,12 +311,12 @@ void TRdfFileStruct::Seek(int64_t Count)
         Next();
 }
 
-bool TRdfFileStruct::HasMore() const
+bool TRdfCursor::HasMore() const
 {
     return FQuery.HasRow();
 }
 
-void TRdfFileStruct::Next()
+void TRdfCursor::Next()
 {
     if (!FQuery.HasRow())
         return;
@@ -259,20 +325,21 @@ void TRdfFileStruct::Next()
     SkipEmptyChunks();
 }
 
-void TRdfFileStruct::ReadValues(std::vector<std::string>& Values) const
+void TRdfCursor::ReadValues(std::vector<std::string>& Values) const
 {
     FQuery.ReadValues(Values);
 }
 
-void TRdfFileStruct::BuildDisplayColumns()
+void TRdfCursor::BuildDisplayColumns()
 {
     FDisplayColumns.clear();
-    const bool Prefixed = FFormat == "turtle" || FFormat == "n3";
+    const std::string& Format = FFileStruct->Format();
+    const bool Prefixed = Format == "turtle" || Format == "n3";
     for (const std::string& Column : FColumns) {
         std::string Name;
         bool Found = false;
         if (Prefixed) {
-            for (const auto& [Prefix, Namespace] : FPrefixes.Items()) {
+            for (const auto& [Prefix, Namespace] : FFileStruct->Prefixes().Items()) {
                 const std::size_t At = Namespace.empty() ? std::string::npos : Column.find(Namespace);
                 if (At == std::string::npos)
                     continue;

@@ -1,7 +1,14 @@
 #pragma once
-// One RDF file made ready for reading: its triple table, the loader of its format, the prefix,
-// class and column lists, and the two row strategies between which it switches. Readers and the
-// wizard's preview share one structure through TRdfFileStructCache.
+// One RDF file made ready for reading, in two parts:
+//
+// TRdfFileStruct is the result of loading the file: its triple table, the loader of its format,
+// the prefix and class lists. It is shared through TRdfFileStructCache between every reader of
+// the file (the wizard's preview, the table proposal, the run) and does not change once loaded,
+// except that a chunked file is loaded whole once when the Relational mode first needs it.
+//
+// TRdfCursor is one reader's way through it: its data mode, class, columns, data query,
+// position and, for a file read in chunks, its own loader and chunk. Two cursors over one
+// structure never move each other.
 //
 // Files up to 20 MiB are loaded at once. Larger files are read in chunks in the S-P-O mode; the
 // Relational mode needs every triple of a subject at once, so it loads the whole file.
@@ -12,6 +19,7 @@
 
 #include "platform/UNameValueList.h"
 #include "rdf/URdfDataModeStrategy.h"
+#include "rdf/URelationalStrategy.h"
 
 namespace quill {
 
@@ -19,10 +27,6 @@ class TRdfLoader;
 class TRdfSkipCounter;
 class TTripleTable;
 class TSPOStrategy;
-class TRelationalStrategy;
-
-inline constexpr const char* RdfModeSPO = "S-P-O";
-inline constexpr const char* RdfModeRelational = "Relational";
 
 // A new loader for the format name; raises EQuillError "Not supported RDF format" for a format
 // without one.
@@ -37,9 +41,58 @@ public:
 
     // Parses the file (or its first chunk). Called once, by the cache.
     void Load(const std::string& FileName);
+    // Loads the whole file into the table when it holds only the first chunk. Raises
+    // EQuillError when the machine clearly lacks the memory for it.
+    void EnsureWholeFileLoaded();
+    // A new loader of this file's format, for a cursor that reads the file in chunks of its own.
+    std::unique_ptr<TRdfLoader> CreateLoader() const;
 
-    // "S-P-O" (compared without regard to case) or the relational mode for any other text.
-    void SetDataMode(const std::string& Mode);
+    const std::string& FileName() const { return FFileName; }
+    const std::string& Format() const { return FFormat; }
+    // The file is at most 20 MiB and was loaded at once.
+    bool LoadAll() const { return FLoadAll; }
+    // The triple table holds every triple of the file.
+    bool WholeFileLoaded() const { return FWholeLoaded; }
+    // The number of records the loader takes the file to hold (the line count of a large
+    // N-Triples file, an estimate for others).
+    int32_t LoaderRecordCount() const;
+    const TNameValueList& Prefixes() const { return FPrefixes; }
+    const std::vector<std::string>& Classes() const { return FClasses; }
+    // The loaded triples: the whole file, or the first chunk of a file read in chunks.
+    TTripleTable& Table() const { return *FTable; }
+    // The grouping of Table that every relational cursor shares.
+    TRdfGroupState& GroupState() { return FGroupState; }
+    // The loader of the last load, or null; it holds the skip counts of that pass.
+    const TRdfLoader* Loader() const { return FLoader.get(); }
+    // Times the file was parsed from its start (Load, a whole-file load for the relational
+    // mode); for diagnostics and tests.
+    int32_t ParseCount() const { return FParseCount; }
+
+private:
+    void StartLoader(bool LoadAll);
+
+    std::string FFileName;
+    std::string FFormat;
+    std::unique_ptr<TTripleTable> FTable;
+    std::unique_ptr<TRdfLoader> FLoader;
+    bool FLoadAll = false;
+    bool FWholeLoaded = false;
+    int32_t FParseCount = 0;
+    TNameValueList FPrefixes;
+    std::vector<std::string> FClasses;
+    TRdfGroupState FGroupState;
+};
+
+class TRdfCursor {
+public:
+    // The structure is shared with the cache and other cursors; the cursor keeps it alive.
+    explicit TRdfCursor(std::shared_ptr<TRdfFileStruct> FileStruct);
+    ~TRdfCursor();
+    TRdfCursor(const TRdfCursor&) = delete;
+    TRdfCursor& operator=(const TRdfCursor&) = delete;
+
+    // Without a call, the cursor reads in the S-P-O mode.
+    void SetDataMode(TRdfDataMode Mode);
     // The class filter of the relational mode ("" for none); prepares its columns.
     void SetClassType(const std::string& ClassValue);
     // Rows come chunk after chunk and the record count is an estimate.
@@ -58,58 +111,48 @@ public:
     // To the following row, loading the next chunk when the current one is used up.
     void Next();
     void ReadValues(std::vector<std::string>& Values) const;
-    // Starts the loader over when it has moved past its first chunk, so that the next Open
-    // reads from the first triple whatever an earlier reader left behind.
+    // Starts this cursor's loader over when it has moved past its first chunk, so that the
+    // next Open reads from the first triple.
     void RewindChunks();
 
-    const std::string& FileName() const { return FFileName; }
-    const std::string& DataMode() const { return FDataMode; }
+    TRdfFileStruct& FileStruct() const { return *FFileStruct; }
+    TRdfDataMode DataMode() const { return FDataMode; }
     const std::string& ClassType() const { return FClassType; }
-    const std::string& Format() const { return FFormat; }
-    // The file is at most 20 MiB and was loaded at once.
-    bool LoadAll() const { return FLoadAll; }
-    // The triple table holds every triple of the file.
-    bool WholeFileLoaded() const { return FWholeLoaded; }
-    const TNameValueList& Prefixes() const { return FPrefixes; }
-    const std::vector<std::string>& Classes() const { return FClasses; }
     const std::vector<std::string>& Columns() const { return FColumns; }
     const std::vector<std::string>& DisplayColumns() const { return FDisplayColumns; }
     const TRdfRows& Rows() const { return FRows; }
-    TTripleTable& Table() const { return *FTable; }
-    // Times the file was parsed from its start (Load, a whole-file load for the relational mode,
-    // a rewind of the chunks); for diagnostics and tests.
-    int32_t ParseCount() const { return FParseCount; }
-    // The statements the current pass of the loader skipped (null before Load).
+    // The table this cursor reads: its own chunk, or the structure's table.
+    TTripleTable& Table() const;
+    // What the loader this cursor reads from skipped in its current pass (its own chunk loader,
+    // or the structure's); null before a load.
     const TRdfSkipCounter* Skipped() const;
 
 private:
-    // Loads the whole file into the table when it holds only a chunk. Raises EQuillError when
-    // the machine clearly lacks the memory for it.
-    void EnsureWholeFileLoaded();
-    void StartLoader(bool LoadAll);
+    TRdfDataModeStrategy& Strategy();
+    // The loader and table of this cursor's chunks, loaded up to the first chunk.
+    void StartChunks();
     // Loads further chunks while the query has no row and the file has more.
     void SkipEmptyChunks();
     void BuildDisplayColumns();
 
-    std::string FFileName;
-    std::string FDataMode = RdfModeSPO;
+    std::shared_ptr<TRdfFileStruct> FFileStruct;
+    TRdfDataMode FDataMode = TRdfDataMode::SPO;
     std::string FClassType;
-    std::unique_ptr<TTripleTable> FTable;
     TRdfDataQuery FQuery;
-    std::unique_ptr<TRdfLoader> FLoader;
-    bool FLoadAll = false;
-    bool FWholeLoaded = false;
+    TRdfDataModeStrategy* FStrategy = nullptr;
+    std::unique_ptr<TSPOStrategy> FSPOStrategy;
+    std::unique_ptr<TRelationalStrategy> FRelationalStrategy;
+    // Own chunks: the table and loader, and the lists the loader fills.
+    std::unique_ptr<TTripleTable> FChunkTable;
+    std::unique_ptr<TRdfLoader> FChunkLoader;
+    TNameValueList FChunkPrefixes;
+    std::vector<std::string> FChunkClasses;
     // The loader has loaded a chunk after its first one since its Load or last Reset.
     bool FPastFirstChunk = false;
     bool FLimited = false;  // the query was opened by OpenSample
     // Rows moved on since the data query's first row (across chunks).
     int64_t FPosition = 0;
-    int32_t FParseCount = 0;
-    TRdfDataModeStrategy* FStrategy = nullptr;
-    std::unique_ptr<TSPOStrategy> FSPOStrategy;
-    std::unique_ptr<TRelationalStrategy> FRelationalStrategy;
-    std::string FFormat;
-    TNameValueList FPrefixes;
+    // The class list as the strategies take it: a copy of the structure's.
     std::vector<std::string> FClasses;
     std::vector<std::string> FColumns;
     std::vector<std::string> FDisplayColumns;

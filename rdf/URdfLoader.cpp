@@ -36,8 +36,10 @@ void TRdfSkipCounter::LogSummary(const std::string& FileName)
         return;
     FLogged = true;
     std::string Text = SummaryText(FileName);
-    TLog::Logger().Info(Text);
-    TLog::GetLogger("cmdline").Info(Text);
+    if (FLog)
+        FLog->Info(Text);
+    if (FRunLog)
+        FRunLog->Info(Text);
 }
 
 void LogInvalidUtf8(const std::string& FileName, int64_t Bytes)
@@ -52,6 +54,16 @@ void LogInvalidUtf8(const std::string& FileName, int64_t Bytes)
 
 // ---------------------------------------------------------------- TRdfLoader
 
+TRdfLoader::TRdfLoader(std::string FileName) : FFileName(std::move(FileName))
+{
+    FSkipped.SetLoggers(&TLog::Logger(), &TLog::GetLogger("cmdline"));
+}
+
+void TRdfLoader::SetRunLogger(TLogger* Log)
+{
+    FSkipped.SetLoggers(&TLog::Logger(), Log);
+}
+
 void TRdfLoader::SetClasses(std::vector<std::string>* Classes)
 {
     FClasses = Classes;
@@ -60,8 +72,10 @@ void TRdfLoader::SetClasses(std::vector<std::string>* Classes)
         FClassSet.insert(FClasses->begin(), FClasses->end());
 }
 
-void TRdfLoader::AddClass(const std::string& Name)
+void TRdfLoader::AddClass(std::string_view Subject, const std::string& Name)
 {
+    if (FTable)
+        FTable->AppendClass(Subject, Name);
     if (!FClasses)
         return;
     // The owner may have cleared the list since it was lent.

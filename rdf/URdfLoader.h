@@ -15,6 +15,7 @@
 
 namespace quill {
 
+class TLogger;
 class TTripleTable;
 
 // Counts the statements of one pass over a file that could not be read and were skipped, and
@@ -29,9 +30,15 @@ public:
     int64_t FirstLine() const { return FFirstLine; }
     const std::string& FirstMessage() const { return FFirstMessage; }
     // "Skipped <n> statement(s) of <file> that could not be read; the first at line <l>: <msg>"
-    // at info level on the "Global" and "cmdline" loggers, once per pass (until Clear); nothing
+    // at info level on the two loggers set by SetLoggers, once per pass (until Clear); nothing
     // when no statement was skipped.
     void LogSummary(const std::string& FileName);
+    // The general log and the run's log (either may be null); not owned.
+    void SetLoggers(TLogger* Log, TLogger* RunLog)
+    {
+        FLog = Log;
+        FRunLog = RunLog;
+    }
     std::string SummaryText(const std::string& FileName) const;
 
 private:
@@ -39,6 +46,8 @@ private:
     int64_t FFirstLine = 0;
     std::string FFirstMessage;
     bool FLogged = false;
+    TLogger* FLog = nullptr;
+    TLogger* FRunLog = nullptr;
 };
 
 // "Read <n> byte(s) of <file> that are not valid UTF-8 as Windows-1252" at warning level on the
@@ -50,7 +59,9 @@ public:
     // Files up to this size are loaded at once by the file structure.
     static constexpr int64_t LoadAllMaxSize = 20971520;
 
-    explicit TRdfLoader(std::string FileName) : FFileName(std::move(FileName)) {}
+    // The skip summary goes to the "Global" logger and the run's log ("cmdline"), both taken
+    // here once; SetRunLogger hands in another run log.
+    explicit TRdfLoader(std::string FileName);
     virtual ~TRdfLoader() = default;
     TRdfLoader(const TRdfLoader&) = delete;
     TRdfLoader& operator=(const TRdfLoader&) = delete;
@@ -70,6 +81,8 @@ public:
     void SetClasses(std::vector<std::string>* Classes);
     void SetTable(TTripleTable* Table) { FTable = Table; }
     void SetLoadAll(bool Value) { FLoadAll = Value; }
+    // The log of the run the loader reads for (not owned; must outlive the loader's use of it).
+    void SetRunLogger(TLogger* Log);
 
     const std::string& FileName() const { return FFileName; }
     TNameValueList* Prefixes() const { return FPrefixes; }
@@ -89,8 +102,10 @@ public:
     std::string ExpandPrefix(const std::string& Text) const;
 
 protected:
-    // Adds Name, as given, to the class list unless it is there already.
-    void AddClass(const std::string& Name);
+    // A class statement (rdf:type, "a", "@type", a typed node): adds Class, as given, to the
+    // class list unless it is there already, and records that Subject has that class, which is
+    // what the relational class filter selects by. The statement's row is stored as usual.
+    void AddClass(std::string_view Subject, const std::string& Class);
     // Sets the namespace of the prefix Name (compared case-sensitively, as the syntaxes do) in the
     // prefix list, appending it when it is new. Constant time: files declare 100,000 prefixes.
     void SetPrefix(const std::string& Name, const std::string& Iri);

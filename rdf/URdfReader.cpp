@@ -40,44 +40,55 @@ void TRdfReader::OpenSample(int32_t MaxRows)
     OpenFileStruct(MaxRows < 0 ? 0 : MaxRows);
 }
 
+TRdfFileStruct* TRdfReader::FileStruct() const
+{
+    return FCursor ? &FCursor->FileStruct() : nullptr;
+}
+
 void TRdfReader::OpenFileStruct(int32_t Limit)
 {
-    FFileStruct = TRdfFileStructCache::GetFileStruct(FFileName);
-    FFileStruct->SetDataMode(FDataMode);
-    if (SameText(FDataMode, "Relational")) {
-        FFileStruct->SetClassType(FClassType);
-        FColumns = FFileStruct->DisplayColumns();
-    } else {
-        FColumns = FFileStruct->Columns();
+    std::shared_ptr<TRdfFileStruct> Loaded = TRdfFileStructCache::GetFileStruct(FFileName);
+    // A new parse (the file changed, the entry was evicted) needs a new cursor; the same one
+    // keeps this reader's chunks.
+    if (!FCursor || &FCursor->FileStruct() != Loaded.get()) {
+        FCursor.reset();
+        FCursor = std::make_unique<TRdfCursor>(std::move(Loaded));
     }
-    FRecordCount = FFileStruct->RecordCount();
-    FFileStruct->RewindChunks();
+    FCursor->SetDataMode(FDataMode);
+    if (FDataMode == TRdfDataMode::Relational) {
+        FCursor->SetClassType(FClassType);
+        FColumns = FCursor->DisplayColumns();
+    } else {
+        FColumns = FCursor->Columns();
+    }
+    FRecordCount = FCursor->RecordCount();
+    FCursor->RewindChunks();
     if (Limit >= 0)
-        FFileStruct->OpenSample(Limit);
+        FCursor->OpenSample(Limit);
     else
-        FFileStruct->Open();
+        FCursor->Open();
     ReadValues();
     // The reader stands on its first record, if any: number it so, also when the record loop
     // does not position it (a count that is not final).
-    FRecNo = FFileStruct->HasMore() ? 1 : 0;
+    FRecNo = FCursor->HasMore() ? 1 : 0;
 }
 
 int64_t TRdfReader::GetSkippedCount()
 {
-    const TRdfSkipCounter* Skipped = FFileStruct ? FFileStruct->Skipped() : nullptr;
+    const TRdfSkipCounter* Skipped = FCursor ? FCursor->Skipped() : nullptr;
     return Skipped != nullptr ? Skipped->Count() : 0;
 }
 
 std::string TRdfReader::GetSkipSummary()
 {
-    const TRdfSkipCounter* Skipped = FFileStruct ? FFileStruct->Skipped() : nullptr;
-    return Skipped != nullptr && Skipped->Count() > 0 ? Skipped->SummaryText(FFileStruct->FileName()) : std::string();
+    const TRdfSkipCounter* Skipped = FCursor ? FCursor->Skipped() : nullptr;
+    return Skipped != nullptr && Skipped->Count() > 0 ? Skipped->SummaryText(FCursor->FileStruct().FileName()) : std::string();
 }
 
 void TRdfReader::Close()
 {
-    if (FFileStruct)
-        FFileStruct->Close();
+    if (FCursor)
+        FCursor->Close();
 }
 
 void TRdfReader::GotoIndex(int32_t RecNo)
@@ -85,29 +96,29 @@ void TRdfReader::GotoIndex(int32_t RecNo)
     if (!IsRecordCountUnknown() && (RecNo > FRecordCount || RecNo < 1))
         throw EQuillError("Index out range. Index: " + std::to_string(RecNo) + ", Total: " +
                           std::to_string(FRecordCount));
-    if (!FFileStruct)
+    if (!FCursor)
         throw EQuillError("The reader is not open: " + FFileName);
     FRecNo = RecNo;
-    FFileStruct->Seek(static_cast<int64_t>(RecNo) - 1);
+    FCursor->Seek(static_cast<int64_t>(RecNo) - 1);
     ReadValues();
 }
 
 bool TRdfReader::HasNext()
 {
-    return FFileStruct && FFileStruct->HasMore();
+    return FCursor && FCursor->HasMore();
 }
 
 void TRdfReader::Next()
 {
     ++FRecNo;
-    if (FFileStruct)
-        FFileStruct->Next();
+    if (FCursor)
+        FCursor->Next();
     ReadValues();
 }
 
 bool TRdfReader::IsRecordCountUnknown()
 {
-    return FFileStruct && FFileStruct->IsChunked();
+    return FCursor && FCursor->IsChunked();
 }
 
 void TRdfReader::GetRawValue(int32_t Index, std::string& Value)
@@ -120,8 +131,8 @@ void TRdfReader::GetRawValue(int32_t Index, std::string& Value)
 
 void TRdfReader::ReadValues()
 {
-    if (FFileStruct)
-        FFileStruct->ReadValues(FValues);
+    if (FCursor)
+        FCursor->ReadValues(FValues);
     else
         FValues.clear();
 }

@@ -1,15 +1,18 @@
 #pragma once
 // The data reader of the conversion engine over an RDF file: it takes the file's parsed
-// structure from the cache and hands out its rows in the chosen data mode.
+// structure from the cache and hands out its rows in the chosen data mode, through a cursor of
+// its own: readers of one file never move each other.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "rdf/UFileReader.h"
+#include "rdf/URdfDataModeStrategy.h"
 
 namespace quill {
 
+class TRdfCursor;
 class TRdfFileStruct;
 
 class TRdfReader : public TFileReader {
@@ -17,11 +20,11 @@ public:
     TRdfReader();
     ~TRdfReader() override;
 
-    // "S-P-O" (the default) or "Relational"; takes effect at the next Open.
-    void SetDataMode(const std::string& Mode) { FDataMode = Mode; }
+    // S-P-O (the default) or Relational; takes effect at the next Open.
+    void SetDataMode(TRdfDataMode Mode) { FDataMode = Mode; }
     // The relational class filter ("" for every subject); takes effect at the next Open.
     void SetClassType(const std::string& ClassType) { FClassType = ClassType; }
-    const std::string& DataMode() const { return FDataMode; }
+    TRdfDataMode DataMode() const { return FDataMode; }
     const std::string& ClassType() const { return FClassType; }
 
     void Open() override;
@@ -43,17 +46,19 @@ public:
 
     std::string ClassName() const override { return "TRdfReader"; }
     // The structure read since the last Open (shared with the cache), or null.
-    TRdfFileStruct* FileStruct() const { return FFileStruct.get(); }
+    TRdfFileStruct* FileStruct() const;
+    // This reader's cursor over it since the last Open, or null.
+    TRdfCursor* Cursor() const { return FCursor.get(); }
 
 private:
     // Limit < 0: every record.
     void OpenFileStruct(int32_t Limit = -1);
     void ReadValues();
 
-    std::string FDataMode = "S-P-O";
+    TRdfDataMode FDataMode = TRdfDataMode::SPO;
     std::string FClassType;
     int32_t FRecordCount = 0;
-    std::shared_ptr<TRdfFileStruct> FFileStruct;
+    std::unique_ptr<TRdfCursor> FCursor;
     std::vector<std::string> FValues;
 };
 

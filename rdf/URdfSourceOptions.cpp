@@ -5,6 +5,7 @@
 #include "platform/UIniFile.h"
 #include "platform/UStrings.h"
 #include "platform/UUrlText.h"
+#include "rdf/URdfDataModeStrategy.h"
 #include "rdf/URdfReader.h"
 #include "rdf/URdfUtil.h"
 
@@ -12,7 +13,7 @@ namespace quill {
 
 bool TRdfSourceOptions::IsRelational() const
 {
-    return SameText(FDataMode, "Relational");
+    return RdfDataModeFromText(FDataMode) == TRdfDataMode::Relational;
 }
 
 void TRdfSourceOptions::ApplyClassItemName()
@@ -66,7 +67,7 @@ void TRdfSourceOptions::PrepareReader()
     TFileSourceOptions::PrepareReader();
     TRdfReader& Reader = RdfReader();
     Reader.SetFileName(FileName());
-    Reader.SetDataMode(FDataMode);
+    Reader.SetDataMode(RdfDataModeFromText(FDataMode));
     Reader.SetClassType(FClassType);
     ApplyClassItemName();
 }

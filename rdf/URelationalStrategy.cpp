@@ -8,9 +8,18 @@
 
 namespace quill {
 
+namespace {
+
+// The subjects with a class statement of the class ?1: a triple that merely has the class as
+// its object (an rdfs:domain, say) does not make its subject an instance.
+constexpr const char* ClassSubjectsSql = "subject in (select subject from t_class where class = ?1)";
+
+} // namespace
+
 TRelationalStrategy::TRelationalStrategy(std::vector<std::string>& Classes, std::vector<std::string>& Columns,
-                                         TRdfRows& Rows, TTripleTable& Table, TRdfDataQuery& Query)
-    : TRdfDataModeStrategy(Classes, Columns, Rows, Table, Query)
+                                         TRdfRows& Rows, TTripleTable& Table, TRdfDataQuery& Query,
+                                         TRdfGroupState* SharedGroup)
+    : TRdfDataModeStrategy(Classes, Columns, Rows, Table, Query), FGroup(SharedGroup ? SharedGroup : &FOwnGroup)
 {
     FTable->Database().Exec(
         "create table if not exists t_group (subject text, predicate text, object text, graph_name text, "
@@ -43,7 +52,7 @@ void TRelationalStrategy::ReadPairs()
     TSqliteDatabase& Db = FTable->Database();
     std::unordered_set<std::string> Subjects;
     if (!FClassType.empty()) {
-        TSqliteStatement Of = Db.Prepare("select distinct subject from t_spo where object = ?1 and subject is not null");
+        TSqliteStatement Of = Db.Prepare("select distinct subject from t_class where class = ?1 and subject is not null");
         Of.BindText(1, FClassType);
         while (Of.Step())
             Subjects.emplace(Of.ColumnTextView(0));
@@ -73,7 +82,7 @@ int32_t TRelationalStrategy::RecordCount()
         return FCount;
     std::string Sql = "select count(distinct subject) from t_spo";
     if (!FClassType.empty())
-        Sql += " where object = ?1";
+        Sql += " where " + std::string(ClassSubjectsSql);
     TSqliteStatement St = FTable->Database().Prepare(Sql);
     if (!FClassType.empty())
         St.BindText(1, FClassType);
@@ -88,7 +97,7 @@ std::string TRelationalStrategy::GetClassFilterSql() const
 {
     std::string Sql = "select subject, min(rowid) as first_row from t_spo";
     if (!FClassType.empty())
-        Sql += " where object = ?1";
+        Sql += " where " + std::string(ClassSubjectsSql);
     return Sql + " group by subject";
 }
 
@@ -127,7 +136,7 @@ void TRelationalStrategy::FillGroupTable()
                                       "values (?1, ?2, ?3, '', ?4, ?5)");
     // Each (predicate, datatype) pair gets a number, so that the pivot compares integers
     // instead of two texts per column and row.
-    FPairNumbers.clear();
+    FGroup->PairNumbers.clear();
     std::string Key;
     Db.BeginTransaction();
     try {
@@ -149,7 +158,8 @@ void TRelationalStrategy::FillGroupTable()
             Key = Predicate;
             Key += '\0';
             Key += Datatype;
-            const auto Number = FPairNumbers.emplace(Key, static_cast<int64_t>(FPairNumbers.size())).first->second;
+            auto& Numbers = FGroup->PairNumbers;
+            const auto Number = Numbers.emplace(Key, static_cast<int64_t>(Numbers.size())).first->second;
             Ins.BindInt64(5, Number);
             Ins.Step();
             Ins.Reset();
@@ -189,11 +199,11 @@ void TRelationalStrategy::EnsureGroupTable()
 {
     FTable->Flush();
     // An unchanged t_spo needs no new grouping (the preview and the run then group only once).
-    if (FGroupFilled && FTable->Version() == FGroupVersion)
+    if (FGroup->Filled && FTable->Version() == FGroup->Version)
         return;
     FillGroupTable();
-    FGroupVersion = FTable->Version();
-    FGroupFilled = true;
+    FGroup->Version = FTable->Version();
+    FGroup->Filled = true;
 }
 
 TSqliteStatement TRelationalStrategy::BuildStatement(int64_t Limit)
@@ -212,9 +222,9 @@ TSqliteStatement TRelationalStrategy::BuildStatement(int64_t Limit)
         Key += '\0';
         if (i < FColumnDatatypes.size())
             Key += FColumnDatatypes[i];
-        const auto It = FPairNumbers.find(Key);
+        const auto It = FGroup->PairNumbers.find(Key);
         // A pair no subject has (a column list from elsewhere) gives an empty column.
-        const std::string Number = It == FPairNumbers.end() ? std::string("-1") : std::to_string(It->second);
+        const std::string Number = It == FGroup->PairNumbers.end() ? std::string("-1") : std::to_string(It->second);
         Sql += ", max(case when g.pair = " + Number + " then g.object end) as " +
                QuoteIdentifier(GetColumnName((*FColumns)[i]));
     }

@@ -1,7 +1,7 @@
 #pragma once
 // One row per subject with one column per (predicate, datatype) pair, the objects of a subject
-// for that pair joined by ",". An optional class value keeps only the subjects that have a triple
-// with that object (normally an rdf:type class).
+// for that pair joined by ",". An optional class value keeps only the subjects that have a class
+// statement of that class (rdf:type, "a", "@type" or a typed node, as the loader recorded it).
 //
 // The objects are grouped once into t_group (one row per subject, predicate and datatype, over
 // all graphs) and the rows come from a single pivot over it, so a subject yields exactly one
@@ -17,11 +17,21 @@
 
 namespace quill {
 
+// t_group and the numbers of its (predicate, datatype) pairs, worked out once per content of
+// t_spo. Every relational strategy over one table shares it, so that one reader's regrouping
+// can never change the rows under another reader's open query.
+struct TRdfGroupState {
+    bool Filled = false;
+    int64_t Version = 0;
+    std::unordered_map<std::string, int64_t> PairNumbers;  // predicate \0 datatype -> t_group.pair
+};
+
 class TRelationalStrategy : public TRdfDataModeStrategy {
 public:
-    // Creates t_group with its index in the table's database.
+    // Creates t_group with its index in the table's database. SharedGroup: the grouping of the
+    // table shared with the other strategies over it (lent); null keeps one of its own.
     TRelationalStrategy(std::vector<std::string>& Classes, std::vector<std::string>& Columns, TRdfRows& Rows,
-                        TTripleTable& Table, TRdfDataQuery& Query);
+                        TTripleTable& Table, TRdfDataQuery& Query, TRdfGroupState* SharedGroup = nullptr);
 
     // "subject" followed by the predicates of the pairs, in order of first appearance.
     void Prepare() override;
@@ -61,9 +71,8 @@ private:
 
     std::string FClassType;
     std::vector<std::string> FColumnDatatypes;
-    std::unordered_map<std::string, int64_t> FPairNumbers;  // predicate \0 datatype -> t_group.pair
-    bool FGroupFilled = false;
-    int64_t FGroupVersion = 0;
+    TRdfGroupState FOwnGroup;
+    TRdfGroupState* FGroup;
     // What Prepare and RecordCount worked out, kept while t_spo and the class stay the same.
     std::vector<std::pair<std::string, std::string>> FPairs;
     bool FPairsKnown = false;

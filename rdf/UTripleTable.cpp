@@ -25,9 +25,11 @@ TTripleTable::TTripleTable()
     // often, which makes bulk inserts markedly faster; they must be set before the first table.
     FDb.Exec("PRAGMA page_size=65536; PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA temp_store=MEMORY");
     FDb.Exec("create table t_spo (subject text, predicate text, object text, graph_name text, "
-             "object_datatype text)");
+             "object_datatype text);"
+             "create table t_class (subject text, class text)");
     FInsert = FDb.Prepare("insert into t_spo (subject, predicate, object, graph_name, object_datatype) "
                           "values (?1, ?2, ?3, ?4, ?5)");
+    FInsertClass = FDb.Prepare("insert into t_class (subject, class) values (?1, ?2)");
 }
 
 TTripleTable::~TTripleTable()
@@ -57,6 +59,19 @@ void TTripleTable::Append(std::string_view Subject, std::string_view Predicate, 
         Flush();
 }
 
+void TTripleTable::AppendClass(std::string_view Subject, std::string_view Class)
+{
+    ++FVersion;
+    if (FPending == 0 && !FDb.InTransaction())
+        FDb.BeginTransaction();
+    FInsertClass.BindTextStatic(1, Subject);
+    FInsertClass.BindTextStatic(2, Class);
+    FInsertClass.Step();
+    FInsertClass.Reset();
+    if (++FPending >= MaxPendingRows)
+        Flush();
+}
+
 void TTripleTable::Flush()
 {
     if (FPending == 0)
@@ -71,7 +86,7 @@ void TTripleTable::Clear()
 {
     ++FVersion;
     Flush();
-    FDb.Exec("delete from t_spo");
+    FDb.Exec("delete from t_spo; delete from t_class");
 }
 
 int64_t TTripleTable::RowCount()

@@ -6,6 +6,7 @@
 //
 // Columns, in order: subject, predicate, object, graph_name, object_datatype, all TEXT and
 // nullable, stored whole (no length limit). Rows come back in insertion order (rowid order).
+// Beside it, t_class (subject, class) lists the class statements the loader recognised.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -38,6 +39,9 @@ public:
     // gathered), which is what makes bulk loading fast.
     void Append(std::string_view Subject, std::string_view Predicate, std::string_view Object,
                 std::string_view GraphName, std::string_view Datatype);
+    // Records that Subject is of class Class (a class statement, whose row is appended as
+    // usual): the table t_class (subject, class) beside t_spo, emptied with it.
+    void AppendClass(std::string_view Subject, std::string_view Class);
     // Commits the pending rows. Loaders call it at the end of every Load / LoadNext.
     void Flush();
     // Removes every row (commits pending rows first).
@@ -52,6 +56,7 @@ public:
 private:
     TSqliteDatabase FDb;
     TSqliteStatement FInsert;
+    TSqliteStatement FInsertClass;
     int64_t FPending = 0;
     int64_t FVersion = 0;
 };

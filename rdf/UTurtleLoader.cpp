@@ -163,7 +163,7 @@ void TTurtleLoader::TurtleStatement(const TRdfStatement& St, const TTurtleWritte
     } else {
         TermText(O, FObject);
     }
-    if (W.Predicate == "a" || St.Predicate.Value == RdfType || Local == "type") AddClass(FObject);
+    if (W.Predicate == "a" || St.Predicate.Value == RdfType || Local == "type") AddClass(FSubject, FObject);
     AppendRow(FSubject, FPredicate, FObject, std::string_view(), Datatype);
     ++FTriplesAdded;
 }

@@ -13,7 +13,7 @@ TWholeJsonObjectReader::TWholeJsonObjectReader(const std::string& FileName, TJso
     : TJsonObjectReader(FileName)
 {
     simdjson::dom::parser Parser;
-    auto Result = Parser.parse_into_document(FDocument, Text.Data(), Text.Size(), false);
+    auto Result = Parser.parse_into_document(FDocument, QuoteJsonNumbers(Text.View()));
     if (!Result.error()) {
         FValue = Result.value_unsafe();
         return;
@@ -21,9 +21,9 @@ TWholeJsonObjectReader::TWholeJsonObjectReader(const std::string& FileName, TJso
     // The parsed document keeps copies of the strings, so the text can go before the retry.
     const std::string First = simdjson::error_message(Result.error());
     TLog::Logger().Debug("ParseFile Exception: " + First);
-    TJsonText Unwrapped(JsonTextFallback(Text.View()));
+    const std::string Unwrapped = QuoteJsonNumbers(JsonTextFallback(Text.View()));
     Text.Clear();
-    Result = Parser.parse_into_document(FDocument, Unwrapped.Data(), Unwrapped.Size(), false);
+    Result = Parser.parse_into_document(FDocument, Unwrapped);
     if (!Result.error()) {
         FValue = Result.value_unsafe();
         return;

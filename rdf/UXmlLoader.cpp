@@ -123,7 +123,7 @@ void TXmlLoader::StoreRow(const std::string& Subject, const std::string& Predica
                           const std::string& Datatype, bool IsClass)
 {
     if (IsClass)
-        AddClass(Object);
+        AddClass(Subject, Object);
     AppendRow(Subject, Predicate, Object, std::string_view(), Datatype);
     ++FTriplesAdded;
 }

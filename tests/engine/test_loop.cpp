@@ -148,8 +148,8 @@ TEST(RecordLoop, EmptySourceFollowsNotCreateEmptyExportFile)
         TIniFile Ini(GetConfigIniPath());
         Ini.WriteBool("DBExport", "NotCreateEmptyExportFile", Skip);
         Ini.UpdateFile();
-        TGridDataConverter::ReloadSettings();
 
+        // The converter takes the setting when it is made.
         TLoopRun Run({}, 0);
         Run.Converter.Execute();
         EXPECT_EQ(Run.Writer.FBeforeWork, Skip ? 0 : 1);
@@ -160,8 +160,8 @@ TEST(RecordLoop, EmptySourceFollowsNotCreateEmptyExportFile)
         EXPECT_FALSE(std::filesystem::exists(Run.BadFile()));
     }
     std::filesystem::remove(GetConfigIniPath());
-    TGridDataConverter::ReloadSettings();
-    EXPECT_FALSE(TGridDataConverter::NotCreateEmptyExportFile());
+    EXPECT_FALSE(TGridDataConverter::ReadNotCreateEmptyExportFile());
+    EXPECT_FALSE(TGridDataConverter().NotCreateEmptyExportFile());
 }
 
 TEST(RecordLoop, RejectedRecordsGoToTheBadFileOneLineEach)

@@ -92,16 +92,17 @@ TEST_F(FileStructTest, RepeatedLocalNamesGetNumberedDisplayNames)
                                        "<http://e/s> <http://www.w3.org/1999/02/22-rdf-syntax-ns#type> <http://e/C> .\n"
                                        "<http://e/t> <http://a/name> \"4\" .\n");
     auto FS = TRdfFileStructCache::GetFileStruct(Name);
-    FS->SetDataMode("S-P-O");
-    EXPECT_EQ(FS->DisplayColumns(), (TStrings{"subject", "predicate", "object", "graph_name"}));
+    TRdfCursor C(FS);
+    C.SetDataMode(TRdfDataMode::SPO);
+    EXPECT_EQ(C.DisplayColumns(), (TStrings{"subject", "predicate", "object", "graph_name"}));
 
-    FS->SetDataMode("Relational");
-    FS->SetClassType("http://e/C");
+    C.SetDataMode(TRdfDataMode::Relational);
+    C.SetClassType("http://e/C");
     EXPECT_EQ(FS->Classes(), TStrings{"http://e/C"});
-    EXPECT_EQ(FS->DisplayColumns(), (TStrings{"subject", "name", "name_1", "name_2", "type"}));
-    EXPECT_EQ(FS->RecordCount(), 1);
-    FS->LoadPreviewRows(10);
-    EXPECT_EQ(FS->Rows(), (TRdfRows{{"http://e/s", "1", "2", "3", "http://e/C"}}));
+    EXPECT_EQ(C.DisplayColumns(), (TStrings{"subject", "name", "name_1", "name_2", "type"}));
+    EXPECT_EQ(C.RecordCount(), 1);
+    C.LoadPreviewRows(10);
+    EXPECT_EQ(C.Rows(), (TRdfRows{{"http://e/s", "1", "2", "3", "http://e/C"}}));
 }
 
 } // namespace

@@ -69,7 +69,7 @@ TEST_P(FormatsReaderTest, RelationalRowsAreTheSameInEveryFormat)
 {
     TRdfReader R;
     R.SetFileName(Dir.Write(GetParam().FileName, GetParam().Text));
-    R.SetDataMode("Relational");
+    R.SetDataMode(TRdfDataMode::Relational);
     EXPECT_EQ(FieldNames(R), (TStrings{"subject", "name", "age"}));
     EXPECT_EQ(ReadLikeTheLoop(R), (std::vector<TStrings>{{"http://ex.org/p1", "Ann", "31"}, {"http://ex.org/p2", "Bob", "42"}}));
 }

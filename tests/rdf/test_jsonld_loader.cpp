@@ -131,12 +131,36 @@ const TDocCase DocCases[] = {
      {"http://ex.org/a|born|1990-01-01|http://www.w3.org/2001/XMLSchema#date", "http://ex.org/a|title|Chef|fr",
       "http://ex.org/a|size|3"},
      {}},
+    // Numbers keep the text they were written with, however long or small.
     {"StringsAreStoredAsDecodedAndScalarsAsTheirTexts",
      R"({"@id": "x", "title": "\"Quoted\" title", "html": "<b>bold</b>", "tab": "a\tb\u00e9",
          "int": -7, "big": 12345678901234567890, "real": 3.250, "one": 1.0, "exp": 1e3,
+         "small": 0.0007, "huge": 123456789012345678901234567890, "neg": -2.5E-3, "in": "1.50",
          "ok": true, "no": false, "none": null})",
      {"x|title|\"Quoted\" title", "x|html|<b>bold</b>", "x|tab|a\tb\xC3\xA9", "x|int|-7",
-      "x|big|12345678901234567890", "x|real|3.25", "x|one|1.0", "x|exp|1000.0", "x|ok|true", "x|no|false", "x|none|null"},
+      "x|big|12345678901234567890", "x|real|3.250", "x|one|1.0", "x|exp|1e3", "x|small|0.0007",
+      "x|huge|123456789012345678901234567890", "x|neg|-2.5E-3", "x|in|1.50", "x|ok|true", "x|no|false",
+      "x|none|null"},
+     {}},
+    // A bare "value" is an ordinary member: nodes with equal values stay apart, and one holding
+    // an object links to it.
+    {"BareValueIsAnOrdinaryMember",
+     R"([{"@type": "QuantitativeValue", "value": 20.9},
+         {"name": "a", "value": false}, {"name": "b", "value": false},
+         {"@id": "x", "value": {"unit": "m"}}])",
+     {"_:b0|type|QuantitativeValue", "_:b0|value|20.9", "_:b1|name|a", "_:b1|value|false", "_:b2|name|b",
+      "_:b2|value|false", "_:b3|unit|m", "x|value|_:b3"},
+     {"QuantitativeValue"}},
+    {"ValueAliasKeepsItsMeaning",
+     R"({"@context": {"v": "@value"}, "@id": "x", "size": {"v": "12", "@type": "xsd:int"}})",
+     {"x|size|12|xsd:int"},
+     {}},
+    // List and set items are rows of the member, in order; node items link as nested objects do.
+    {"ListAndSetItemsBecomeRowsInOrder",
+     R"({"@id": "x", "steps": {"@list": ["one", "two", 3]}, "tags": {"@set": ["b", "a"]},
+         "people": {"@list": [{"@id": "p1", "name": "P"}, "q"]}, "none": {"@list": []}})",
+     {"x|steps|one", "x|steps|two", "x|steps|3", "x|tags|b", "x|tags|a", "p1|name|P", "x|people|p1",
+      "x|people|q"},
      {}},
     {"SingleLineArray",
      R"([{"@id": "http://ex.org/a", "name": "A"}, {"@id": "http://ex.org/b", "name": "B"}])",
@@ -227,6 +251,8 @@ const TErrorCase ErrorCases[] = {
      "{\"a\": 1}\n{\"a\": 2}\n{\"a\": 3}\n{\"a\": 4}\n{\"a\": 5}\n{\"a\": 6}\n{\"a\": \"x\n y\"}\n",
      "maybe not a valid JSON file. Line 7: "},
     {"IdThatIsAnObject", R"({"@id": {"x": 1}, "name": "A"})", "Not a value"},
+    // Numbers are kept as written, but only well-formed ones.
+    {"MalformedNumber", R"({"@id": "x", "n": 01})", "maybe not a valid JSON file."},
 };
 
 class JsonLdErrors : public JsonLdLoaderTest, public ::testing::WithParamInterface<TErrorCase> {};
@@ -266,6 +292,22 @@ TEST_F(JsonLdLoaderTest, ReadsTheFileInItsEncoding)
     EXPECT_THAT(Load(Utf8ToUtf16(Doc, true)).Rows, ElementsAreArray({Expected}));
     // Not UTF-8: Windows-1252.
     EXPECT_THAT(Load("{\"@id\": \"x\", \"name\": \"Zo\xEB\"}").Rows, ElementsAreArray({Expected}));
+}
+
+// Objects far longer than the first lines the layout detector once looked at.
+TEST_F(JsonLdLoaderTest, LongPrettyPrintedObjectsAreEachLoaded)
+{
+    std::string Text;
+    for (int i = 0; i < 2; ++i) {
+        Text += "{\n  \"@id\": \"o" + std::to_string(i) + "\"";
+        for (int m = 0; m < 120; ++m)
+            Text += ",\n  \"m" + std::to_string(m) + "\": \"v\"";
+        Text += "\n}\n";
+    }
+    const TLoaded L = Load(Text);
+    ASSERT_EQ(L.Rows.size(), 240u);
+    EXPECT_EQ(L.Rows.front(), "o0|m0|v");
+    EXPECT_EQ(L.Rows.back(), "o1|m119|v");
 }
 
 TEST_F(JsonLdLoaderTest, ResetLoadsTheSameRowsAgain)

@@ -51,6 +51,19 @@ TEST(JsonUtil, LoadJsonTextUnwrapsCommonWrappers)
     }
 }
 
+// Count pretty-printed objects of Members members each.
+std::string LongObjects(int Count, int Members)
+{
+    std::string Text;
+    for (int i = 0; i < Count; ++i) {
+        Text += "{\n  \"@id\": \"http://e/o" + std::to_string(i) + "\"";
+        for (int m = 0; m < Members; ++m)
+            Text += ",\n  \"m" + std::to_string(m) + "\": " + std::to_string(m);
+        Text += "\n}\n";
+    }
+    return Text;
+}
+
 struct TLayoutCase {
     const char* Name;
     std::string Text;
@@ -72,6 +85,8 @@ const TLayoutCase LayoutCases[] = {
     {"ObjectsSeparatedByCommentAndComma", "// x\n{\n  \"a\": 1\n},\n\n# next\n{\n  \"a\": 2\n}\n", false, true},
     {"IndentedOpeningBrace", "  {\n  \"a\": 1\n}\n{\n  \"a\": 2\n}\n", false, false},
     {"Empty", "", false, false},
+    // However long the objects are.
+    {"TwoLongMultipleLineObjects", LongObjects(2, 150), false, true},
 };
 
 class JsonLayouts : public ::testing::TestWithParam<TLayoutCase> {};

@@ -127,7 +127,7 @@ TEST_F(RdfReaderTest, RelationalReaderUsesDisplayColumns)
                             "<http://e/a> <http://e/name> \"Ann\" .\n"
                             "<http://e/b> <http://e/name> \"Bob\" .\n"
                             "<http://e/a> <http://e/name> \"Anna\" .\n"));
-    R.SetDataMode("Relational");
+    R.SetDataMode(TRdfDataMode::Relational);
     EXPECT_EQ(ReadLikeTheLoop(R), (std::vector<TStrings>{{"http://e/a", "http://e/P", "Ann,Anna"},
                                                          {"http://e/b", "", "Bob"}}));
     EXPECT_EQ(R.FieldName(0), "subject");
@@ -147,7 +147,7 @@ TEST_F(RdfReaderTest, RelationalSampleGroupsItsRowsOnlyAndALaterSeekReadsOn)
     Text += "<http://e/s2> <http://e/n> \"2b\" .\n";
     TRdfReader R;
     R.SetFileName(Dir.Write("s.nt", Text));
-    R.SetDataMode("Relational");
+    R.SetDataMode(TRdfDataMode::Relational);
     R.OpenSample(3);
     std::vector<TStrings> Rows;
     while (R.HasNext()) {
@@ -160,6 +160,62 @@ TEST_F(RdfReaderTest, RelationalSampleGroupsItsRowsOnlyAndALaterSeekReadsOn)
     R.GotoIndex(12);
     EXPECT_EQ(R.FieldValue(0), "http://e/s12");
     EXPECT_EQ(ReadLikeTheLoop(R).size(), 15u);
+}
+
+// Every row a reader hands out from its current one on, one Next per call of Step.
+struct TStepper {
+    TRdfReader& R;
+    std::vector<TStrings> Rows;
+    bool Step()
+    {
+        if (!R.HasNext())
+            return false;
+        TStrings Row;
+        for (int32_t i = 0; i < R.GetFieldCount(); ++i)
+            Row.push_back(R.FieldValue(i));
+        Rows.push_back(Row);
+        R.Next();
+        return true;
+    }
+};
+
+// Readers of one cached file each own their position, mode and class: reading them in turns
+// gives each every row, as reading each alone does.
+TEST_F(RdfReaderTest, TwoReadersOfOneFileInTurnsInTwoModes)
+{
+    const std::string Name = Dir.Write("two.nt",
+                                       "<http://e/a> <http://www.w3.org/1999/02/22-rdf-syntax-ns#type> <http://e/P> .\n"
+                                       "<http://e/a> <http://e/name> \"Ann\" .\n"
+                                       "<http://e/b> <http://e/name> \"Bob\" .\n"
+                                       "<http://e/c> <http://www.w3.org/1999/02/22-rdf-syntax-ns#type> <http://e/P> .\n");
+    TRdfReader Alone, Spo, Rel;
+    for (TRdfReader* R : {&Alone, &Spo, &Rel})
+        R->SetFileName(Name);
+    Rel.SetDataMode(TRdfDataMode::Relational);
+    Rel.SetClassType("http://e/P");
+    const auto SpoAlone = ReadLikeTheLoop(Alone);
+    Alone.SetDataMode(TRdfDataMode::Relational);
+    Alone.SetClassType("http://e/P");
+    const auto RelAlone = ReadLikeTheLoop(Alone);
+    ASSERT_EQ(SpoAlone.size(), 4u);
+    ASSERT_EQ(RelAlone.size(), 2u);
+
+    Spo.Open();
+    Rel.Open();
+    TStepper A{Spo, {}}, B{Rel, {}};
+    for (bool More = true; More;) {
+        const bool AMore = A.Step();
+        More = B.Step() || AMore;
+    }
+    EXPECT_EQ(A.Rows, SpoAlone);
+    EXPECT_EQ(B.Rows, RelAlone);
+    EXPECT_EQ(Spo.FileStruct(), Rel.FileStruct());
+    EXPECT_EQ(Spo.FileStruct()->ParseCount(), 1);
+    // Positioning one does not move the other.
+    Spo.GotoIndex(3);
+    Rel.GotoIndex(1);
+    EXPECT_EQ(Spo.FieldValue(0), "http://e/b");
+    EXPECT_EQ(Rel.FieldValue(0), "http://e/a");
 }
 
 // A file just above the threshold: subject i has the three triples p0, p1, p2 with the objects
@@ -231,6 +287,40 @@ TEST_F(LargeFileTest, SPOReadsEveryTripleOnceAndStartsOverOnASecondRead)
     }
 }
 
+// Two readers of the chunked file in turns, one in each mode: the S-P-O one keeps its own
+// chunks while the relational one has the whole file loaded under it.
+TEST_F(LargeFileTest, TwoReadersInTurnsReadEveryRow)
+{
+    TRdfReader First, Second, Rel;
+    for (TRdfReader* R : {&First, &Second, &Rel})
+        R->SetFileName(FName);
+    Rel.SetDataMode(TRdfDataMode::Relational);
+    First.Open();
+    Second.Open();
+    EXPECT_TRUE(First.IsRecordCountUnknown());
+    TStepper A{First, {}}, B{Second, {}}, C{Rel, {}};
+    // The second S-P-O reader starts 1,500 rows behind, in another chunk.
+    for (int i = 0; i < 1500; ++i)
+        A.Step();
+    Rel.Open();
+    for (bool More = true; More;) {
+        const bool AMore = A.Step();
+        const bool BMore = B.Step();
+        More = C.Step() || AMore || BMore;
+    }
+    for (TStepper* S : {&A, &B}) {
+        ASSERT_EQ(S->Rows.size(), static_cast<std::size_t>(FTriples));
+        for (int N = 0; N < FTriples; ++N) {
+            if (S->Rows[static_cast<std::size_t>(N)][2] != Object(N)) {
+                ADD_FAILURE() << "triple " << N << " is " << S->Rows[static_cast<std::size_t>(N)][2];
+                break;
+            }
+        }
+    }
+    ASSERT_EQ(C.Rows.size(), static_cast<std::size_t>(FTriples / 3));
+    EXPECT_EQ(C.Rows.back()[3], Object(FTriples - 1));
+}
+
 TEST_F(LargeFileTest, SPOPositionsAcrossChunks)
 {
     TRdfReader R;
@@ -248,7 +338,7 @@ TEST_F(LargeFileTest, RelationalReadsTheWholeFile)
 {
     TRdfReader R;
     R.SetFileName(FName);
-    R.SetDataMode("Relational");
+    R.SetDataMode(TRdfDataMode::Relational);
     const auto Rows = ReadLikeTheLoop(R);
     EXPECT_FALSE(R.IsRecordCountUnknown());
     EXPECT_EQ(R.GetRecordCount(), FTriples / 3);

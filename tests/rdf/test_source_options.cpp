@@ -103,7 +103,7 @@ TEST_F(RdfSourceOptionsTest, SameSourceNeedsTheSameModeClassAndLocation)
     EXPECT_TRUE(N1->IsSame(*N2));
 }
 
-TEST_F(RdfSourceOptionsTest, UrlIsFetchedOnLoadWithoutWindowOrWhenTheFileIsMissing)
+TEST_F(RdfSourceOptionsTest, UrlIsFetchedOnEveryLoadOrWhenTheFileIsMissing)
 {
     test::TLoopbackHttpServer Server;
     const std::string Local = Dir.File("people.nt");
@@ -117,8 +117,9 @@ TEST_F(RdfSourceOptionsTest, UrlIsFetchedOnLoadWithoutWindowOrWhenTheFileIsMissi
         if (C.FileThere)
             test::WriteFileBytes(Local, "old\n");
         const std::size_t Before = Server.Requests().size();
-        SetGuiMode(C.Gui);
         TRdfSourceOptions Options;
+        if (C.Gui)
+            Options.SetUrlRefresh(TUrlRefresh::WhenFileMissing);
         Options.LoadFromFile(Session, "Load");
         EXPECT_EQ(Server.Requests().size() - Before, C.Fetched ? 1u : 0u);
         EXPECT_EQ(test::ReadFileBytes(Local), C.Fetched ? std::string(test::NTriplesBody) : "old\n");

@@ -21,6 +21,12 @@ protected:
     {
         Table.Append(S, P, O, G, D);
     }
+    // A class statement, as a loader records it.
+    void AddType(const std::string& S, const std::string& Cls)
+    {
+        Add(S, "type", Cls);
+        Table.AppendClass(S, Cls);
+    }
 
     // Every row of the data query, as the file structure reads it.
     TRdfRows ReadAll(TRdfDataModeStrategy& Strategy)
@@ -99,14 +105,16 @@ TEST_F(StrategyTest, RelationalKeepsOneRowWhenPredicateHasSeveralDatatypesOrGrap
 
 TEST_F(StrategyTest, ClassFilterKeepsTheSubjectsOfTheClass)
 {
-    // The class value carries an apostrophe, and a predicate is an SQL keyword.
+    // The class value carries an apostrophe, and a predicate is an SQL keyword. Subject d only
+    // has the class as an object, in no class statement: it is no instance.
     const std::string Cls = "http://ex.org/O'Brien's";
-    Add("a", "type", Cls);
+    AddType("a", Cls);
     Add("a", "select", "1");
-    Add("b", "type", "http://ex.org/Other");
+    AddType("b", "http://ex.org/Other");
     Add("b", "where", "2");
     Add("c", "select", "3");
-    Add("c", "type", Cls);
+    AddType("c", Cls);
+    Add("d", "domain", Cls);
 
     Rel.SetClassType(Cls);
     Rel.Prepare();
@@ -116,9 +124,9 @@ TEST_F(StrategyTest, ClassFilterKeepsTheSubjectsOfTheClass)
 
     Rel.SetClassType("");
     Rel.Prepare();
-    EXPECT_EQ(Columns, (TStrings{"subject", "type", "select", "where"}));
-    EXPECT_EQ(Rel.RecordCount(), 3);
-    EXPECT_EQ(ReadAll(Rel).size(), 3u);
+    EXPECT_EQ(Columns, (TStrings{"subject", "type", "select", "where", "domain"}));
+    EXPECT_EQ(Rel.RecordCount(), 4);
+    EXPECT_EQ(ReadAll(Rel).size(), 4u);
 }
 
 TEST_F(StrategyTest, ColumnNamesFromDataAreSafeAliases)
