@@ -82,6 +82,7 @@ void TUniDBWriter::BeforeWork()
     FExecutor->SetSqlCreator(FSqlCreator);
     FExecutor->SetFieldNames(GetFieldNames());
     FExecutor->SetSourceColumnMap(FSourceColumnMap);
+    FExecutor->SetRefusalsToAllow(FRefusalsToAllow);
     FExecutor->SetQuery(*FConnection);
     try {
         FExecutor->Prepare();
@@ -141,24 +142,16 @@ std::string TUniDBWriter::ArrayOrRowWriteType()
     return LoadType == "append" || LoadType == "replace" ? "batch_operate" : "one_by_one";
 }
 
-bool TUniDBWriter::IsBatchMode()
+TRefusedRows TUniDBWriter::Refused()
 {
-    return FWriteType == "batch_operate";
+    return FExecutor ? FExecutor->Refused() : TRefusedRows();
 }
 
-void TUniDBWriter::GetBatchBadRecords(std::string& Text)
+void TUniDBWriter::SetRefusalsToAllow(int32_t Count)
 {
-    Text = FExecutor ? FExecutor->BadRecords() : std::string();
-}
-
-void TUniDBWriter::GetBatchErrorText(std::string& Text)
-{
-    Text = FExecutor ? FExecutor->GetErrorText() : std::string();
-}
-
-int32_t TUniDBWriter::GetBatchErrorCount()
-{
-    return FExecutor ? FExecutor->FailedCount() : 0;
+    FRefusalsToAllow = Count;
+    if (FExecutor)
+        FExecutor->SetRefusalsToAllow(Count);
 }
 
 void TUniDBWriter::SetSourceColumnMap(const std::vector<int32_t>& Map)
@@ -168,7 +161,7 @@ void TUniDBWriter::SetSourceColumnMap(const std::vector<int32_t>& Map)
         FExecutor->SetSourceColumnMap(Map);
 }
 
-void TUniDBWriter::FlushBatch()
+void TUniDBWriter::Flush()
 {
     if (FExecutor)
         FExecutor->FlushPending();

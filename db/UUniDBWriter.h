@@ -27,11 +27,9 @@ public:
     void BeginRecord() override;
     void SetValue(int32_t Index, const std::string& Value) override;
     void Write() override;
-    bool IsBatchMode() override;
-    void GetBatchBadRecords(std::string& Text) override;
-    void GetBatchErrorText(std::string& Text) override;
-    int32_t GetBatchErrorCount() override;
-    void FlushBatch() override;
+    void Flush() override;
+    TRefusedRows Refused() override;
+    void SetRefusalsToAllow(int32_t Count) override;
     void SetSourceColumnMap(const std::vector<int32_t>& Map) override;
     void GetDesc(std::string& Text) override;
 
@@ -74,6 +72,7 @@ protected:
     bool FAborted = false;
     std::string FWriteType;
     std::vector<int32_t> FSourceColumnMap;
+    int32_t FRefusalsToAllow = -1;
 };
 
 } // namespace quill

@@ -1,5 +1,6 @@
 #include "engine/UGridDataConverter.h"
 
+#include <algorithm>
 #include <mutex>
 #include <optional>
 
@@ -86,6 +87,7 @@ void TGridDataConverter::Init()
     if (FDataReader == nullptr || FDataWriter == nullptr)
         throw EQuillError("TGridDataConverter.Init: the item has no reader or no writer.");
     FErrorsToAllow = FItem->GetErrorsToAllow();
+    FDataWriter->SetRefusalsToAllow(ErrorsLeft());
 
     FDataReader->GetDesc(FStatus.FSourceDesc);
     FDataWriter->GetDesc(FStatus.FDestDesc);
@@ -129,15 +131,18 @@ void TGridDataConverter::StartConvert()
 
 void TGridDataConverter::AfterLoop()
 {
-    if (!FDataWriter->IsBatchMode())
-        return;
+    // Also after Stop: the rows the writer holds back were read and belong to the run.
+    const int32_t LostBefore = FStatus.FErrors + FUnwritten;
     try {
-        FDataWriter->FlushBatch();
+        FDataWriter->Flush();
     } catch (const std::exception& E) {
         WriteError(E.what());
     }
-    // Also after a failed flush, so that the rejected batch leaves the converted count.
-    DoAfterConvertSome(true);
+    // Also after a failed flush, so that the rejected rows leave the converted count.
+    FStatus.FConverted = std::max(0, FStatus.FConverted - (FStatus.FErrors + FUnwritten - LostBefore));
+    FStatus.FireProgress();
+    CallIdle();
+    ErrorAllowanceExceeded();
 }
 
 void TGridDataConverter::EndConvert()
@@ -270,15 +275,23 @@ void TGridDataConverter::SetValueError(int32_t Index, const std::string& Value, 
 
 void TGridDataConverter::WriteError(const std::string& Message)
 {
-    if (FDataWriter->IsBatchMode()) {
-        FStatus.FErrors += FDataWriter->GetBatchErrorCount();
-        std::string Text;
-        FDataWriter->GetBatchBadRecords(Text);
-        FBadFileCreator->AppendText(Text);
-        FDataWriter->GetBatchErrorText(Text);
-        RecordError(Text, Message);
-        return;
+    const TRefusedRows Refused = FDataWriter->Refused();
+    if (!Refused.CurrentRecord) {
+        FStatus.FErrors += Refused.Count;
+        FUnwritten += Refused.Unwritten;
+        FBadFileCreator->AppendText(Refused.BadRecords);
+        RecordError(Refused.ErrorText, Message);
+    } else {
+        WriteRecordError(Message);
     }
+    if (Refused.Unwritten > 0)
+        TLog::Logger().Info("Rows not written: " + std::to_string(Refused.Unwritten));
+    if (Refused.Fatal)
+        throw EQuillError(Message);
+}
+
+void TGridDataConverter::WriteRecordError(const std::string& Message)
+{
     ++FStatus.FErrors;
     std::string Text = "Write Data Error, at: " + PositionText() + "\n";
     std::string Value;
@@ -299,6 +312,7 @@ void TGridDataConverter::RecordError(const std::string& Text, const std::string&
 {
     FStatus.FErrorText = Text + "\n" + Message;
     FStatus.FireError();
+    FDataWriter->SetRefusalsToAllow(ErrorsLeft());
     if (FLoggedErrors < MaxLoggedRecordErrors) {
         TLog::Logger().Error(Message);
         ++FLoggedErrors;

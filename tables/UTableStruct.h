@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/UDataWriter.h"  // TTableStruct's forward declaration and TSampleRows
 #include "platform/UNameValueList.h"
 #include "tables/UFieldType.h"
+#include "tables/USampleRows.h"
 
 namespace quill {
 
