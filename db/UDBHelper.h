@@ -49,6 +49,9 @@ public:
     // The function that turns a text and a format model into a value of FieldType ("to_date").
     // Raises EQuillError when the kind needs one (NeedStringToDateFunction) but has none.
     virtual std::string GetStringToDateFunction(TFieldType FieldType) const;
+    // What an SQL script for this kind begins with, so that its client runs the statements as
+    // written (each line ends with a line break); empty when nothing is needed.
+    virtual std::string GetScriptPrologue() const { return std::string(); }
     // A cheap statement that proves a connection works.
     virtual std::string GetTestSQL() const { return std::string(); }
     // SQL limited to its first Count rows.

@@ -133,14 +133,18 @@ void TGridDataConverter::AfterLoop()
 {
     // Also after Stop: the rows the writer holds back were read and belong to the run.
     const int32_t LostBefore = FStatus.FErrors + FUnwritten;
+    std::string Fatal;
     try {
         FDataWriter->Flush();
     } catch (const std::exception& E) {
-        WriteError(E.what());
+        if (WriteError(E.what()))
+            Fatal = E.what();
     }
     // Also after a failed flush, so that the rejected rows leave the converted count.
     FStatus.FConverted = std::max(0, FStatus.FConverted - (FStatus.FErrors + FUnwritten - LostBefore));
     FStatus.FireProgress();
+    if (!Fatal.empty())
+        throw EQuillError(Fatal);
     CallIdle();
     ErrorAllowanceExceeded();
 }
@@ -248,7 +252,11 @@ void TGridDataConverter::ConvertOneRecord()
             TLog::Logger().Debug("TGridDataConverter.ConvertOneRecord DataWriter.Write " + PositionText() + ": " + E.what());
         else if (FStatus.FErrors == MaxDebugWriteErrors)
             TLog::Logger().Debug("TGridDataConverter.ConvertOneRecord DataWriter.Write Error Count>20");
-        WriteError(E.what());
+        if (WriteError(E.what())) {
+            // The counts stand as the run leaves them: what is in the destination is converted.
+            DoAfterConvertSome(false);
+            throw EQuillError(E.what());
+        }
     }
 }
 
@@ -273,7 +281,7 @@ void TGridDataConverter::SetValueError(int32_t Index, const std::string& Value, 
                 Message);
 }
 
-void TGridDataConverter::WriteError(const std::string& Message)
+bool TGridDataConverter::WriteError(const std::string& Message)
 {
     const TRefusedRows Refused = FDataWriter->Refused();
     if (!Refused.CurrentRecord) {
@@ -286,8 +294,7 @@ void TGridDataConverter::WriteError(const std::string& Message)
     }
     if (Refused.Unwritten > 0)
         TLog::Logger().Info("Rows not written: " + std::to_string(Refused.Unwritten));
-    if (Refused.Fatal)
-        throw EQuillError(Message);
+    return Refused.Fatal;
 }
 
 void TGridDataConverter::WriteRecordError(const std::string& Message)
