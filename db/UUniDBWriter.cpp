@@ -68,6 +68,7 @@ void TUniDBWriter::BeforeWork()
     FRowCount = 0;
     FAborted = false;
     DropExecutor();
+    ReleaseKeyLookup();  // what a run that ended without AfterWork left
     if (GetFieldNames().empty())
         throw EQuillError("FieldNames is not init.");
     if (FConnection == nullptr)
@@ -85,6 +86,9 @@ void TUniDBWriter::BeforeWork()
     FExecutor->SetRefusalsToAllow(FRefusalsToAllow);
     FExecutor->SetQuery(*FConnection);
     try {
+        const std::string LoadType = LowerCase(GetLoadType());
+        if (LoadType == "update" || LoadType == "upsert")
+            PrepareKeyLookup();
         FExecutor->Prepare();
         PrepareTable();
         AfterPrepareTable();
@@ -93,6 +97,10 @@ void TUniDBWriter::BeforeWork()
             DropExecutor();
         } catch (...) {
             // The first error is the one to report.
+        }
+        try {
+            ReleaseKeyLookup();
+        } catch (...) {
         }
         throw;
     }
@@ -108,10 +116,15 @@ void TUniDBWriter::AfterWork()
                 DropExecutor();
             } catch (...) {
             }
+            try {
+                ReleaseKeyLookup();
+            } catch (...) {
+            }
             throw;
         }
         FExecutor.reset();
     }
+    ReleaseKeyLookup();
     AfterFinish();
 }
 

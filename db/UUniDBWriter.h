@@ -40,6 +40,11 @@ public:
     virtual void CheckBeforeWork() {}
     virtual void AfterPrepareTable() {}
     virtual void AfterFinish() {}
+    // For "Update" and "Upsert", before the statements are prepared: makes looking rows up by
+    // the key cheap when the table has no index on it (each row would otherwise scan the
+    // table). Whatever it creates, ReleaseKeyLookup removes, also after a failed run.
+    virtual void PrepareKeyLookup() {}
+    virtual void ReleaseKeyLookup() {}
 
     std::string ClassName() const override { return "TUniDBWriter"; }
 

@@ -322,6 +322,53 @@ TEST_F(WriterTest, NoRowAfterTheRefusalThatPassesTheAllowanceIsStored)
     EXPECT_EQ(D.Value("select count(*) from T"), "40");
 }
 
+TEST_F(WriterTest, KeyWithoutIndexGetsOneForTheRunOnly)
+{
+    const std::string Indexes = "select count(*) from sqlite_master where type = 'index'";
+    for (const char* LoadType : {"Upsert", "Update"}) {
+        SCOPED_TRACE(LoadType);
+        D.Exec("drop table if exists T");
+        D.Exec("create table T (ID integer, NAME varchar(20))");
+        D.Exec("insert into T values (1, 'a'), (2, 'b')");
+        D.Bind("T", LoadType, "ID");
+        Writer.SetTableStruct(D.Struct);
+        EXPECT_FALSE(Writer.KeyHasIndex());
+
+        // While the run goes on, the key has an index; afterwards it is gone.
+        Writer.BeforeWork();
+        EXPECT_EQ(Writer.RunIndex(), "quill_run_key_T");
+        EXPECT_TRUE(Writer.KeyHasIndex());
+        for (const auto& Row : std::vector<TRow>{{"2", "new2"}, {"3", "new3"}}) {
+            Writer.BeginRecord();
+            for (std::size_t i = 0; i < Row.size(); ++i)
+                Writer.SetValue(static_cast<int32_t>(i), Row[i]);
+            Writer.Write();
+        }
+        Writer.Flush();
+        Writer.AfterWork();
+        EXPECT_EQ(D.Value(Indexes), "0");
+        EXPECT_EQ(D.Value("select group_concat(ID || NAME, ' ') from (select * from T order by ID)"),
+                  std::string(LoadType) == "Upsert" ? "1a 2new2 3new3" : "1a 2new2");
+    }
+
+    // A run that ends without AfterWork (it failed) leaves no index behind either.
+    {
+        TSqliteWriter Failing;
+        Failing.SetConnection(&D.Conn);
+        Failing.SetTableStruct(D.Struct);
+        Failing.BeforeWork();
+        EXPECT_EQ(D.Value(Indexes), "1");
+    }
+    EXPECT_EQ(D.Value(Indexes), "0");
+
+    // A key that has an index already (or is the row id) gets none.
+    D.Exec("create index T_ID on T (ID)");
+    Writer.BeforeWork();
+    EXPECT_EQ(Writer.RunIndex(), "");
+    Writer.AfterWork();
+    EXPECT_EQ(D.Value(Indexes), "1");
+}
+
 TEST_F(WriterTest, RunWithoutRowsExecutesNothing)
 {
     D.Exec("create table T (ID integer, NAME varchar(20))");
