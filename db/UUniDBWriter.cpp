@@ -21,9 +21,14 @@ TUniDBWriter::~TUniDBWriter()
     }
 }
 
-std::unique_ptr<TDBWriteExecutor> TUniDBWriter::CreateExecutor(const std::string& WriteType) const
+const char* WriteTypeName(TWriteType Type)
 {
-    if (WriteType == "batch_operate")
+    return Type == TWriteType::BatchOperate ? "batch_operate" : "one_by_one";
+}
+
+std::unique_ptr<TDBWriteExecutor> TUniDBWriter::CreateExecutor(TWriteType WriteType) const
+{
+    if (WriteType == TWriteType::BatchOperate)
         return std::make_unique<TBatchOperateExecutor>();
     return std::make_unique<TOneByOneExecutor>();
 }
@@ -147,12 +152,12 @@ void TUniDBWriter::Write()
     Executor.WriteRow(Row);
 }
 
-std::string TUniDBWriter::ArrayOrRowWriteType()
+TWriteType TUniDBWriter::ArrayOrRowWriteType()
 {
     if (FSqlCreator.HasBinaryLob())
-        return "one_by_one";
+        return TWriteType::OneByOne;
     const std::string LoadType = LowerCase(GetLoadType());
-    return LoadType == "append" || LoadType == "replace" ? "batch_operate" : "one_by_one";
+    return LoadType == "append" || LoadType == "replace" ? TWriteType::BatchOperate : TWriteType::OneByOne;
 }
 
 TRefusedRows TUniDBWriter::Refused()

@@ -145,7 +145,6 @@ void TGridDataConverter::AfterLoop()
     FStatus.FireProgress();
     if (!Fatal.empty())
         throw EQuillError(Fatal);
-    CallIdle();
     ErrorAllowanceExceeded();
 }
 
@@ -284,9 +283,9 @@ void TGridDataConverter::SetValueError(int32_t Index, const std::string& Value, 
 bool TGridDataConverter::WriteError(const std::string& Message)
 {
     const TRefusedRows Refused = FDataWriter->Refused();
+    FUnwritten += Refused.Unwritten;
     if (!Refused.CurrentRecord) {
         FStatus.FErrors += Refused.Count;
-        FUnwritten += Refused.Unwritten;
         FBadFileCreator->AppendText(Refused.BadRecords);
         RecordError(Refused.ErrorText, Message);
     } else {

@@ -18,7 +18,7 @@ TSqliteWriter::~TSqliteWriter()
     }
 }
 
-std::string TSqliteWriter::ChooseWriteType()
+TWriteType TSqliteWriter::ChooseWriteType()
 {
     return ArrayOrRowWriteType();
 }

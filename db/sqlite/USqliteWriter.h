@@ -16,7 +16,7 @@ namespace quill {
 class TSqliteWriter : public TUniDBWriter {
 public:
     ~TSqliteWriter() override;
-    std::string ChooseWriteType() override;
+    TWriteType ChooseWriteType() override;
     void PrepareKeyLookup() override;
     void ReleaseKeyLookup() override;
     std::string ClassName() const override { return "TSqliteWriter"; }

@@ -28,7 +28,7 @@ TEST(DBHelper, QuoteNameByKind)
         {"Order Date", "\"Order Date\"", "\"Order Date\""},
         // Begins and ends with a quote but is not one identifier: the column list must not
         // become a comment.
-        {"\"\"T\" --\"", "\"\"\"\"T\"\" --\"\"\"", "\"\"\"\"T\"\" --\"\"\""},
+        {"\"\"T\" --\"", "\"\"\"\"\"T\"\" --\"\"\"", "\"\"\"\"\"T\"\" --\"\"\""},
         {"\"a\".\"b\"", "\"\"\"a\"\".\"\"b\"\"\"", "\"\"\"a\"\".\"\"b\"\"\""},
         {"\"\"", "\"\"\"\"\"\"", "\"\"\"\"\"\""},    // an empty quoted name is no identifier
         {"\"", "\"\"\"\"", "\"\"\"\""},

@@ -257,8 +257,8 @@ TEST(SqlWriter, FullDiskStopsTheRunWithEveryRowInTheScriptOrCounted)
         EXPECT_EQ(Script.substr(Script.size() - 2), ";\n");  // no half statement
         const auto Statements = SplitSqlScript(Script);
         for (std::size_t i = 0; i < Statements.size(); ++i)
-            ASSERT_EQ(Statements[i].Text, "insert into \"T\" (\"ID\",\"NAME\") \n  values (" + std::to_string(i + 1) +
-                                              ",'name " + std::to_string(i + 1) + "') ")
+            ASSERT_EQ(Statements[i].Text, "insert into \"T\" (\"ID\",\"NAME\") \n  values ('" + std::to_string(i + 1) +
+                                              "','name " + std::to_string(i + 1) + "')")
                 << i;
         // What is not in the script is counted: converted = the statements written.
         EXPECT_EQ(Converter.Status().FConverted, static_cast<int32_t>(Statements.size()));

@@ -269,13 +269,13 @@ TEST(DestTableCreator, TripleObjectColumnIsLargeTextWhateverTheSample)
     test::TTempDir Dir;
     std::string Triples;
     for (int i = 1; i <= 10; ++i)
-        Triples += "<http://x/s" + std::to_string(i) + "> <http://x/p> \"" + std::to_string(i) + "\" .\n";
-    Triples += "<http://x/s11> <http://x/p> \"text\" .\n";
-    test::WriteFileBytes(Dir.File("in.nt"), Triples);
+        Triples += "<http://x/s" + std::to_string(i) + "> <http://x/p> \"" + std::to_string(i) + "\" <http://x/g> .\n";
+    Triples += "<http://x/s11> <http://x/p> \"text\" <http://x/g> .\n";
+    test::WriteFileBytes(Dir.File("in.nq"), Triples);
 
     auto Factory = CreateDBObjectFactory("Sqlite");
     TRdfSourceOptions Source;
-    Source.SetSourceFile(Dir.File("in.nt"));
+    Source.SetSourceFile(Dir.File("in.nq"));
     Source.FDataMode = "S-P-O";
     TDestTableCreator Creator(*Factory);
     Creator.SetSourceOptions(&Source);

@@ -101,7 +101,7 @@ TEST_F(WriterTest, ChoosesTheStrategyByLoadTypeAndBinaryColumns)
         D.Bind(C.Table, C.LoadType, "ID");
         Writer.SetTableStruct(D.Struct);
         Writer.BeforeWork();
-        EXPECT_EQ(Writer.WriteType(), C.Expected) << C.Table << " " << C.LoadType;
+        EXPECT_STREQ(WriteTypeName(Writer.WriteType()), C.Expected) << C.Table << " " << C.LoadType;
         Writer.AfterWork();
     }
 }
