@@ -310,6 +310,21 @@ run_prefixes() {
     done
 }
 
+# Upsert of 50,000 rows into a Sqlite table of 50,000 whose key has no index, beside the same
+# Upsert with an index on the key (shown as the peer): the writer indexes the key for the run.
+run_upsert() {
+    local exe=$BIN/bench_upsert line rows plain indexed count rss
+    if [ ! -x "$exe" ]; then
+        note "skipped the Upsert run: $exe not built"
+        return 0
+    fi
+    line=$("$exe" "$DATA/bench_upsert" 50000 | grep '^UPSERT|') || { note "bench_upsert failed"; return 0; }
+    IFS='|' read -r _ rows plain indexed count rss <<< "$line"
+    rm -rf "$DATA/bench_upsert"
+    result "Upsert 50k rows, key without index -> Sqlite" "$rows" 0 "$plain" "$rss" "$count" $((rows * 3 / 2)) \
+        "same, key indexed" "$indexed" "$rows" ">= 0.33x indexed"
+}
+
 # memory_run <format> <measure> <bytes> <limit-MB>: generate, read once in S-P-O mode, delete.
 memory_run() {
     local file=$DATA/big.$1 expected
@@ -360,7 +375,7 @@ for peer in serdi rapper sqlite3; do
 done
 
 case $MODE in
-default) RUNS_NOTE="medians of $RUNS runs"; run_default; print_table ;;
+default) RUNS_NOTE="medians of $RUNS runs"; run_default; run_upsert; print_table ;;
 memory) RUNS_NOTE="one run each"; run_memory; print_table ;;
 parts) run_parts ;;
 prefixes) RUNS_NOTE="medians of $RUNS runs"; run_prefixes; print_table ;;

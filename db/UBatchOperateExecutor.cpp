@@ -127,9 +127,73 @@ void TBatchOperateExecutor::FlushPending()
         ExecuteBatch(FPending);
 }
 
+TRefusedRows TBatchOperateExecutor::Refused() const
+{
+    TRefusedRows Rows;
+    Rows.CurrentRecord = false;
+    Rows.Count = FFailedCount;
+    Rows.BadRecords = FBadRecords;
+    Rows.ErrorText = GetErrorText();
+    Rows.Unwritten = FUnwritten;
+    return Rows;
+}
+
+TDBArrayResult TBatchOperateExecutor::ExecuteWithinAllowance(std::size_t Count)
+{
+    // A transaction already open is not this batch's to undo: the rows go in as they are.
+    if (FRefusalsToAllow < 0 || FConnection->InTransaction())
+        return FStatement->ExecuteArray(FParamNames, FRows);
+    FConnection->StartTransaction();
+    try {
+        TDBArrayResult Result = FStatement->ExecuteArray(FParamNames, FRows);
+        const std::size_t Allowed = static_cast<std::size_t>(FRefusalsToAllow);
+        if (Result.Errors.size() > Allowed) {
+            const std::size_t Passing = Result.Errors[Allowed].Row;
+            FConnection->Rollback();
+            FConnection->StartTransaction();
+            // The rows before the passing refusal that were stored go in again, in their order;
+            // the database is as it was before the batch, so they are stored as before.
+            std::vector<std::vector<std::string>> Kept;
+            std::vector<std::size_t> KeptAt;
+            std::size_t NextError = 0;
+            for (std::size_t r = 0; r < Passing; ++r) {
+                if (NextError < Allowed && Result.Errors[NextError].Row == r) {
+                    ++NextError;
+                    continue;
+                }
+                Kept.push_back(FRows[r]);
+                KeptAt.push_back(r);
+            }
+            TDBArrayResult Again;
+            if (!Kept.empty())
+                Again = FStatement->ExecuteArray(FParamNames, Kept);
+            Result.Errors.resize(Allowed + 1);
+            for (auto& E : Again.Errors) {
+                E.Row = KeptAt[E.Row];
+                Result.Errors.push_back(E);
+            }
+            std::sort(Result.Errors.begin(), Result.Errors.end(),
+                      [](const TDBRowError& A, const TDBRowError& B) { return A.Row < B.Row; });
+            Result.RowsAffected = Again.RowsAffected;
+            FUnwritten = static_cast<int32_t>(Count - Passing - 1);
+        }
+        FConnection->Commit();
+        return Result;
+    } catch (...) {
+        try {
+            if (FConnection->InTransaction())
+                FConnection->Rollback();
+        } catch (...) {
+            // The first error is the one to report.
+        }
+        throw;
+    }
+}
+
 void TBatchOperateExecutor::ExecuteBatch(int32_t Count)
 {
     FFailedCount = 0;
+    FUnwritten = 0;
     FErrors.clear();
     FBadRecords.clear();
     FPending = 0;
@@ -145,7 +209,7 @@ void TBatchOperateExecutor::ExecuteBatch(int32_t Count)
     TDBArrayResult Result;
     std::string WholeBatchError;
     try {
-        Result = FStatement->ExecuteArray(FParamNames, FRows);
+        Result = ExecuteWithinAllowance(N);
     } catch (const std::exception& E) {
         WholeBatchError = E.what();
     }

@@ -4,7 +4,9 @@
 // reports the rows it refused one by one (Oracle's batch errors; Sqlite runs the rows of a batch
 // inside one transaction), so every good row is stored exactly once and only the refused rows
 // are reported: "Write error at index: " with their run-wide row numbers, an error entry per
-// row and the row as a bad record.
+// row and the row as a bad record. With a limit on refusals (the run's error allowance) a batch
+// runs in a transaction of its own, so that no row after the refusal that passes the limit is
+// stored.
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 namespace quill {
 
 class TDBStatement;
+struct TDBArrayResult;
 
 class TBatchOperateExecutor : public TDBWriteExecutor {
 public:
@@ -27,6 +30,7 @@ public:
     void SetValue(int32_t RowIndex, int32_t FieldIndex, const std::string& Text) override;
     void BeginRow() override;
 
+    TRefusedRows Refused() const override;
     std::string ClassName() const override { return "TBatchOperateExecutor"; }
 
     // Rows per batch by the weight of the columns: 2 for a date, 5 for a large object, 1 for
@@ -39,6 +43,11 @@ public:
 
 private:
     void ExecuteBatch(int32_t Count);
+    // Runs the first Count rows in a transaction of its own. When their refusals pass what the
+    // run still allows, the batch is undone and only the rows before the passing refusal are
+    // stored again; the refusals after it are dropped from Result and FUnwritten counts the rows
+    // left out.
+    TDBArrayResult ExecuteWithinAllowance(std::size_t Count);
     void ReportFailedRows(int32_t Count, const std::vector<std::pair<std::size_t, std::string>>& Failed);
 
     std::string FSQL;
@@ -54,6 +63,7 @@ private:
     std::vector<std::string> FRow;
     std::vector<std::string> FSourceRow;
     int32_t FPending = 0;
+    int32_t FUnwritten = 0;  // of the last batch: rows after the refusal that passed the allowance
     int64_t FPendingBytes = 0;   // bytes of the values of the pending rows
     int64_t FMaxBatchBytes = 0;  // 0: batches are executed when full only
 };

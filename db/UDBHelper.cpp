@@ -22,6 +22,27 @@ bool ReadTruth(std::string_view Text)
     return Value != 0;
 }
 
+bool TDBHelper::IsQuotedIdentifier(const std::string& Name)
+{
+    if (Name.size() < 3 || Name.front() != '"' || Name.back() != '"')
+        return false;
+    for (std::size_t i = 1; i + 1 < Name.size(); ++i) {
+        if (Name[i] != '"')
+            continue;
+        if (i + 2 >= Name.size() || Name[i + 1] != '"')
+            return false;
+        ++i;
+    }
+    return true;
+}
+
+std::string TDBHelper::QuoteIdentifier(const std::string& Name)
+{
+    if (IsQuotedIdentifier(Name))
+        return Name;
+    return "\"" + StringReplaceAll(Name, "\"", "\"\"") + "\"";
+}
+
 std::string TDBHelper::QuoteString(const std::string& Text) const
 {
     return StringReplaceAll(Text, "'", "''");

@@ -18,7 +18,10 @@ public:
     virtual ~TDBHelper() = default;
 
     // --- virtual operations, in slot order ---
-    virtual std::string QuoteName(const std::string& Name) const { return Name; }
+    // A name that is already one well-formed quoted identifier ("a""b") is kept; any other is
+    // enclosed in double quotes with its inner quotes doubled, so no name can end the identifier
+    // early and leak into the statement.
+    virtual std::string QuoteName(const std::string& Name) const { return QuoteIdentifier(Name); }
     // Every "'" doubled; the enclosing quotes are the caller's.
     virtual std::string QuoteString(const std::string& Text) const;
     virtual bool SupportsTransactions() const { return true; }
@@ -46,6 +49,9 @@ public:
     // The function that turns a text and a format model into a value of FieldType ("to_date").
     // Raises EQuillError when the kind needs one (NeedStringToDateFunction) but has none.
     virtual std::string GetStringToDateFunction(TFieldType FieldType) const;
+    // What an SQL script for this kind begins with, so that its client runs the statements as
+    // written (each line ends with a line break); empty when nothing is needed.
+    virtual std::string GetScriptPrologue() const { return std::string(); }
     // A cheap statement that proves a connection works.
     virtual std::string GetTestSQL() const { return std::string(); }
     // SQL limited to its first Count rows.
@@ -73,6 +79,11 @@ public:
     // QuoteName(trimmed Table), prefixed by QuoteName(trimmed Schema) + "." when there is a schema
     // and the kind uses schemas.
     std::string QuoteTableName(const std::string& Schema, const std::string& Table) const;
+    // The quoting every kind shares (see QuoteName).
+    static std::string QuoteIdentifier(const std::string& Name);
+    // Whether Name is exactly one double-quoted identifier: it begins and ends with '"', is not
+    // empty between them, and every quote inside is doubled.
+    static bool IsQuotedIdentifier(const std::string& Name);
     // QuoteName of every entry, joined by ",".
     std::string QuoteNameList(const std::vector<std::string>& List) const;
 

@@ -13,6 +13,7 @@
 #include "logging/ULog.h"
 #include "platform/UQuillError.h"
 #include "platform/UStrings.h"
+#include "rdf/URdfSourceOptions.h"
 #include "tables/UTableStruct.h"
 
 namespace quill {
@@ -38,6 +39,14 @@ void TDestTableCreator::ProposeTable()
     FSourceOptions->ReadStructure();
     TTableStruct& Struct = FSourceOptions->TableStruct();
     Struct.ReadSourceSampleForFieldTypes(FSourceOptions->FSampleRows);
+    // The object of a triple may be any literal or IRI, whatever the first rows held: typed from
+    // the sample, the column would refuse or change the later values.
+    if (const auto* Rdf = dynamic_cast<const TRdfSourceOptions*>(FSourceOptions);
+        Rdf != nullptr && !SameText(Rdf->FDataMode, "Relational")) {
+        for (const char* Name : {"object", "graph_name"})
+            if (Struct.IndexOfColumn(Name) >= 0)
+                Struct.FieldTypes()[Struct.Columns()[static_cast<std::size_t>(Struct.IndexOfColumn(Name))]] = ftMemo;
+    }
     FHelper.MapFieldTypes(Struct.GetFieldTypeList(), FDBKind, &FCreator->Helper());
 }
 

@@ -29,12 +29,6 @@ bool ContainsText(const std::vector<std::string>& List, const std::string& Name)
 
 // "'&" stands for "&" in the sources that escape SQL*Plus substitution; a script must not
 // carry the escape into the data.
-void UnescapeAmpersand(std::string& V)
-{
-    if (V.find("'&") != std::string::npos)
-        V = StringReplaceAll(V, "'&", "&");
-}
-
 void LineBreaksToBlanks(std::string& V)
 {
     for (char& C : V)
@@ -410,7 +404,6 @@ void TSqlCreator::SubstituteValue(int Index, const std::string& Value, std::stri
 
     switch (Plan.Class) {
     case ccDate: {
-        UnescapeAmpersand(V);
         LineBreaksToBlanks(V);
         if (V.find('\'') != std::string::npos)
             V = FHelper->QuoteString(V);
@@ -440,7 +433,6 @@ void TSqlCreator::SubstituteValue(int Index, const std::string& Value, std::stri
         return;
     }
     case ccNumeric: {
-        UnescapeAmpersand(V);
         LineBreaksToBlanks(V);
         const std::string_view W = TrimView(V);
         // "(12)" is 12; the words for "no number" are those of the value as it came.
@@ -472,11 +464,12 @@ void TSqlCreator::SubstituteValue(int Index, const std::string& Value, std::stri
     case ccText:
         break;
     }
-    if (V == "null") {
+    // A text is written exactly as it came (an RDF literal "null" is data); only the column's
+    // own NULL text, and an empty text, which the database path also stores as NULL, are NULL.
+    if (IsNull || V.empty()) {
         Slot = "null";
         return;
     }
-    UnescapeAmpersand(V);
     Slot += '\'';
     if (V.find('\'') != std::string::npos)
         Slot += FHelper->QuoteString(V);

@@ -53,6 +53,11 @@ public:
                 SkipTo(LineEnd);
                 continue;
             }
+            if (IsClientSetting(Pos)) {
+                while (Pos < S.size() && S[Pos] != '\n' && S[Pos] != '\r')
+                    Advance();
+                continue;
+            }
             TSqlScriptStatement Statement;
             Statement.Line = Line;
             Statement.IsBlock = IsBlockStart(Pos);
@@ -243,6 +248,34 @@ private:
             Word = NextWord(P);
         return Word == "PROCEDURE" || Word == "FUNCTION" || Word == "PACKAGE" || Word == "TRIGGER" ||
                Word == "TYPE";
+    }
+
+    // "SET <client variable> ..." (SET DEFINE OFF, SET ECHO ON, ...): a setting of the SQL*Plus
+    // client, which ends at its line and is no statement for the database. The SQL statements
+    // that begin with SET (SET TRANSACTION, SET ROLE, SET CONSTRAINTS) name no such variable.
+    bool IsClientSetting(std::size_t P) const
+    {
+        static const char* const Variables[] = {
+            "APPINFO", "ARRAYSIZE", "AUTOCOMMIT", "AUTOPRINT", "AUTOTRACE", "BLOCKTERMINATOR", "CMDSEP",
+            "COLSEP", "CONCAT", "COPYCOMMIT", "DEF", "DEFINE", "ECHO", "EMBEDDED", "ESCAPE", "FEED",
+            "FEEDBACK", "HEA", "HEADING", "HEADSEP", "LINES", "LINESIZE", "LONG", "LONGCHUNKSIZE",
+            "MARKUP", "NEWPAGE", "NUMFORMAT", "NUMWIDTH", "PAGES", "PAGESIZE", "PAUSE", "SCAN",
+            "SERVEROUT", "SERVEROUTPUT", "SHOWMODE", "SQLBLANKLINES", "SQLBL", "SQLPROMPT",
+            "SQLTERMINATOR", "TAB", "TERM", "TERMOUT", "TIMI", "TIMING", "TRIMOUT", "TRIMS", "TRIMSPOOL",
+            "UNDERLINE", "VER", "VERIFY", "WRAP"};
+        std::size_t Q = P;
+        if (NextWord(Q) != "SET")
+            return false;
+        // The variable must follow on the same line.
+        while (Q < S.size() && IsBlank(S[Q]))
+            ++Q;
+        if (Q >= S.size() || !IsIdentStart(S[Q]))
+            return false;
+        const std::string Variable = NextWord(Q);
+        for (const char* V : Variables)
+            if (Variable == V)
+                return true;
+        return false;
     }
 
     // Reads "&name" at Pos (or skips "&&name"); Base is the offset origin of the statement.

@@ -7,7 +7,9 @@
 // - a PL/SQL block (BEGIN, DECLARE, CREATE [OR REPLACE] [EDITIONABLE|NONEDITIONABLE]
 //   PROCEDURE|FUNCTION|PACKAGE [BODY]|TRIGGER|TYPE) keeps its ";" and ends at a line holding
 //   only "/" (or at the end of the script); such a line also ends an ordinary statement;
-// - "BEGIN;" and "BEGIN TRANSACTION|DEFERRED|IMMEDIATE|EXCLUSIVE" start transactions, not blocks.
+// - "BEGIN;" and "BEGIN TRANSACTION|DEFERRED|IMMEDIATE|EXCLUSIVE" start transactions, not blocks;
+// - a line "SET <SQL*Plus variable> ..." (SET DEFINE OFF, which Oracle scripts begin with) is a
+//   setting of that client, not a statement: it is left out.
 // Blank space and comments before a statement are not part of it. Line numbers are 1-based and
 // count CR LF, LF and lone CR as one line break.
 //

@@ -34,9 +34,11 @@ void TSqlWriter::BeforeWork()
     const std::size_t Columns = FSqlCreator.ParamNames().size();
     FSlotTexts.assign(Columns, std::string());
     FSlotSet.assign(Columns, false);
+    FBlock.clear();
+    FBlockRows = 0;
+    FRefused = TRefusedRows();
     OpenFile();
-    if (!Delete.empty())
-        WriteText(Delete);
+    WriteText(FSqlCreator.Helper().GetScriptPrologue() + Delete);
 }
 
 void TSqlWriter::BeginRecord()
@@ -61,7 +63,43 @@ void TSqlWriter::Write()
     FCurrentText.clear();
     FTemplate.Render(FSlotTexts, FCurrentText);
     FCurrentText += ";\n";
-    WriteText(FCurrentText);
+    FBlock += FCurrentText;
+    ++FBlockRows;
+    if (FBlock.size() >= BlockBytes)
+        WriteBlock(true);
+}
+
+void TSqlWriter::WriteBlock(bool CurrentRecord)
+{
+    if (FBlockRows == 0)
+        return;
+    const int32_t Rows = FBlockRows;
+    FBlockRows = 0;
+    try {
+        WriteText(FBlock);
+    } catch (const std::exception& E) {
+        FBlock.clear();
+        FRefused = TRefusedRows();
+        FRefused.CurrentRecord = CurrentRecord;
+        FRefused.Count = CurrentRecord ? 1 : 0;
+        FRefused.Unwritten = Rows - FRefused.Count;
+        FRefused.Fatal = true;
+        throw EInOutError(std::string(E.what()) + "; the script holds every row before the last " +
+                          std::to_string(Rows) + ", which are not written.");
+    }
+    FBlock.clear();
+}
+
+void TSqlWriter::Flush()
+{
+    WriteBlock(false);
+}
+
+void TSqlWriter::AfterWork()
+{
+    if (IsOpen())
+        WriteBlock(false);
+    TFlatFileWriter::AfterWork();
 }
 
 } // namespace quill

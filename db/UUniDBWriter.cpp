@@ -21,9 +21,14 @@ TUniDBWriter::~TUniDBWriter()
     }
 }
 
-std::unique_ptr<TDBWriteExecutor> TUniDBWriter::CreateExecutor(const std::string& WriteType) const
+const char* WriteTypeName(TWriteType Type)
 {
-    if (WriteType == "batch_operate")
+    return Type == TWriteType::BatchOperate ? "batch_operate" : "one_by_one";
+}
+
+std::unique_ptr<TDBWriteExecutor> TUniDBWriter::CreateExecutor(TWriteType WriteType) const
+{
+    if (WriteType == TWriteType::BatchOperate)
         return std::make_unique<TBatchOperateExecutor>();
     return std::make_unique<TOneByOneExecutor>();
 }
@@ -68,6 +73,7 @@ void TUniDBWriter::BeforeWork()
     FRowCount = 0;
     FAborted = false;
     DropExecutor();
+    ReleaseKeyLookup();  // what a run that ended without AfterWork left
     if (GetFieldNames().empty())
         throw EQuillError("FieldNames is not init.");
     if (FConnection == nullptr)
@@ -82,8 +88,12 @@ void TUniDBWriter::BeforeWork()
     FExecutor->SetSqlCreator(FSqlCreator);
     FExecutor->SetFieldNames(GetFieldNames());
     FExecutor->SetSourceColumnMap(FSourceColumnMap);
+    FExecutor->SetRefusalsToAllow(FRefusalsToAllow);
     FExecutor->SetQuery(*FConnection);
     try {
+        const std::string LoadType = LowerCase(GetLoadType());
+        if (LoadType == "update" || LoadType == "upsert")
+            PrepareKeyLookup();
         FExecutor->Prepare();
         PrepareTable();
         AfterPrepareTable();
@@ -92,6 +102,10 @@ void TUniDBWriter::BeforeWork()
             DropExecutor();
         } catch (...) {
             // The first error is the one to report.
+        }
+        try {
+            ReleaseKeyLookup();
+        } catch (...) {
         }
         throw;
     }
@@ -107,10 +121,15 @@ void TUniDBWriter::AfterWork()
                 DropExecutor();
             } catch (...) {
             }
+            try {
+                ReleaseKeyLookup();
+            } catch (...) {
+            }
             throw;
         }
         FExecutor.reset();
     }
+    ReleaseKeyLookup();
     AfterFinish();
 }
 
@@ -133,32 +152,24 @@ void TUniDBWriter::Write()
     Executor.WriteRow(Row);
 }
 
-std::string TUniDBWriter::ArrayOrRowWriteType()
+TWriteType TUniDBWriter::ArrayOrRowWriteType()
 {
     if (FSqlCreator.HasBinaryLob())
-        return "one_by_one";
+        return TWriteType::OneByOne;
     const std::string LoadType = LowerCase(GetLoadType());
-    return LoadType == "append" || LoadType == "replace" ? "batch_operate" : "one_by_one";
+    return LoadType == "append" || LoadType == "replace" ? TWriteType::BatchOperate : TWriteType::OneByOne;
 }
 
-bool TUniDBWriter::IsBatchMode()
+TRefusedRows TUniDBWriter::Refused()
 {
-    return FWriteType == "batch_operate";
+    return FExecutor ? FExecutor->Refused() : TRefusedRows();
 }
 
-void TUniDBWriter::GetBatchBadRecords(std::string& Text)
+void TUniDBWriter::SetRefusalsToAllow(int32_t Count)
 {
-    Text = FExecutor ? FExecutor->BadRecords() : std::string();
-}
-
-void TUniDBWriter::GetBatchErrorText(std::string& Text)
-{
-    Text = FExecutor ? FExecutor->GetErrorText() : std::string();
-}
-
-int32_t TUniDBWriter::GetBatchErrorCount()
-{
-    return FExecutor ? FExecutor->FailedCount() : 0;
+    FRefusalsToAllow = Count;
+    if (FExecutor)
+        FExecutor->SetRefusalsToAllow(Count);
 }
 
 void TUniDBWriter::SetSourceColumnMap(const std::vector<int32_t>& Map)
@@ -168,7 +179,7 @@ void TUniDBWriter::SetSourceColumnMap(const std::vector<int32_t>& Map)
         FExecutor->SetSourceColumnMap(Map);
 }
 
-void TUniDBWriter::FlushBatch()
+void TUniDBWriter::Flush()
 {
     if (FExecutor)
         FExecutor->FlushPending();

@@ -17,6 +17,12 @@ namespace quill {
 
 class TDBConnection;
 
+// How the rows reach the table: as batches of one array execution each (TBatchOperateExecutor)
+// or one statement per row (TOneByOneExecutor).
+enum class TWriteType { OneByOne, BatchOperate };
+// "one_by_one", "batch_operate": the names in messages and the log.
+const char* WriteTypeName(TWriteType Type);
+
 class TUniDBWriter : public TDBWriter {
 public:
     TUniDBWriter();
@@ -27,34 +33,37 @@ public:
     void BeginRecord() override;
     void SetValue(int32_t Index, const std::string& Value) override;
     void Write() override;
-    bool IsBatchMode() override;
-    void GetBatchBadRecords(std::string& Text) override;
-    void GetBatchErrorText(std::string& Text) override;
-    int32_t GetBatchErrorCount() override;
-    void FlushBatch() override;
+    void Flush() override;
+    TRefusedRows Refused() override;
+    void SetRefusalsToAllow(int32_t Count) override;
     void SetSourceColumnMap(const std::vector<int32_t>& Map) override;
     void GetDesc(std::string& Text) override;
 
     // --- own virtual operations, in slot order ---
-    // "batch_operate" or "one_by_one"; the base writes row by row.
-    virtual std::string ChooseWriteType() { return "one_by_one"; }
+    // The base writes row by row.
+    virtual TWriteType ChooseWriteType() { return TWriteType::OneByOne; }
     // Refuses a run before anything is written: sets FAborted and raises.
     virtual void CheckBeforeWork() {}
     virtual void AfterPrepareTable() {}
     virtual void AfterFinish() {}
+    // For "Update" and "Upsert", before the statements are prepared: makes looking rows up by
+    // the key cheap when the table has no index on it (each row would otherwise scan the
+    // table). Whatever it creates, ReleaseKeyLookup removes, also after a failed run.
+    virtual void PrepareKeyLookup() {}
+    virtual void ReleaseKeyLookup() {}
 
     std::string ClassName() const override { return "TUniDBWriter"; }
 
 protected:
-    // What the kinds with array execution choose: "batch_operate" for "Append" and "Replace",
-    // "one_by_one" for the other load types and for tables with a binary large object (whose
-    // array binding is not done).
-    std::string ArrayOrRowWriteType();
+    // What the kinds with array execution choose: batches for "Append" and "Replace", row by
+    // row for the other load types and for tables with a binary large object (whose array
+    // binding is not done).
+    TWriteType ArrayOrRowWriteType();
 
 public:
     void SetConnection(TDBConnection* Connection) { FConnection = Connection; }
     TDBConnection* Connection() const { return FConnection; }
-    const std::string& WriteType() const { return FWriteType; }
+    TWriteType WriteType() const { return FWriteType; }
     int32_t RowCount() const { return FRowCount; }
     bool Aborted() const { return FAborted; }
     // The strategy of the current run; null outside BeforeWork .. AfterWork.
@@ -63,7 +72,7 @@ public:
 protected:
     // Empties the table for "Replace": TRUNCATE, or DELETE when that is refused.
     void PrepareTable();
-    std::unique_ptr<TDBWriteExecutor> CreateExecutor(const std::string& WriteType) const;
+    std::unique_ptr<TDBWriteExecutor> CreateExecutor(TWriteType WriteType) const;
     TDBWriteExecutor& RequireExecutor();
     // Frees the strategy of a run that ends early, rolling back what it left open.
     void DropExecutor();
@@ -72,8 +81,9 @@ protected:
     TDBConnection* FConnection = nullptr;
     int32_t FRowCount = 0;
     bool FAborted = false;
-    std::string FWriteType;
+    TWriteType FWriteType = TWriteType::OneByOne;
     std::vector<int32_t> FSourceColumnMap;
+    int32_t FRefusalsToAllow = -1;
 };
 
 } // namespace quill

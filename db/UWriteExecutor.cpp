@@ -61,6 +61,11 @@ TFieldType TDBWriteExecutor::ParamTypeOf(TFieldType ColumnType)
     return ColumnType;
 }
 
+bool TDBWriteExecutor::IsNullWord(const std::string& Trimmed)
+{
+    return Trimmed == "null" || Trimmed == "(null)";
+}
+
 bool TDBWriteExecutor::IsEmptyLike(const std::string& Trimmed)
 {
     return Trimmed.empty() || Trimmed == "-" || Trimmed == "--" || SameText(Trimmed, "N/A");
@@ -68,8 +73,6 @@ bool TDBWriteExecutor::IsEmptyLike(const std::string& Trimmed)
 
 bool TDBWriteExecutor::IsNullText(const std::string& Column, const std::string& Value) const
 {
-    if (Value == "null" || Value == "(null)")
-        return true;
     return FSqlCreator != nullptr && FSqlCreator->IsNullValue(Column, Value);
 }
 
@@ -149,8 +152,7 @@ void TDBWriteExecutor::ConvertValue(int32_t Index, const std::string& Text, std:
     const std::size_t I = static_cast<std::size_t>(Index);
     Out.clear();
     Null = false;
-    if (Text == "null" || Text == "(null)" ||
-        (I < FHasNullText.size() ? FHasNullText[I] && SameText(FNullTexts[I], Text) : IsNullText(Column, Text))) {
+    if (I < FHasNullText.size() ? FHasNullText[I] && SameText(FNullTexts[I], Text) : IsNullText(Column, Text)) {
         Null = true;
         return;
     }
@@ -161,14 +163,14 @@ void TDBWriteExecutor::ConvertValue(int32_t Index, const std::string& Text, std:
         Out = Text;
     } else if (IsIntegerKind(Type) || IsFloatKind(Type)) {
         const std::string T = Trim(Text);
-        if (IsEmptyLike(T)) {
+        if (IsEmptyLike(T) || IsNullWord(T)) {
             Null = true;
             return;
         }
         Out = ConvertNumberText(Index, T, IsIntegerKind(Type));
     } else if (Type == ftBoolean) {
         const std::string T = Trim(Text);
-        if (T.empty() || SameText(T, "N/A")) {
+        if (T.empty() || SameText(T, "N/A") || IsNullWord(T)) {
             Null = true;
             return;
         }
@@ -181,7 +183,7 @@ void TDBWriteExecutor::ConvertValue(int32_t Index, const std::string& Text, std:
     } else if (IsDateTimeType(Type)) {
         const std::string T = Trim(Text);
         FDateLog += Column + "=>\"" + T + "\"    ";
-        if (TSqlCreator::IsEmptyDateView(T)) {
+        if (TSqlCreator::IsEmptyDateView(T) || IsNullWord(T)) {
             Null = true;
             return;
         }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "db/USqlCreator.h"
+#include "engine/UDataWriter.h"
 #include "tables/UFieldType.h"
 
 namespace quill {
@@ -49,16 +50,25 @@ public:
     // The entries, one per line.
     std::string GetErrorText() const;
 
+    // What the last failed WriteRow or FlushPending refused; the row-by-row strategy refuses
+    // the row just written.
+    virtual TRefusedRows Refused() const { return {}; }
+    // See TDataWriter::SetRefusalsToAllow.
+    void SetRefusalsToAllow(int32_t Count) { FRefusalsToAllow = Count; }
+
     const std::string& BadRecords() const { return FBadRecords; }
     int32_t FailedCount() const { return FFailedCount; }
     int32_t BatchSize() const { return FBatchSize; }
     const std::vector<std::string>& Errors() const { return FErrors; }
 
-    // Whether a value stands for NULL in Column: exactly "null" or "(null)", or the column's NULL
-    // text (without regard to case).
+    // Whether a value is the column's NULL text (without regard to case). A text column has no
+    // other NULL text: "null" in a text is data.
     bool IsNullText(const std::string& Column, const std::string& Value) const;
-    // Empty, "-", "--" or "N/A" (any case).
+    // Empty, "-", "--" or "N/A" (any case): no value in a number column.
     static bool IsEmptyLike(const std::string& Trimmed);
+    // "null" or "(null)": no value in a number, truth or date column (such a column can hold
+    // nothing else for it); a text column stores the word.
+    static bool IsNullWord(const std::string& Trimmed);
 
     // The parameter type a column's values are bound with: integer kinds as 64-bit integers,
     // float kinds as floats, dates as text (the statement's date expression converts them),
@@ -91,6 +101,7 @@ protected:
     std::vector<std::string> FErrors;
     int32_t FFailedCount = 0;
     int32_t FErrorEntries = 0;
+    int32_t FRefusalsToAllow = -1;
     const std::vector<std::string>* FFieldNames = nullptr;
     TSqlCreator* FSqlCreator = nullptr;
     std::string FDateLog;

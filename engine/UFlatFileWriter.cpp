@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <system_error>
+#include <unistd.h>
 
 #include "platform/UQuillError.h"
 
@@ -11,8 +13,10 @@ namespace quill {
 
 TFlatFileWriter::~TFlatFileWriter()
 {
-    // A destructor must not throw; a failed final flush was the caller's to see in AfterWork.
-    FStream.reset();
+    // A destructor must not throw; a failed close was the caller's to see in AfterWork.
+    if (FHandle >= 0)
+        ::close(FHandle);
+    FHandle = -1;
 }
 
 void TFlatFileWriter::OpenFile()
@@ -29,22 +33,22 @@ void TFlatFileWriter::OpenFile()
         if (Ec)
             throw EInOutError("Can not rename file: " + FFileName + " to " + Bak + " (" + Ec.message() + ")");
     }
-    FStream.reset(std::fopen(FFileName.c_str(), "wb"));
-    if (!FStream)
+    FHandle = ::open(FFileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (FHandle < 0)
         throw EInOutError("Can not create file: " + FFileName + " (" + std::strerror(errno) + ")");
+    FWrittenBytes = 0;
     const std::string Bom = EncodingBom(FEncoding);
-    if (!Bom.empty() && std::fwrite(Bom.data(), 1, Bom.size(), FStream.get()) != Bom.size())
-        throw EInOutError("Can not write file: " + FFileName);
+    if (!Bom.empty())
+        WriteAll(Bom);
 }
 
 void TFlatFileWriter::CloseFile()
 {
-    if (!FStream)
+    if (FHandle < 0)
         return;
-    std::FILE* F = FStream.release();
-    // A full disk often shows only when the buffer is flushed at close: report it, lest a
-    // truncated file pass for a complete one.
-    if (std::fclose(F) != 0)
+    const int Handle = FHandle;
+    FHandle = -1;
+    if (::close(Handle) != 0)
         throw EInOutError("Can not write file: " + FFileName + " (" + std::strerror(errno) + ")");
 }
 
@@ -53,13 +57,37 @@ void TFlatFileWriter::AfterWork()
     CloseFile();
 }
 
+ssize_t TFlatFileWriter::WriteBytes(int Handle, const char* Data, std::size_t Size)
+{
+    return ::write(Handle, Data, Size);
+}
+
+void TFlatFileWriter::WriteAll(const std::string& Bytes)
+{
+    std::size_t Done = 0;
+    while (Done < Bytes.size()) {
+        const ssize_t N = WriteBytes(FHandle, Bytes.data() + Done, Bytes.size() - Done);
+        if (N < 0 && errno == EINTR)
+            continue;
+        if (N <= 0) {
+            const int Error = N < 0 ? errno : ENOSPC;
+            // Nothing of this text stays: the file ends after the last whole text.
+            if (Done > 0 && ::ftruncate(FHandle, static_cast<off_t>(FWrittenBytes)) == 0)
+                ::lseek(FHandle, static_cast<off_t>(FWrittenBytes), SEEK_SET);
+            throw EInOutError("Can not write file: " + FFileName + " (" + std::strerror(Error) + ")");
+        }
+        Done += static_cast<std::size_t>(N);
+    }
+    FWrittenBytes += static_cast<int64_t>(Bytes.size());
+}
+
 void TFlatFileWriter::WriteText(const std::string& Text)
 {
-    if (!FStream)
+    if (FHandle < 0)
         throw EInOutError("File is not open: " + FFileName);
-    const std::string Bytes = EncodeText(Text, FEncoding);
-    if (!Bytes.empty() && std::fwrite(Bytes.data(), 1, Bytes.size(), FStream.get()) != Bytes.size())
-        throw EInOutError("Can not write file: " + FFileName + " (" + std::strerror(errno) + ")");
+    if (Text.empty())
+        return;
+    WriteAll(EncodeText(Text, FEncoding));
 }
 
 } // namespace quill

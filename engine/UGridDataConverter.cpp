@@ -1,5 +1,6 @@
 #include "engine/UGridDataConverter.h"
 
+#include <algorithm>
 
 #include "engine/UBadFileCreator.h"
 #include "engine/UConvertItem.h"
@@ -63,6 +64,7 @@ void TGridDataConverter::Init()
     if (FDataReader == nullptr || FDataWriter == nullptr)
         throw EQuillError("TGridDataConverter.Init: the item has no reader or no writer.");
     FErrorsToAllow = FItem->GetErrorsToAllow();
+    FDataWriter->SetRefusalsToAllow(ErrorsLeft());
 
     FDataReader->GetDesc(FStatus.FSourceDesc);
     FDataWriter->GetDesc(FStatus.FDestDesc);
@@ -106,15 +108,21 @@ void TGridDataConverter::StartConvert()
 
 void TGridDataConverter::AfterLoop()
 {
-    if (!FDataWriter->IsBatchMode())
-        return;
+    // Also after Stop: the rows the writer holds back were read and belong to the run.
+    const int32_t LostBefore = FStatus.FErrors + FUnwritten;
+    std::string Fatal;
     try {
-        FDataWriter->FlushBatch();
+        FDataWriter->Flush();
     } catch (const std::exception& E) {
-        WriteError(E.what());
+        if (WriteError(E.what()))
+            Fatal = E.what();
     }
-    // Also after a failed flush, so that the rejected batch leaves the converted count.
-    DoAfterConvertSome(true);
+    // Also after a failed flush, so that the rejected rows leave the converted count.
+    FStatus.FConverted = std::max(0, FStatus.FConverted - (FStatus.FErrors + FUnwritten - LostBefore));
+    FStatus.FireProgress();
+    if (!Fatal.empty())
+        throw EQuillError(Fatal);
+    ErrorAllowanceExceeded();
 }
 
 void TGridDataConverter::EndConvert()
@@ -220,7 +228,11 @@ void TGridDataConverter::ConvertOneRecord()
             TLog::Logger().Debug("TGridDataConverter.ConvertOneRecord DataWriter.Write " + PositionText() + ": " + E.what());
         else if (FStatus.FErrors == MaxDebugWriteErrors)
             TLog::Logger().Debug("TGridDataConverter.ConvertOneRecord DataWriter.Write Error Count>20");
-        WriteError(E.what());
+        if (WriteError(E.what())) {
+            // The counts stand as the run leaves them: what is in the destination is converted.
+            DoAfterConvertSome(false);
+            throw EQuillError(E.what());
+        }
     }
 }
 
@@ -245,17 +257,24 @@ void TGridDataConverter::SetValueError(int32_t Index, const std::string& Value, 
                 Message);
 }
 
-void TGridDataConverter::WriteError(const std::string& Message)
+bool TGridDataConverter::WriteError(const std::string& Message)
 {
-    if (FDataWriter->IsBatchMode()) {
-        FStatus.FErrors += FDataWriter->GetBatchErrorCount();
-        std::string Text;
-        FDataWriter->GetBatchBadRecords(Text);
-        FBadFileCreator->AppendText(Text);
-        FDataWriter->GetBatchErrorText(Text);
-        RecordError(Text, Message);
-        return;
+    const TRefusedRows Refused = FDataWriter->Refused();
+    FUnwritten += Refused.Unwritten;
+    if (!Refused.CurrentRecord) {
+        FStatus.FErrors += Refused.Count;
+        FBadFileCreator->AppendText(Refused.BadRecords);
+        RecordError(Refused.ErrorText, Message);
+    } else {
+        WriteRecordError(Message);
     }
+    if (Refused.Unwritten > 0)
+        TLog::Logger().Info("Rows not written: " + std::to_string(Refused.Unwritten));
+    return Refused.Fatal;
+}
+
+void TGridDataConverter::WriteRecordError(const std::string& Message)
+{
     ++FStatus.FErrors;
     std::string Text = "Write Data Error, at: " + PositionText() + "\n";
     std::string Value;
@@ -276,6 +295,7 @@ void TGridDataConverter::RecordError(const std::string& Text, const std::string&
 {
     FStatus.FErrorText = Text + "\n" + Message;
     FStatus.FireError();
+    FDataWriter->SetRefusalsToAllow(ErrorsLeft());
     if (FLoggedErrors < MaxLoggedRecordErrors) {
         TLog::Logger().Error(Message);
         ++FLoggedErrors;

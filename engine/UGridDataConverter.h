@@ -49,7 +49,11 @@ protected:
 
     void ReadError(const std::string& Message);
     void SetValueError(int32_t Index, const std::string& Value, const std::string& Message);
-    void WriteError(const std::string& Message);
+    // A failed Write or Flush: counts and reports what the writer refused. True when the writer
+    // cannot go on: the caller then fails the item.
+    bool WriteError(const std::string& Message);
+    // The record just written was refused: described from the source, written to the bad file.
+    void WriteRecordError(const std::string& Message);
     void RecordError(const std::string& Text, const std::string& Message);
     // A failure outside a record: the status's error text names the record index.
     void ReportFailure(const std::string& Message);

@@ -31,6 +31,8 @@ void TIterativeConverter::StartConvert()
 {
     FStopped = false;
     FLoggedErrors = 0;
+    FUnwritten = 0;
+    FAllowanceReported = false;
     CalcTotalRows();
     FStatus.Start();
     FLastIdleTick = TConvertStatus::NowTick();
@@ -64,18 +66,34 @@ bool TIterativeConverter::ShouldStop()
 {
     if (FStopped)
         return true;
-    if (FErrorsToAllow > 0 && FStatus.FErrors > FErrorsToAllow) {
+    if (ErrorAllowanceExceeded())
+        return true;
+    return !IsTotalUnknown() && GetRecNo() > FStatus.FTotal;
+}
+
+bool TIterativeConverter::ErrorAllowanceExceeded()
+{
+    if (FErrorsToAllow <= 0 || FStatus.FErrors <= FErrorsToAllow)
+        return false;
+    if (!FAllowanceReported) {
+        FAllowanceReported = true;
         FStatus.FMessage = "Maxinum error count (" + std::to_string(FErrorsToAllow) + ") exceeded. ";
         TLog::Logger().Info(FStatus.FMessage);
         FStatus.FireMessage();
-        return true;
     }
-    return !IsTotalUnknown() && GetRecNo() > FStatus.FTotal;
+    return true;
+}
+
+int32_t TIterativeConverter::ErrorsLeft() const
+{
+    if (FErrorsToAllow <= 0)
+        return -1;
+    return std::max(0, FErrorsToAllow - FStatus.FErrors);
 }
 
 void TIterativeConverter::DoAfterConvertSome(bool AfterLast)
 {
-    FStatus.FConverted = std::max(0, GetRecNo() - FStatus.FErrors - (AfterLast ? 1 : 0));
+    FStatus.FConverted = std::max(0, GetRecNo() - FStatus.FErrors - FUnwritten - (AfterLast ? 1 : 0));
     FStatus.FireProgress();
     CallIdle();
 }

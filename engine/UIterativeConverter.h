@@ -1,7 +1,8 @@
 #pragma once
 // The skeleton of a record loop: set up, move record after record while nothing asks to stop,
 // tidy up. Counts go to the owned TConvertStatus; a positive error allowance ends the loop once
-// the failed records exceed it; Stop ends it before the next record.
+// the failed records exceed it (zero or a negative allowance sets no limit); Stop ends it before
+// the next record.
 //
 // The loop runs on the calling thread. A window keeps itself responsive through the idle
 // callback, which the loop calls between records at most once per idle interval (so a fast
@@ -62,8 +63,12 @@ protected:
 
     void Loop();
     bool ShouldStop();
-    // Converted := record number - errors (one less after the last record), progress event,
-    // then the idle callback when its interval has passed.
+    // Whether the failed records exceed a positive allowance; says so once per run.
+    bool ErrorAllowanceExceeded();
+    // What is left of a positive allowance before the failure that passes it; -1 for no limit.
+    int32_t ErrorsLeft() const;
+    // Converted := record number - errors - unwritten rows (one less after the last record),
+    // progress event, then the idle callback when its interval has passed.
     void DoAfterConvertSome(bool AfterLast);
     void CallIdle();
 
@@ -71,6 +76,10 @@ protected:
     int32_t FErrorsToAllow = 0;  // 0 or less: no limit
     TConvertStatus FStatus;
     int32_t FLoggedErrors = 0;
+    // Rows read and handed on but neither stored nor counted as failed: the run stopped before
+    // the destination reached them.
+    int32_t FUnwritten = 0;
+    bool FAllowanceReported = false;
     int32_t FLoopCount = 0;
     std::string FStep;
 

@@ -207,6 +207,24 @@ bool IsDateQualifiedFormat(const std::string& Format)
     return Format != "yyyymm" && Format != "yymmdd";
 }
 
+std::string DateFormatOfEveryValue(TDateFormatParser& Parser, const TSampleRows& Rows, int Column)
+{
+    static const std::string None = "CANNOT DETECT";
+    if (!ColumnInSample(Rows, Column))
+        return None;
+    const auto c = static_cast<std::size_t>(Column);
+    std::string Common;
+    for (const auto& Row : Rows) {
+        if (c >= Row.size() || Row[c].empty())
+            continue;
+        const std::string Format = Parser.DetectFormat(Row[c]);
+        if (!IsDateQualifiedFormat(Format) || (!Common.empty() && Format != Common))
+            return None;
+        Common = Format;
+    }
+    return Common.empty() ? None : Common;
+}
+
 } // namespace SampleColumn
 
 TTableStruct::TTableStruct()
@@ -312,7 +330,7 @@ void TTableStruct::ReadSourceSampleForFieldTypes(const TSampleRows& SampleRows)
             FFieldTypes[Name] = ftMemo;
             continue;
         }
-        const std::string Format = FDateFormatParser->DetectColumnFormat(SampleRows, Column);
+        const std::string Format = SampleColumn::DateFormatOfEveryValue(*FDateFormatParser, SampleRows, Column);
         if (SampleColumn::IsDateQualifiedFormat(Format)) {
             // Decided on the detector's own name: a database parser's model spells the fraction
             // differently ("FF3"), and "ss.f" holds a single f.
@@ -337,7 +355,7 @@ void TTableStruct::ReadSourceSampleForToFile(const TSampleRows& SampleRows)
         const int Column = IndexOfColumn(Name);
         if (static_cast<std::size_t>(Column) >= Count)
             throw EQuillError(ColumnCountError("ReadSourceSampleForToFile", Name, Column, Count));
-        const std::string Format = FDateFormatParser->DetectColumnFormat(SampleRows, Column);
+        const std::string Format = SampleColumn::DateFormatOfEveryValue(*FDateFormatParser, SampleRows, Column);
         if (SampleColumn::IsDateQualifiedFormat(Format)) {
             FDateFormats.SetValue(Name, FDateFormatParser->TranslateFormat(Format));
             continue;

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/UDataWriter.h"  // TTableStruct's forward declaration and TSampleRows
 #include "platform/UNameValueList.h"
 #include "tables/UFieldType.h"
+#include "tables/USampleRows.h"
 
 namespace quill {
 
@@ -32,6 +32,10 @@ bool IsNumericColumn(const TSampleRows& Rows, int Column);
 // Whether a detected date format names a real date column: not "Cannot Detect", no spreadsheet
 // serial number, and not the six-digit "yyyymm"/"yymmdd" that are better read as numbers.
 bool IsDateQualifiedFormat(const std::string& Format);
+// The date format every non-empty value of the column is written in, when they all share one
+// date-qualified format; else "CANNOT DETECT". A column of mixed layouts is no date column: its
+// values would be re-dated into one layout or refused.
+std::string DateFormatOfEveryValue(TDateFormatParser& Parser, const TSampleRows& Rows, int Column);
 } // namespace SampleColumn
 
 class TTableStruct {

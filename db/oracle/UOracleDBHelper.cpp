@@ -10,9 +10,7 @@ namespace quill {
 
 std::string TOracleDBHelper::QuoteName(const std::string& Name) const
 {
-    if (Name.find('"') != std::string::npos)
-        return Name;
-    return "\"" + Name + "\"";
+    return QuoteIdentifier(Name);
 }
 
 void TOracleDBHelper::GetMergeSQL(const std::string& Schema, const std::string& Table, std::string& SQL,

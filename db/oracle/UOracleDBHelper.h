@@ -7,7 +7,6 @@ namespace quill {
 
 class TOracleDBHelper : public TDBHelper {
 public:
-    // A name that holds a double quote is taken as already quoted and left alone.
     std::string QuoteName(const std::string& Name) const override;
     // MERGE INTO t USING dual ON (key=value) WHEN MATCHED ... WHEN NOT MATCHED ...; with only
     // the key column there is nothing to update and the WHEN MATCHED branch is left out.
@@ -18,6 +17,8 @@ public:
     bool NeedStringToDateFunction() const override { return true; }
     std::string GetStringToDateFunction(TFieldType FieldType) const override;
     std::string GetTestSQL() const override { return "select sysdate from dual"; }
+    // SQL*Plus would take "&name" in a text for a substitution variable.
+    std::string GetScriptPrologue() const override { return "SET DEFINE OFF\n"; }
     // "select * from T" -> "select * from T where ROWNUM <= n"; a statement that already holds
     // "where" is wrapped as a subquery, since appending to its condition could change its meaning.
     std::string AddRowLimit(const std::string& SQL, int Count) const override;

@@ -6,7 +6,7 @@
 
 namespace quill {
 
-std::string TOracleWriter::ChooseWriteType()
+TWriteType TOracleWriter::ChooseWriteType()
 {
     return ArrayOrRowWriteType();
 }

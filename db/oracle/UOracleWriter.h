@@ -7,7 +7,7 @@ namespace quill {
 
 class TOracleWriter : public TUniDBWriter {
 public:
-    std::string ChooseWriteType() override;
+    TWriteType ChooseWriteType() override;
     void CheckBeforeWork() override;
     std::string ClassName() const override { return "TOracleWriter"; }
 };

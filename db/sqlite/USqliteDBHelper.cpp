@@ -6,9 +6,7 @@ namespace quill {
 
 std::string TSqliteDBHelper::QuoteName(const std::string& Name) const
 {
-    if (Name.size() >= 2 && Name.front() == '"' && Name.back() == '"')
-        return Name;
-    return "\"" + StringReplaceAll(Name, "\"", "\"\"") + "\"";
+    return QuoteIdentifier(Name);
 }
 
 void TSqliteDBHelper::GetMergeSQL(const std::string& Schema, const std::string& Table, std::string& SQL,

@@ -8,7 +8,6 @@ namespace quill {
 
 class TSqliteDBHelper : public TDBHelper {
 public:
-    // "name" with inner quotes doubled; a name already enclosed in double quotes is kept.
     std::string QuoteName(const std::string& Name) const override;
     // Two statements separated by ";\n": an UPDATE of the row with the key's value, then an
     // INSERT ... SELECT ... WHERE NOT EXISTS of the same key. Unlike INSERT ... ON CONFLICT this

@@ -23,12 +23,26 @@ TEST(DBHelper, QuoteNameByKind)
         {"Sales", "\"Sales\"", "\"Sales\""},
         {"SALES", "\"SALES\"", "\"SALES\""},
         {"\"Sales\"", "\"Sales\"", "\"Sales\""},        // already quoted
-        {"a\"b", "a\"b", "\"a\"\"b\""},                  // Sqlite doubles an inner quote
+        {"\"a\"\"b\"", "\"a\"\"b\"", "\"a\"\"b\""},  // one quoted identifier with a doubled quote
+        {"a\"b", "\"a\"\"b\"", "\"a\"\"b\""},          // an inner quote is doubled
         {"Order Date", "\"Order Date\"", "\"Order Date\""},
+        // Begins and ends with a quote but is not one identifier: the column list must not
+        // become a comment.
+        {"\"\"T\" --\"", "\"\"\"\"\"T\"\" --\"\"\"", "\"\"\"\"\"T\"\" --\"\"\""},
+        {"\"a\".\"b\"", "\"\"\"a\"\".\"\"b\"\"\"", "\"\"\"a\"\".\"\"b\"\"\""},
+        {"\"\"", "\"\"\"\"\"\"", "\"\"\"\"\"\""},    // an empty quoted name is no identifier
+        {"\"", "\"\"\"\"", "\"\"\"\""},
     };
+    // The base helper (a kind without its own quoting) quotes the same way.
+    struct TBaseHelper : TDBHelper {
+        void GetMergeSQL(const std::string&, const std::string&, std::string&, const std::vector<std::string>&,
+                         const std::vector<std::string>&, const std::string&) const override {}
+        bool NeedStringToDateFunction() const override { return false; }
+    } Base;
     for (const auto& C : Cases) {
         EXPECT_EQ(Ora.QuoteName(C.Name), C.Oracle) << C.Name;
         EXPECT_EQ(Lite.QuoteName(C.Name), C.Sqlite) << C.Name;
+        EXPECT_EQ(Base.QuoteName(C.Name), C.Sqlite) << C.Name;
     }
     EXPECT_EQ(Ora.QuoteString("O'Brien's"), "O''Brien''s");
 }

@@ -208,11 +208,14 @@ TEST(SqlCreator, Literals)
         const char* Literal;
     } Cases[] = {
         {0, "O'Brien", "'O''Brien'"},
-        {0, "Tom'&Jerry", "'Tom&Jerry'"},
+        {0, "Tom'&Jerry", "'Tom''&Jerry'"},   // kept exactly: no ampersand is taken out
+        {0, "it'&s", "'it''&s'"},
         {0, "A&B", "'A&B'"},
-        {0, "", "''"},
-        {0, "null", "null"},
-        {0, "(NONE)", "null"},
+        {0, "", "null"},                      // as the database path stores it
+        {0, "null", "'null'"},                // a text "null" is data
+        {0, "(null)", "'(null)'"},
+        {0, "(NONE)", "null"},                // the column's own NULL text
+        {0, " ", "' '"},
         {0, "two\nlines", "'two\nlines'"},
         {1, "(12)", "12"},
         {1, "N/A", "null"},

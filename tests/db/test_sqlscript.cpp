@@ -48,6 +48,11 @@ TEST(SqlScript, SplitsStatements)
         {"CR LF lines", "a;\r\nb;\r\n/\r\nc\r\n/\r\n", {{"a", 1}, {"b", 2}, {"c", 4}}},
         {"division is no slash line", "select 4\n/ 2 from dual;", {{"select 4\n/ 2 from dual", 1}}},
         {"empty", " \n -- nothing\n ; ; \n/\n", {}},
+        // Client settings end at their line and are no statements; SQL's own SET statements are.
+        {"client settings", "SET DEFINE OFF\nset echo on;\ninsert into t values ('&x');\nSET TRANSACTION READ ONLY;\n"
+                            "set role none;\nset\ndefine = 1;",
+         {{"insert into t values ('&x')", 3}, {"SET TRANSACTION READ ONLY", 4}, {"set role none", 5},
+          {"set\ndefine = 1", 6}}},
     };
     for (const auto& C : Cases) {
         const auto Statements = SplitSqlScript(C.Script);

@@ -1,16 +1,22 @@
 // SQL script output: file layout, load types, encodings, the ".bak" copy, and Sqlite scripts
 // run for real.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 #include "db/UDBKinds.h"
 #include "db/USqlScript.h"
 #include "db/USqlWriter.h"
 #include "db/sqlite/USqliteTableCreator.h"
+#include "engine/UConvertItem.h"
+#include "engine/UGridDataConverter.h"
 #include "platform/UQuillError.h"
 #include "platform/USqlite.h"
 #include "tables/UTableStruct.h"
+#include "tests/engine/test_loop_fixtures.h"
 #include "tests/support/UTestSupport.h"
 
 namespace quill {
@@ -59,30 +65,34 @@ TEST(SqlWriter, ReplaceScriptStartsWithDelete)
     ASSERT_TRUE(S.Writer.NeedReadSourceSample());
     S.Writer.ReadSourceSample({{"Ann", "3"}, {"Bob", "4"}});
     S.Run({{"O'Brien", "(12)"}, {"Tom'&Jerry", "N/A"}});
+    // SQL*Plus must not take "&Jerry" for a substitution variable: the value is kept as it came.
     EXPECT_EQ(ReadFileBytes(S.FileName),
+              "SET DEFINE OFF\n"
               "delete from \"SALES\".\"ORDERS\";\n"
               "insert into \"SALES\".\"ORDERS\" (\"NAME\",\"QTY\") \n  values ('O''Brien',12) ;\n"
-              "insert into \"SALES\".\"ORDERS\" (\"NAME\",\"QTY\") \n  values ('Tom&Jerry',null) ;\n");
+              "insert into \"SALES\".\"ORDERS\" (\"NAME\",\"QTY\") \n  values ('Tom''&Jerry',null) ;\n");
 }
 
 TEST(SqlWriter, UpdateAndUpsertScripts)
 {
     TScript U({"ID", "NAME"}, "Update", "ID");
     U.Run({{"1", "a"}});
-    EXPECT_EQ(ReadFileBytes(U.FileName), "update \"SALES\".\"ORDERS\" set \"NAME\"='a'\nwhere \"ID\"='1' ;\n");
+    EXPECT_EQ(ReadFileBytes(U.FileName), "SET DEFINE OFF\nupdate \"SALES\".\"ORDERS\" set \"NAME\"='a'\nwhere \"ID\"='1' ;\n");
 
     TScript M({"ID", "NAME"}, "Upsert", "ID");
     M.Run({{"1", "a"}});
-    EXPECT_EQ(ReadFileBytes(M.FileName), "MERGE INTO \"SALES\".\"ORDERS\" USING dual ON (\"ID\"='1')\n"
+    EXPECT_EQ(ReadFileBytes(M.FileName), "SET DEFINE OFF\nMERGE INTO \"SALES\".\"ORDERS\" USING dual ON (\"ID\"='1')\n"
                                          "WHEN MATCHED THEN UPDATE SET \"NAME\"='a'\n"
                                          "WHEN NOT MATCHED THEN INSERT (\"ID\",\"NAME\")\nVALUES ('1','a');\n");
 }
 
-TEST(SqlWriter, MissingValuesAreEmptyNotParameters)
+TEST(SqlWriter, MissingValuesAreNullNotParameters)
 {
+    // An empty text is NULL, as the database path stores it.
     TScript S({"A", "B"}, "Append");
     S.Run({{"x"}});
-    EXPECT_EQ(ReadFileBytes(S.FileName), "insert into \"SALES\".\"ORDERS\" (\"A\",\"B\") \n  values ('x','') ;\n");
+    EXPECT_EQ(ReadFileBytes(S.FileName),
+              "SET DEFINE OFF\ninsert into \"SALES\".\"ORDERS\" (\"A\",\"B\") \n  values ('x',null) ;\n");
 }
 
 TEST(SqlWriter, KeepsTheOldFileAndWritesTheEncoding)
@@ -95,7 +105,7 @@ TEST(SqlWriter, KeepsTheOldFileAndWritesTheEncoding)
     EXPECT_EQ(ReadFileBytes(S.FileName + ".bak"), First);
     const std::string Bytes = ReadFileBytes(S.FileName);
     ASSERT_GE(Bytes.size(), 4u);
-    EXPECT_EQ(Bytes.substr(0, 4), std::string("\xFF\xFE" "i\0", 4));
+    EXPECT_EQ(Bytes.substr(0, 4), std::string("\xFF\xFE" "S\0", 4));
     EXPECT_NE(Bytes.find(std::string("'\0\xE4\0'\0", 6)), std::string::npos);
 }
 
@@ -122,7 +132,7 @@ TEST(SqlWriter, BadNumberFailsOnlyItsRecord)
     S.Writer.SetValue(0, "5");
     S.Writer.Write();
     S.Writer.AfterWork();
-    EXPECT_EQ(ReadFileBytes(S.FileName), "insert into \"SALES\".\"ORDERS\" (\"N\") \n  values (5) ;\n");
+    EXPECT_EQ(ReadFileBytes(S.FileName), "SET DEFINE OFF\ninsert into \"SALES\".\"ORDERS\" (\"N\") \n  values (5) ;\n");
 }
 
 // Runs a script statement by statement, as the command line's script run does.
@@ -172,6 +182,90 @@ TEST(SqlWriter, SqliteScriptsRunForReal)
         {"4", "", "", ""},
     };
     EXPECT_EQ(Db.QueryRows("select ID, NAME, QTY, DAY from ORDERS order by ID"), Expected);
+}
+
+// A disk that takes Room more bytes, then reports it is full.
+class TFillingSqlWriter : public TSqlWriter {
+public:
+    int64_t Room = 0;
+
+protected:
+    ssize_t WriteBytes(int Handle, const char* Data, std::size_t Size) override
+    {
+        if (Room <= 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+        const std::size_t N = std::min<std::size_t>(Size, static_cast<std::size_t>(Room));
+        Room -= static_cast<int64_t>(N);
+        return TSqlWriter::WriteBytes(Handle, Data, N);
+    }
+};
+
+class TReadyItem : public TConvertItem {
+public:
+    TReadyItem(TDataReader& Reader, TDataWriter& Writer) : FReader(Reader), FWriter(Writer) {}
+    void Prepare() override
+    {
+        FDataReader = &FReader;
+        FDataWriter = &FWriter;
+    }
+    int32_t GetErrorsToAllow() override { return 0; }
+
+private:
+    TDataReader& FReader;
+    TDataWriter& FWriter;
+};
+
+TEST(SqlWriter, FullDiskStopsTheRunWithEveryRowInTheScriptOrCounted)
+{
+    struct TCase {
+        const char* Name;
+        int Rows;
+        int64_t Room;
+    } Cases[] = {
+        {"while writing", 5000, 150000},  // fails with a block in the middle of the run
+        {"at the final flush", 1500, 70000},  // one block written, the last, partial one fails
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TTempDir Dir;
+        std::vector<std::vector<std::string>> Rows;
+        for (int i = 1; i <= C.Rows; ++i)
+            Rows.push_back({std::to_string(i), "name " + std::to_string(i)});
+        looptest::TMemRowsReader Reader({"ID", "NAME"}, Rows, Dir.File("src_bad.txt"));
+        TTableStruct Struct;
+        Struct.SetDBType("Sqlite");
+        Struct.SetTableName("T");
+        Struct.SetColumns({"ID", "NAME"});
+        Struct.SetLoadType("Append");
+        TFillingSqlWriter Writer;
+        Writer.Room = C.Room;
+        Writer.SetDestStruct(Struct);
+        Writer.SetFileName(Dir.File("out.sql"));
+        TReadyItem Item(Reader, Writer);
+        TGridDataConverter Converter;
+        Converter.SetItem(&Item);
+        try {
+            Converter.Execute();
+            ADD_FAILURE() << "the run went on";
+        } catch (const EQuillError& E) {
+            EXPECT_THAT(std::string(E.what()), ::testing::HasSubstr("Can not write file: " + Writer.FileName() +
+                                                                    " (No space left on device)"));
+        }
+        Writer.AfterWork();
+        const std::string Script = ReadFileBytes(Writer.FileName());
+        ASSERT_FALSE(Script.empty());
+        EXPECT_EQ(Script.substr(Script.size() - 2), ";\n");  // no half statement
+        const auto Statements = SplitSqlScript(Script);
+        for (std::size_t i = 0; i < Statements.size(); ++i)
+            ASSERT_EQ(Statements[i].Text, "insert into \"T\" (\"ID\",\"NAME\") \n  values ('" + std::to_string(i + 1) +
+                                              "','name " + std::to_string(i + 1) + "')")
+                << i;
+        // What is not in the script is counted: converted = the statements written.
+        EXPECT_EQ(Converter.Status().FConverted, static_cast<int32_t>(Statements.size()));
+        EXPECT_LT(Statements.size(), static_cast<std::size_t>(C.Rows));
+    }
 }
 
 } // namespace

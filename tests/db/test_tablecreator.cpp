@@ -4,11 +4,16 @@
 #include <regex>
 
 #include "db/UDBKinds.h"
+#include "db/UDBObjectFactory.h"
+#include "db/UDestTableCreator.h"
 #include "db/oracle/UOracleTableCreator.h"
 #include "db/sqlite/USqliteTableCreator.h"
 #include "platform/UQuillError.h"
 #include "platform/USqlite.h"
+#include "rdf/URdfSourceOptions.h"
 #include "tables/UDelphiFieldTypeMap.h"
+#include "tables/UTableStruct.h"
+#include "tests/support/UTestSupport.h"
 
 namespace quill {
 namespace {
@@ -254,6 +259,29 @@ TEST(TableCreator, CreateByKindAndSqliteTypeMap)
         EXPECT_EQ(Map.GetDBType(C.Type), C.Column) << FieldTypeName(C.Type);
     ASSERT_TRUE(Map.SelectDBKind("Oracle"));
     EXPECT_EQ(Map.GetDBType(ftDateTime), "date");
+}
+
+TEST(DestTableCreator, TripleObjectColumnIsLargeTextWhateverTheSample)
+{
+    // Ten integer objects first: typed from the sample, the column would refuse the later "text".
+    test::TTempDir Dir;
+    std::string Triples;
+    for (int i = 1; i <= 10; ++i)
+        Triples += "<http://x/s" + std::to_string(i) + "> <http://x/p> \"" + std::to_string(i) + "\" <http://x/g> .\n";
+    Triples += "<http://x/s11> <http://x/p> \"text\" <http://x/g> .\n";
+    test::WriteFileBytes(Dir.File("in.nq"), Triples);
+
+    auto Factory = CreateDBObjectFactory("Sqlite");
+    TRdfSourceOptions Source;
+    Source.SetSourceFile(Dir.File("in.nq"));
+    Source.FDataMode = "S-P-O";
+    TDestTableCreator Creator(*Factory);
+    Creator.SetSourceOptions(&Source);
+    Creator.ProposeTable();
+    const auto Info = Creator.GetProposedTableInfo();
+    EXPECT_EQ(Info->FieldTypes.Value("object"), "TEXT");
+    EXPECT_EQ(Info->FieldTypes.Value("graph_name"), "TEXT");
+    EXPECT_EQ(Source.TableStruct().GetFieldType("object"), ftMemo);
 }
 
 } // namespace

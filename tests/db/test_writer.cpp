@@ -28,10 +28,10 @@ protected:
     {
         Writer.SetConnection(&D.Conn);
     }
-    TRunResult Run(const std::vector<TRow>& Rows)
+    TRunResult Run(const std::vector<TRow>& Rows, int Refusals = -1)
     {
         Writer.SetTableStruct(D.Struct);
-        return RunWriter(Writer, Rows);
+        return RunWriter(Writer, Rows, Refusals);
     }
 
     TSqliteDest D;
@@ -101,8 +101,7 @@ TEST_F(WriterTest, ChoosesTheStrategyByLoadTypeAndBinaryColumns)
         D.Bind(C.Table, C.LoadType, "ID");
         Writer.SetTableStruct(D.Struct);
         Writer.BeforeWork();
-        EXPECT_EQ(Writer.WriteType(), C.Expected) << C.Table << " " << C.LoadType;
-        EXPECT_EQ(Writer.IsBatchMode(), std::string(C.Expected) == "batch_operate");
+        EXPECT_STREQ(WriteTypeName(Writer.WriteType()), C.Expected) << C.Table << " " << C.LoadType;
         Writer.AfterWork();
     }
 }
@@ -243,10 +242,10 @@ TEST_F(WriterTest, FailingRowsAreReportedPerBatchAndEveryOtherRowIsStoredOnce)
     EXPECT_EQ(R.Failures[2].Message, Index(Last));
     EXPECT_EQ(R.FailedRows(), 3);
 
-    EXPECT_EQ(R.Failures[0].BadRecords, "\"3\",\"\"");
-    EXPECT_THAT(R.Failures[0].ErrorText, HasSubstr("At: 3, "));
-    EXPECT_THAT(R.Failures[0].ErrorText, HasSubstr("NOT NULL"));
-    EXPECT_THAT(R.Failures[0].ErrorText, HasSubstr("insert into \"T\" (\"ID\",\"NAME\") \n  values (3,'')"));
+    EXPECT_EQ(R.Failures[0].Refused.BadRecords, "\"3\",\"\"");
+    EXPECT_THAT(R.Failures[0].Refused.ErrorText, HasSubstr("At: 3, "));
+    EXPECT_THAT(R.Failures[0].Refused.ErrorText, HasSubstr("NOT NULL"));
+    EXPECT_THAT(R.Failures[0].Refused.ErrorText, HasSubstr("insert into \"T\" (\"ID\",\"NAME\") \n  values (3,null)"));
 
     const std::string Stored = std::to_string(Batch * 5 / 2 - 3);
     EXPECT_EQ(D.Value("select count(*) || '/' || count(distinct ID) from T"), Stored + "/" + Stored);
@@ -280,15 +279,94 @@ TEST_F(WriterTest, ErrorListStopsAfterFiftyEntries)
         Rows[static_cast<std::size_t>(i)][1] = "";
     const auto R = Run(Rows);
     ASSERT_EQ(R.Failures.size(), 1u);
-    EXPECT_EQ(R.Failures[0].Count, 60);
-    const std::string& Text = R.Failures[0].ErrorText;
+    EXPECT_EQ(R.Failures[0].Refused.Count, 60);
+    const std::string& Text = R.Failures[0].Refused.ErrorText;
     EXPECT_THAT(Text, HasSubstr("At: 50, "));
     EXPECT_THAT(Text, ::testing::Not(HasSubstr("At: 51, ")));
     EXPECT_THAT(Text, ::testing::EndsWith("Write Error Count>50\n"));
     EXPECT_EQ(Text.find("Write Error Count>50"), Text.rfind("Write Error Count>50"));
     // Every refused row is a bad record all the same.
-    EXPECT_EQ(std::count(R.Failures[0].BadRecords.begin(), R.Failures[0].BadRecords.end(), '\n'), 59);
+    EXPECT_EQ(std::count(R.Failures[0].Refused.BadRecords.begin(), R.Failures[0].Refused.BadRecords.end(), '\n'), 59);
     EXPECT_EQ(D.Value("select count(*) from T"), "10");
+}
+
+TEST_F(WriterTest, NoRowAfterTheRefusalThatPassesTheAllowanceIsStored)
+{
+    D.Exec("create table T (ID integer primary key, NAME varchar(20) not null)");
+    D.Bind("T", "Append");
+    // One refusal allowed: 30 rows with 5 NOT NULL violations, all in one batch.
+    auto Rows = NumberedRows(30);
+    for (int Bad : {3, 7, 12, 20, 25})
+        Rows[static_cast<std::size_t>(Bad - 1)][1] = "";
+    const auto R = Run(Rows, 1);
+    ASSERT_EQ(R.Failures.size(), 1u);
+    EXPECT_EQ(R.Failures[0].Message, "Write error at index:  3 7");
+    EXPECT_EQ(R.FailedRows(), 2);
+    EXPECT_EQ(R.UnwrittenRows(), 23);
+    EXPECT_EQ(R.Failures[0].Refused.BadRecords, "\"3\",\"\"\r\n\"7\",\"\"");
+    EXPECT_EQ(D.Value("select group_concat(ID, ' ') from (select ID from T order by ID)"), "1 2 4 5 6");
+    EXPECT_FALSE(D.Conn.InTransaction());
+
+    // Appending again into the same keys (1 2 4 5 6 are there): three refusals allowed, the
+    // fourth (row 5) passes; row 3 before it is stored, nothing after it.
+    auto Again = NumberedRows(40);
+    const auto R2 = Run(Again, 3);
+    EXPECT_EQ(R2.Failures[0].Message, "Write error at index:  1 2 4 5");
+    EXPECT_EQ(R2.UnwrittenRows(), 35);
+    EXPECT_EQ(D.Value("select group_concat(ID, ' ') from (select ID from T order by ID)"), "1 2 3 4 5 6");
+
+    // Without a limit every good row is stored, whatever was refused.
+    const auto R3 = Run(Again);
+    EXPECT_EQ(R3.FailedRows(), 6);
+    EXPECT_EQ(R3.UnwrittenRows(), 0);
+    EXPECT_EQ(D.Value("select count(*) from T"), "40");
+}
+
+TEST_F(WriterTest, KeyWithoutIndexGetsOneForTheRunOnly)
+{
+    const std::string Indexes = "select count(*) from sqlite_master where type = 'index'";
+    for (const char* LoadType : {"Upsert", "Update"}) {
+        SCOPED_TRACE(LoadType);
+        D.Exec("drop table if exists T");
+        D.Exec("create table T (ID integer, NAME varchar(20))");
+        D.Exec("insert into T values (1, 'a'), (2, 'b')");
+        D.Bind("T", LoadType, "ID");
+        Writer.SetTableStruct(D.Struct);
+        EXPECT_FALSE(Writer.KeyHasIndex());
+
+        // While the run goes on, the key has an index; afterwards it is gone.
+        Writer.BeforeWork();
+        EXPECT_EQ(Writer.RunIndex(), "quill_run_key_T");
+        EXPECT_TRUE(Writer.KeyHasIndex());
+        for (const auto& Row : std::vector<TRow>{{"2", "new2"}, {"3", "new3"}}) {
+            Writer.BeginRecord();
+            for (std::size_t i = 0; i < Row.size(); ++i)
+                Writer.SetValue(static_cast<int32_t>(i), Row[i]);
+            Writer.Write();
+        }
+        Writer.Flush();
+        Writer.AfterWork();
+        EXPECT_EQ(D.Value(Indexes), "0");
+        EXPECT_EQ(D.Value("select group_concat(ID || NAME, ' ') from (select * from T order by ID)"),
+                  std::string(LoadType) == "Upsert" ? "1a 2new2 3new3" : "1a 2new2");
+    }
+
+    // A run that ends without AfterWork (it failed) leaves no index behind either.
+    {
+        TSqliteWriter Failing;
+        Failing.SetConnection(&D.Conn);
+        Failing.SetTableStruct(D.Struct);
+        Failing.BeforeWork();
+        EXPECT_EQ(D.Value(Indexes), "1");
+    }
+    EXPECT_EQ(D.Value(Indexes), "0");
+
+    // A key that has an index already (or is the row id) gets none.
+    D.Exec("create index T_ID on T (ID)");
+    Writer.BeforeWork();
+    EXPECT_EQ(Writer.RunIndex(), "");
+    Writer.AfterWork();
+    EXPECT_EQ(D.Value(Indexes), "1");
 }
 
 TEST_F(WriterTest, RunWithoutRowsExecutesNothing)
@@ -334,9 +412,10 @@ TEST_P(ValueTest, ConvertsValuesTheSameWayInBothStrategies)
     ASSERT_TRUE(R.SetValueErrors.empty()) << R.SetValueErrors[0];
     const auto Rows = D.Query("select N, typeof(N), F, D, S, B from T order by ID");
     ASSERT_EQ(Rows.size(), 4u);
-    EXPECT_THAT(Rows[0], ElementsAre("12", "integer", "1234.0", "<null>", "<null>", "1"));
+    // "null" in a text is data; only the column's NULL text ("NA") is NULL.
+    EXPECT_THAT(Rows[0], ElementsAre("12", "integer", "1234.0", "<null>", "null", "1"));
     // Beyond 2^53 a double would change the last digit.
-    EXPECT_THAT(Rows[1], ElementsAre("9007199254740993", "integer", "2.5", "2020-03-04", "<null>", "0"));
+    EXPECT_THAT(Rows[1], ElementsAre("9007199254740993", "integer", "2.5", "2020-03-04", "(null)", "0"));
     EXPECT_THAT(Rows[2], ElementsAre("<null>", "null", "<null>", "<null>", "<null>", "0"));
     // A number beyond 64 bits is left to the database; a long text is stored whole (Sqlite does
     // not enforce the declared length).
@@ -372,7 +451,7 @@ TEST_P(ValueTest, NullInALaterBatchReplacesAnEarlierValue)
     D.Exec("create table T (ID integer primary key, NAME varchar(20))");  // Upsert looks rows up by ID
     D.Bind("T", GetParam(), "ID");
     auto Rows = NumberedRows(Batch + 5);
-    Rows[Batch + 4][1] = "null";
+    Rows[Batch + 4][1] = "";  // an empty text is stored as NULL
     const auto R = Run(Rows);
     ASSERT_TRUE(R.Failures.empty());
     EXPECT_EQ(D.Value("select coalesce(NAME, '<null>') from T where ID = " + std::to_string(Batch + 5)), "<null>");

@@ -1,6 +1,7 @@
 #pragma once
 // A Sqlite destination file for the writer tests and a small driver that calls a writer the way
 // the record loop does, collecting what the loop would report.
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,13 +16,11 @@ namespace quill::test {
 
 using TRow = std::vector<std::string>;
 
-// One failure of Write or FlushBatch as the loop sees it.
+// One failure of Write or Flush as the loop sees it.
 struct TWriteFailure {
     int AtRow = -1;  // 0-based row whose Write raised; -1 for the final flush
     std::string Message;
-    std::string BadRecords;
-    std::string ErrorText;
-    int Count = 0;  // GetBatchErrorCount (batch mode) or 1
+    TRefusedRows Refused;
 };
 
 struct TRunResult {
@@ -31,16 +30,33 @@ struct TRunResult {
     {
         int N = 0;
         for (const auto& F : Failures)
-            N += F.Count;
+            N += F.Refused.Count;
+        return N;
+    }
+    int UnwrittenRows() const
+    {
+        int N = 0;
+        for (const auto& F : Failures)
+            N += F.Refused.Unwritten;
         return N;
     }
 };
 
-inline TRunResult RunWriter(TUniDBWriter& Writer, const std::vector<TRow>& Rows)
+// Refusals: the run's error allowance as the loop hands it on (negative for none); the run
+// stops, as the loop does, once the refused rows pass it.
+inline TRunResult RunWriter(TUniDBWriter& Writer, const std::vector<TRow>& Rows, int Refusals = -1)
 {
     TRunResult Result;
+    Writer.SetRefusalsToAllow(Refusals);
     Writer.BeforeWork();
+    auto Note = [&](int AtRow, const std::string& Message) {
+        Result.Failures.push_back({AtRow, Message, Writer.Refused()});
+        if (Refusals >= 0)
+            Writer.SetRefusalsToAllow(std::max(0, Refusals - Result.FailedRows()));
+    };
     for (std::size_t r = 0; r < Rows.size(); ++r) {
+        if (Refusals >= 0 && Result.FailedRows() > Refusals)
+            break;
         Writer.BeginRecord();
         bool Ok = true;
         for (std::size_t i = 0; i < Rows[r].size() && Ok; ++i) {
@@ -56,23 +72,13 @@ inline TRunResult RunWriter(TUniDBWriter& Writer, const std::vector<TRow>& Rows)
         try {
             Writer.Write();
         } catch (const std::exception& E) {
-            TWriteFailure F{static_cast<int>(r), E.what(), "", "", 1};
-            if (Writer.IsBatchMode()) {
-                Writer.GetBatchBadRecords(F.BadRecords);
-                Writer.GetBatchErrorText(F.ErrorText);
-                F.Count = Writer.GetBatchErrorCount();
-            }
-            Result.Failures.push_back(F);
+            Note(static_cast<int>(r), E.what());
         }
     }
     try {
-        Writer.FlushBatch();
+        Writer.Flush();
     } catch (const std::exception& E) {
-        TWriteFailure F{-1, E.what(), "", "", 1};
-        Writer.GetBatchBadRecords(F.BadRecords);
-        Writer.GetBatchErrorText(F.ErrorText);
-        F.Count = Writer.GetBatchErrorCount();
-        Result.Failures.push_back(F);
+        Note(-1, E.what());
     }
     Writer.AfterWork();
     return Result;

@@ -220,14 +220,13 @@ TEST(RecordLoop, AfterWorkFailureFailsTheItemWithoutEnd)
 class TBatchWriter : public TRowsWriter {
 public:
     TBatchWriter() : TRowsWriter({"A", "B"}) {}
-    bool IsBatchMode() override { return true; }
     void Write() override
     {
         FPending.push_back(FCurrent);
         if (FPending.size() == 2)
-            FlushBatch();
+            Flush();
     }
-    void FlushBatch() override
+    void Flush() override
     {
         auto Batch = std::move(FPending);
         FPending.clear();
@@ -239,14 +238,16 @@ public:
             throw EQuillError("batch refused");
         FRows.insert(FRows.end(), Batch.begin(), Batch.end());
     }
-    int32_t GetBatchErrorCount() override { return static_cast<int32_t>(FBadLines.size()); }
-    void GetBatchBadRecords(std::string& Text) override
+    TRefusedRows Refused() override
     {
-        Text.clear();
+        TRefusedRows R;
+        R.CurrentRecord = false;
+        R.Count = static_cast<int32_t>(FBadLines.size());
         for (const auto& L : FBadLines)
-            Text += (Text.empty() ? "" : "\r\n") + L;
+            R.BadRecords += (R.BadRecords.empty() ? "" : "\r\n") + L;
+        R.ErrorText = "Batch Error";
+        return R;
     }
-    void GetBatchErrorText(std::string& Text) override { Text = "Batch Error"; }
 
     std::vector<std::vector<std::string>> FPending;
     std::vector<std::string> FBadLines;
@@ -269,6 +270,111 @@ TEST(RecordLoop, FailedFinalBatchLeavesTheConvertedCountAndGoesToTheBadFile)
     EXPECT_EQ(Converter.Status().FConverted, 2);
     EXPECT_TRUE(Events.Has("error: Batch Error\nbatch refused"));
     EXPECT_EQ(test::ReadFileBytes(Dir.File("src_bad.txt")), "\xEF\xBB\xBF\"A\",\"B\"\r\n\"bad3\",\"c\"\r\n");
+}
+
+// Holds every record until the final flush, which stores the rows before the second "bad" one
+// and refuses that one: the refusal that passes an allowance of one.
+class THoldingWriter : public TRowsWriter {
+public:
+    THoldingWriter() : TRowsWriter({"A", "B"}) {}
+    void Write() override { FPending.push_back(FCurrent); }
+    void SetRefusalsToAllow(int32_t Count) override { FAllowed.push_back(Count); }
+    void Flush() override
+    {
+        FRefused = {};
+        FRefused.CurrentRecord = false;
+        FRefused.Count = 0;
+        for (std::size_t i = 0; i < FPending.size(); ++i) {
+            if (FPending[i][0].rfind("bad", 0) != 0) {
+                FRows.push_back(FPending[i]);
+                continue;
+            }
+            ++FRefused.Count;
+            FRefused.BadRecords += (FRefused.BadRecords.empty() ? "" : "\r\n") + ("\"" + FPending[i][0] + "\"");
+            if (FRefused.Count > FAllowed.back()) {
+                FRefused.Unwritten = static_cast<int32_t>(FPending.size() - i - 1);
+                break;
+            }
+        }
+        FPending.clear();
+        if (FRefused.Count > 0)
+            throw EQuillError("rows refused");
+    }
+    TRefusedRows Refused() override { return FRefused; }
+
+    std::vector<std::vector<std::string>> FPending;
+    std::vector<int32_t> FAllowed;
+    TRefusedRows FRefused;
+};
+
+TEST(RecordLoop, RefusalPassingTheAllowanceInTheFinalFlushStopsWithTheMessage)
+{
+    test::TTempDir Dir;
+    TMemRowsReader Reader({"A", "B"},
+                          {{"r1", "a"}, {"bad2", "b"}, {"r3", "c"}, {"bad4", "d"}, {"r5", "e"}, {"r6", "f"}},
+                          Dir.File("src_bad.txt"));
+    THoldingWriter Writer;
+    TFixedItem Item(Reader, Writer, 1);
+    TGridDataConverter Converter;
+    Converter.SetItem(&Item);
+    TStatusEvents Events;
+    Events.Attach(Converter.Status());
+    Converter.Execute();
+
+    ASSERT_FALSE(Writer.FAllowed.empty());
+    EXPECT_EQ(Writer.FAllowed.front(), 1);  // the allowance is handed on before the first record
+    EXPECT_EQ(Writer.FRows.size(), 2u);     // r1 and r3: nothing after bad4
+    EXPECT_EQ(Converter.Status().FErrors, 2);
+    EXPECT_EQ(Converter.Status().FConverted, 2);  // r5 and r6 were read but not written
+    EXPECT_TRUE(Events.Has("message: Maxinum error count (1) exceeded. "));
+    EXPECT_EQ(test::ReadFileBytes(Dir.File("src_bad.txt")), "\xEF\xBB\xBF\"A\",\"B\"\r\n\"bad2\"\r\n\"bad4\"\r\n");
+}
+
+TEST(RecordLoop, ZeroOrNegativeAllowanceSetsNoLimit)
+{
+    for (const int32_t Allowance : {0, -5}) {
+        TLoopRun Run({{"bad1", "a"}, {"bad2", "b"}, {"r3", "c"}}, Allowance);
+        Run.Converter.Execute();
+        EXPECT_EQ(Run.Writer.FRows.size(), 1u) << Allowance;
+        EXPECT_EQ(Run.Converter.Status().FErrors, 2) << Allowance;
+        EXPECT_FALSE(Run.Events.Has("message: Maxinum error count (" + std::to_string(Allowance) + ") exceeded. "));
+    }
+}
+
+// A destination that cannot take more rows (its file cannot be written) refuses the record and
+// fails the item; the records after it are not read.
+class TFullDiskWriter : public TRowsWriter {
+public:
+    TFullDiskWriter() : TRowsWriter({"A", "B"}) {}
+    void Write() override
+    {
+        if (FRows.size() == 2)
+            throw EQuillError("Can not write file: out.sql (No space left on device)");
+        FRows.push_back(FCurrent);
+    }
+    TRefusedRows Refused() override
+    {
+        TRefusedRows R;
+        R.Fatal = true;
+        return R;
+    }
+};
+
+TEST(RecordLoop, FatalWriteErrorStopsTheRunAndFailsTheItem)
+{
+    test::TTempDir Dir;
+    TMemRowsReader Reader({"A", "B"}, NumberedRows(5), Dir.File("src.txt"));
+    TFullDiskWriter Writer;
+    TFixedItem Item(Reader, Writer, 0);
+    TGridDataConverter Converter;
+    Converter.SetItem(&Item);
+    TStatusEvents Events;
+    Events.Attach(Converter.Status());
+    EXPECT_THROW(Converter.Execute(), EQuillError);
+    EXPECT_EQ(Writer.FRows.size(), 2u);
+    EXPECT_EQ(Converter.Status().FErrors, 1);
+    EXPECT_EQ(Converter.LoopCount(), 2);  // the third record failed; no fourth was read
+    EXPECT_EQ(Reader.FCloseCount, 1);
 }
 
 } // namespace

@@ -235,6 +235,29 @@ TEST(RowsSelectOptions, OnlyPartInAnyCaseRestrictsRows)
     }
 }
 
+TEST(RowsAndMiscOptions, ErrorsToAllowAsTheReadmeGivesIt)
+{
+    struct TCase {
+        const char* Text;
+        int32_t Expected;
+    } Cases[] = {
+        {"0", 0},           // no limit
+        {"-3", -3},         // no limit
+        {"7", 7},
+        {"abc", 50},        // not a whole number: the default
+        {"2.5", 50},
+        {"", 50},
+        {"99999999999", 50},  // beyond 32 bits
+    };
+    TTempDir Dir;
+    for (const auto& C : Cases) {
+        const std::string File = Dir.Write("e.rif", std::string("[Load]\nErrorsToAllow=") + C.Text + "\n");
+        TConvertMiscOptions Misc;
+        Misc.LoadFromFile(File, "Load");
+        EXPECT_EQ(Misc.FErrorsToAllow, C.Expected) << C.Text;
+    }
+}
+
 TEST(RowsAndMiscOptions, MissingOrMalformedKeysGiveTheDefaultsAndValuesRoundTrip)
 {
     TTempDir Dir;

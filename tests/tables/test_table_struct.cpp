@@ -84,10 +84,14 @@ TEST(TableStructInference, ColumnTypes)
         {{"2020-01-01 10:00:00.123"}, ftTimeStamp, "milliseconds"},
         {{"2020-01-01 10:00:00.1"}, ftTimeStamp, "a single fraction digit"},
         {{"2020-01-01T10:00:00.123456Z"}, ftTimeStamp, "ISO with microseconds"},
-        {{"word", "2020-01-01"}, ftDateTime, "the last non-empty value decides the date test"},
-        {{"2020-01-01", "word"}, ftString, "a word last is no date"},
-        {{"2020-01-01", ""}, ftDateTime, "trailing empty values do not count"},
-        {{"12", "2020-01-01"}, ftDateTime, "a date last wins over earlier numbers"},
+        // A column is a date only when every value is a date of one layout: anything else would
+        // be refused or re-dated into another layout.
+        {{"word", "2020-01-01"}, ftString, "a word before the date"},
+        {{"2020-01-01", "word"}, ftString, "a word after the date"},
+        {{"2020-01-01", "", "2020-02-03"}, ftDateTime, "empty values do not count"},
+        {{"12", "2020-01-01"}, ftString, "a number before the date"},
+        {{"03/05/2020", "5.3.2020", "20200305"}, ftString, "three layouts of one day"},
+        {{"2020-03-05", "2020-03-05 10:00:00"}, ftString, "a date and a date with a time"},
     });
 }
 
