@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <libssh/callbacks.h>
 #include <libssh/libssh.h>
 #include <openssl/evp.h>
 
@@ -183,6 +184,21 @@ int BindLoopback(int32_t Port)
     return Fd;
 }
 
+// A key file protected by a passphrase is passed over: nobody is there to type it, and without
+// this answer OpenSSL would ask on the terminal, stalling a scheduled run.
+int NoPassphrase(const char*, char*, size_t, int, int, void*) { return -1; }
+
+ssh_callbacks_struct* SessionCallbacks()
+{
+    static ssh_callbacks_struct Callbacks = [] {
+        ssh_callbacks_struct C{};
+        C.auth_function = NoPassphrase;
+        ssh_callbacks_init(&C);
+        return C;
+    }();
+    return &Callbacks;
+}
+
 bool WouldBlock(int Error) { return Error == EAGAIN || Error == EWOULDBLOCK || Error == EINTR; }
 
 // One accepted connection and its channel.
@@ -355,6 +371,8 @@ void TSSHConnection::Connect()
     Set(SSH_OPTIONS_KNOWNHOSTS, KnownHosts.c_str());
     // Keys are trusted from the product's file alone, so what the user accepted is what counts.
     Set(SSH_OPTIONS_GLOBAL_KNOWNHOSTS, "/dev/null");
+    if (ssh_set_callbacks(S, SessionCallbacks()) != SSH_OK)
+        RaiseSession("ssh_set_callbacks", S);
     if (ssh_connect(S) != SSH_OK)
         RaiseSession("ssh_connect", S);
 }
@@ -444,7 +462,9 @@ void TSSHConnection::Open()
             Raise("pipe2", std::strerror(errno));
         FWakeRead = Pipe[0];
         FWakeWrite = Pipe[1];
-        FThread = std::thread([this] { Serve(); });
+        // The thread keeps its own copy of the far end, so settings changed while the tunnel is
+        // open take effect at the next Open.
+        FThread = std::thread([this, Target = DestHost, TargetPort = DestPort] { Serve(Target, TargetPort); });
     } catch (...) {
         Close();
         throw;
@@ -467,10 +487,9 @@ void TSSHConnection::Close()
     FSession.reset();
 }
 
-void TSSHConnection::Serve()
+void TSSHConnection::Serve(const std::string& Target, int32_t TargetPort)
 {
     ssh_session S = Session(FSession.get());
-    const std::string& Target = DestHost;
     std::vector<std::unique_ptr<TForward>> Forwards;
     // libssh may hold data it has already read from the socket, so the channels are also looked
     // at after a short wait with nothing to poll.
@@ -506,10 +525,10 @@ void TSSHConnection::Serve()
                 F->Channel = ssh_channel_new(S);
                 if (F->Channel == nullptr) {
                     SetForwardError("ssh_channel_new: " + ErrorText(S));
-                } else if (ssh_channel_open_forward(F->Channel, Target.c_str(), DestPort, "127.0.0.1",
+                } else if (ssh_channel_open_forward(F->Channel, Target.c_str(), TargetPort, "127.0.0.1",
                                                     ntohs(Peer.sin_port)) != SSH_OK) {
                     SetForwardError("ssh_channel_open_forward: " + ErrorText(S) + " (" + Target + ":" +
-                                    std::to_string(DestPort) + ")");
+                                    std::to_string(TargetPort) + ")");
                 } else {
                     Forwards.push_back(std::move(F));
                 }

@@ -106,7 +106,7 @@ private:
     void Connect();
     void CheckHostKey();
     void Authenticate();
-    void Serve();
+    void Serve(const std::string& Target, int32_t TargetPort);
     void SetForwardError(const std::string& Message);
     void CloseListener();
 

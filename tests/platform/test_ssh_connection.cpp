@@ -402,6 +402,18 @@ TEST_F(SSHTunnel, FailuresNameTheLibsshCallAndNeverThePassword)
     }
 }
 
+TEST_F(SSHTunnel, AgentKeyServesWhenNoPasswordIsStored)
+{
+    TrustServer();
+    // The key is in the agent only; a password given with another kind is not tried.
+    std::filesystem::remove_all(Home.Path() + "/.ssh");
+    TTestSshAgent Agent(Server->UserKeyFile());
+    Tunnel.AuthenticationKind = "PublicKey";
+    Tunnel.Password = "Secret-Pa55";
+    Tunnel.Open();
+    EXPECT_TRUE(Tunnel.Connected());
+}
+
 TEST_F(SSHTunnel, ChannelTheServerRefusesIsReportedAndItsClientClosed)
 {
     TrustServer();

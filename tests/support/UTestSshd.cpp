@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <stdexcept>
@@ -27,6 +28,8 @@ namespace {
 
 const char* const SshdPath = "/usr/sbin/sshd";
 const char* const SshKeygenPath = "/usr/bin/ssh-keygen";
+const char* const SshAgentPath = "/usr/bin/ssh-agent";
+const char* const SshAddPath = "/usr/bin/ssh-add";
 
 pid_t Spawn(const std::vector<std::string>& Argv, const std::string& OutputFile, bool OwnGroup)
 {
@@ -211,6 +214,49 @@ std::string TTestSshd::Log() const
     } catch (const std::exception&) {
         return std::string();
     }
+}
+
+TTestSshAgent::TTestSshAgent(const std::string& KeyFile)
+{
+    const char* Saved = std::getenv("SSH_AUTH_SOCK");
+    FHadSocket = Saved != nullptr;
+    FSavedSocket = Saved ? Saved : "";
+    const std::string Socket = FDir.File("agent.sock");
+    FPid = Spawn({SshAgentPath, "-D", "-a", Socket}, FDir.File("agent.log"), true);
+    if (FPid < 0)
+        throw std::runtime_error(std::string("cannot start the test ssh-agent: cannot run ") + SshAgentPath +
+                                 " (Debian package openssh-client)");
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!std::filesystem::exists(Socket)) {
+        if (std::chrono::steady_clock::now() > Deadline) {
+            Stop();
+            throw std::runtime_error("cannot start the test ssh-agent: no socket " + Socket);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    setenv("SSH_AUTH_SOCK", Socket.c_str(), 1);
+    std::string Out;
+    if (RunProgram({SshAddPath, "-q", KeyFile}, &Out) != 0) {
+        Stop();
+        throw std::runtime_error("cannot give the test ssh-agent its key: " + Out);
+    }
+}
+
+TTestSshAgent::~TTestSshAgent() { Stop(); }
+
+void TTestSshAgent::Stop()
+{
+    if (FHadSocket)
+        setenv("SSH_AUTH_SOCK", FSavedSocket.c_str(), 1);
+    else
+        unsetenv("SSH_AUTH_SOCK");
+    if (FPid <= 0)
+        return;
+    kill(FPid, SIGTERM);
+    int Status = 0;
+    while (waitpid(FPid, &Status, 0) < 0 && errno == EINTR) {
+    }
+    FPid = -1;
 }
 
 } // namespace quill::test

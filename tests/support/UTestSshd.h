@@ -52,4 +52,22 @@ private:
     pid_t FPid = -1;
 };
 
+// An ssh-agent of the test's own holding one key; SSH_AUTH_SOCK names it while the object lives.
+// The constructor raises std::runtime_error when the agent cannot be started or take the key.
+class TTestSshAgent {
+public:
+    explicit TTestSshAgent(const std::string& KeyFile);
+    ~TTestSshAgent();
+    TTestSshAgent(const TTestSshAgent&) = delete;
+    TTestSshAgent& operator=(const TTestSshAgent&) = delete;
+
+private:
+    void Stop();
+
+    TTempDir FDir;
+    pid_t FPid = -1;
+    bool FHadSocket = false;
+    std::string FSavedSocket;
+};
+
 } // namespace quill::test
