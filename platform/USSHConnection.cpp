@@ -205,7 +205,8 @@ bool WouldBlock(int Error) { return Error == EAGAIN || Error == EWOULDBLOCK || E
 struct TForward {
     int Fd = -1;
     ssh_channel Channel = nullptr;
-    std::string ToClient;        // read from the channel, not yet sent to the client
+    std::string ToClient;        // read from the channel for the client
+    std::size_t Sent = 0;        // how much of ToClient the client has taken
     bool ClientEof = false;      // the client has sent all it will send
     bool RemoteEof = false;      // the far end has sent all it will send
     bool ClientShutdown = false; // the client has been told so
@@ -231,15 +232,18 @@ constexpr std::size_t BlockSize = 32 * 1024;
 
 void FlushToClient(TForward& F)
 {
-    while (!F.ToClient.empty() && !F.Failed) {
-        const ssize_t N = send(F.Fd, F.ToClient.data(), F.ToClient.size(), MSG_NOSIGNAL);
-        if (N > 0) {
-            F.ToClient.erase(0, static_cast<std::size_t>(N));
-        } else if (N < 0 && WouldBlock(errno)) {
+    while (F.Sent < F.ToClient.size() && !F.Failed) {
+        const ssize_t N = send(F.Fd, F.ToClient.data() + F.Sent, F.ToClient.size() - F.Sent, MSG_NOSIGNAL);
+        if (N > 0)
+            F.Sent += static_cast<std::size_t>(N);
+        else if (N < 0 && WouldBlock(errno))
             return;
-        } else {
+        else
             F.Failed = true;
-        }
+    }
+    if (F.Sent == F.ToClient.size()) {
+        F.ToClient.clear();
+        F.Sent = 0;
     }
     if (F.ToClient.empty() && F.RemoteEof && !F.ClientShutdown) {
         shutdown(F.Fd, SHUT_WR);

@@ -37,11 +37,20 @@ std::string ErrorOf(const std::function<void()>& Action)
 
 class SSHLogon : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { Server = std::make_unique<test::TTestSshd>(); }
+    static void SetUpTestSuite()
+    {
+        try {
+            Server = std::make_unique<test::TTestSshd>();
+        } catch (const std::exception& E) {
+            StartError = E.what();
+        }
+    }
     static void TearDownTestSuite() { Server.reset(); }
 
     void SetUp() override
     {
+        // Fails, never skips: the set-up script installs what the server needs.
+        ASSERT_TRUE(Server) << StartError;
         const char* Agent = std::getenv("SSH_AUTH_SOCK");
         FSavedAgent = Agent ? Agent : "";
         unsetenv("SSH_AUTH_SOCK");
@@ -69,6 +78,7 @@ protected:
     }
 
     static std::unique_ptr<test::TTestSshd> Server;
+    static inline std::string StartError;
     test::TTempHome Home;
     test::TTempDir Dir;
     std::string FSavedAgent;

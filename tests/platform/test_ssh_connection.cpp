@@ -131,11 +131,20 @@ private:
 
 class SSHTunnel : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { Server = std::make_unique<TTestSshd>(); }
+    static void SetUpTestSuite()
+    {
+        try {
+            Server = std::make_unique<TTestSshd>();
+        } catch (const std::exception& E) {
+            StartError = E.what();
+        }
+    }
     static void TearDownTestSuite() { Server.reset(); }
 
     void SetUp() override
     {
+        // Fails, never skips: the set-up script installs what the server needs.
+        ASSERT_TRUE(Server) << StartError;
         const char* Agent = std::getenv("SSH_AUTH_SOCK");
         FSavedAgent = Agent ? Agent : "";
         // The user's keys of the temporary home only, never an agent of the machine.
@@ -177,6 +186,7 @@ protected:
     }
 
     static std::unique_ptr<TTestSshd> Server;
+    static inline std::string StartError;
     TTempHome Home;
     TEchoServer Echo;
     TSSHConnection Tunnel;

@@ -149,7 +149,18 @@ TTestSshd::TTestSshd()
             throw std::runtime_error("cannot start the test SSH server: ssh-keygen failed: " + Out);
     FDir.Write("authorized_keys", ReadFileBytes(FDir.File("id_ed25519.pub")));
 
-    FPort = FreeLoopbackPort();
+    // Another process may take the free port before sshd binds it; a new port is tried then.
+    for (int Attempt = 1;; ++Attempt) {
+        FPort = FreeLoopbackPort();
+        if (StartOnPort())
+            return;
+        if (Attempt == 3)
+            throw std::runtime_error("cannot start the test SSH server: sshd ended at once: " + Log());
+    }
+}
+
+bool TTestSshd::StartOnPort()
+{
     const std::string Config = FDir.Write(
         "sshd_config",
         "Port " + std::to_string(FPort) + "\n" +
@@ -181,7 +192,7 @@ TTestSshd::TTestSshd()
         int Status = 0;
         if (waitpid(FPid, &Status, WNOHANG) == FPid) {
             FPid = -1;
-            throw std::runtime_error("cannot start the test SSH server: sshd ended at once: " + Log());
+            return false;
         }
         if (std::chrono::steady_clock::now() > Deadline) {
             const std::string Text = Log();
@@ -191,6 +202,7 @@ TTestSshd::TTestSshd()
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    return true;
 }
 
 TTestSshd::~TTestSshd() { Stop(); }

@@ -44,6 +44,8 @@ public:
     std::string Log() const;
 
 private:
+    // Runs sshd on FPort; false when it ended at once (the port was taken meanwhile).
+    bool StartOnPort();
     void Stop();
 
     TTempDir FDir;
