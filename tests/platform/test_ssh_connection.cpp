@@ -246,7 +246,8 @@ TEST_F(SSHTunnel, CarriesBytesBothWaysForSeveralConnectionsAtOnce)
             std::thread Writer([&, Fd] {
                 const std::string& Data = Sent[C];
                 for (std::size_t Done = 0; Done < Data.size();) {
-                    const ssize_t N = send(Fd, Data.data() + Done, std::min<std::size_t>(7000, Data.size() - Done), MSG_NOSIGNAL);
+                    const std::size_t Piece = std::min<std::size_t>(7000, Data.size() - Done);
+                    const ssize_t N = send(Fd, Data.data() + Done, Piece, MSG_NOSIGNAL);
                     if (N <= 0)
                         break;
                     Done += static_cast<std::size_t>(N);
@@ -359,8 +360,10 @@ TEST_F(SSHTunnel, ChangedHostKeyIsAlwaysRefusedNamingBothFingerprints)
 {
     TTempDir Other;
     std::string Out;
-    ASSERT_EQ(RunProgram({"/usr/bin/ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", Other.File("old")}, &Out), 0) << Out;
-    const std::string Stored = "[127.0.0.1]:" + std::to_string(Server->Port()) + " " + TTestSshd::KeyTextOf(Other.File("old.pub")) + "\n";
+    ASSERT_EQ(RunProgram({"/usr/bin/ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", Other.File("old")}, &Out), 0)
+        << Out;
+    const std::string Stored = "[127.0.0.1]:" + std::to_string(Server->Port()) + " " +
+                               TTestSshd::KeyTextOf(Other.File("old.pub")) + "\n";
     WriteFileBytes(KnownHosts(), Stored);
     bool Asked = false;
     Tunnel.OnUnknownHostKey = [&](const TSSHHostKeyInfo&) { return Asked = true; };
