@@ -11,6 +11,7 @@
 
 #include "db/UDBConnection.h"
 #include "db/UDBLogon.h"
+#include "db/UDBLogonOption.h"
 #include "db/UDBObjectFactory.h"
 #include "db/oracle/UOracleConnection.h"
 #include "platform/UFolders.h"
@@ -105,6 +106,21 @@ TEST_F(SSHLogon, OracleDescriptorIsBuiltWithTheTunnelsLocalEnd)
               "(DESCRIPTION=(ADDRESS=(PROTOCOL=TCP)(HOST=127.0.0.1)(PORT=" + std::to_string(Local) +
                   "))(CONNECT_DATA=(SID=ORCL)))");
     // Nothing stays open after a failed logon.
+    EXPECT_FALSE(Logon.SSHConnection().Connected());
+}
+
+TEST_F(SSHLogon, WindowLogonGoesThroughTheTunnelAndAsksAboutUnknownKeys)
+{
+    auto Factory = CreateDBObjectFactory("Oracle");
+    TDBLogon& Logon = Factory->GetDBLogon();
+    int Questions = 0;
+    Logon.SSHConnection().OnUnknownHostKey = [&](const TSSHHostKeyInfo&) { return ++Questions > 0; };
+    Logon.LogonOption().LoadFromIni(OracleSession(), "TargetDB");
+    // Fails at the Oracle client, after the tunnel opened.
+    EXPECT_THAT(ErrorOf([&] { Logon.LogonByOption(); }), Not(HasSubstr("ssh_")));
+    EXPECT_EQ(Questions, 1);
+    EXPECT_EQ(Factory->GetConnection().Server(),
+              "127.0.0.1:" + std::to_string(Logon.SSHConnection().LocalPort) + ":ORCL");
     EXPECT_FALSE(Logon.SSHConnection().Connected());
 }
 
