@@ -6,13 +6,16 @@
 #include "db/UDBObjectFactory.h"
 #include "logging/ULog.h"
 #include "platform/UQuillError.h"
+#include "platform/USSHConnection.h"
+#include "platform/UStrings.h"
 
 namespace quill {
 
 TDBLogon::TDBLogon(const std::string& DBType)
     : FDBType(DBType),
       FConnection(TDBObjectFactory::CreateConnection(DBType)),
-      FLogonOption(TDBObjectFactory::CreateDBLogonOption(DBType))
+      FLogonOption(TDBObjectFactory::CreateDBLogonOption(DBType)),
+      FTunnel(std::make_unique<TSSHConnection>())
 {
     FLogonOption->PrepareConnection(*FConnection);
 }
@@ -24,25 +27,64 @@ std::string TDBLogon::TargetText() const
     return FConnection->Database().empty() ? FConnection->Server() : FConnection->Database();
 }
 
-void TDBLogon::Open(const std::string& Via)
+void TDBLogon::Open(const std::string& Via, const std::string& Target)
 {
     try {
         FConnection->Open();
     } catch (const EQuillError& E) {
-        throw EQuillError("Can not via " + Via + " login database " + TargetText() + ". " + E.what());
+        throw EQuillError("Can not via " + Via + " login database " + Target + ". " + E.what());
+    }
+}
+
+void TDBLogon::OpenTunnel()
+{
+    // A server text host:port:name (Oracle's TCP/IP form) carries the port in the text, and its
+    // descriptor is then built with 127.0.0.1 and the local port; other kinds have a port.
+    const std::string Server = FConnection->Server();
+    const std::size_t First = Server.find(':');
+    const std::size_t Second = First == std::string::npos ? std::string::npos : Server.find(':', First + 1);
+    const int DestPort = Second == std::string::npos
+                             ? FConnection->Port()
+                             : static_cast<int>(StrToIntDef(Trim(Server.substr(First + 1, Second - First - 1)), 0));
+    if (DestPort <= 0)
+        throw EQuillError("the tunnel needs the database's server port (host:port:SID for Oracle); "
+                          "a TNS alias or a database file cannot be carried through it.");
+    const TSSHConnectionOption& Option = FLogonOption->SSHOption;
+    FTunnel->HostName = Option.SSHHost;
+    FTunnel->Port = Option.SSHPort;
+    FTunnel->UserName = Option.SSHUserName;
+    FTunnel->Password = Option.SSHPassword;
+    FTunnel->DestPort = DestPort;
+    FTunnel->Open();
+    if (Second == std::string::npos) {
+        FConnection->SetServer("127.0.0.1");
+        FConnection->SetPort(FTunnel->LocalPort);
+    } else {
+        FConnection->SetServer("127.0.0.1:" + std::to_string(FTunnel->LocalPort) + Server.substr(Second));
     }
 }
 
 bool TDBLogon::LogonByIni(const std::string& FileName, const std::string& Section)
 {
     FConnection->Close();
+    FTunnel->Close();
     FLogonOption->LoadFromIni(FileName, Section);
     FLogonOption->AssignToConnections(*FConnection);
-    if (FLogonOption->UseSSH)
-        throw EQuillError("Can not via ini login database " + TargetText() +
-                          ". At SSH connect: SSH tunnels are not supported by this version; "
-                          "turn UseSSH off to connect without a tunnel.");
-    Open("ini");
+    // Named as the user gave it, not by the tunnel's local end.
+    const std::string Target = TargetText();
+    if (FLogonOption->UseSSH) {
+        try {
+            OpenTunnel();
+        } catch (const EQuillError& E) {
+            throw EQuillError("Can not via ini login database " + Target + ". At SSH connect: " + E.what());
+        }
+    }
+    try {
+        Open("ini", Target);
+    } catch (const EQuillError&) {
+        FTunnel->Close();
+        throw;
+    }
     const bool Ok = FConnection->Connected();
     FLogonOption->AfterLogon(*FConnection);
     return Ok;
@@ -51,9 +93,10 @@ bool TDBLogon::LogonByIni(const std::string& FileName, const std::string& Sectio
 bool TDBLogon::LogonByCmdParams(const TNameValueList& Params)
 {
     FConnection->Close();
+    FTunnel->Close();
     FLogonOption->LoadFromCmdParams(Params);
     FLogonOption->WriteToConnection(*FConnection);
-    Open("cmd");
+    Open("cmd", TargetText());
     const bool Ok = FConnection->Connected();
     FLogonOption->AfterLogon(*FConnection);
     return Ok;
@@ -62,10 +105,16 @@ bool TDBLogon::LogonByCmdParams(const TNameValueList& Params)
 bool TDBLogon::LogonByOption()
 {
     FConnection->Close();
+    FTunnel->Close();
     FLogonOption->AssignToConnections(*FConnection);
     if (FLogonOption->UseSSH)
-        throw EQuillError("SSH tunnels are not supported by this version; turn UseSSH off to connect without a tunnel.");
-    FConnection->Open();
+        OpenTunnel();
+    try {
+        FConnection->Open();
+    } catch (const EQuillError&) {
+        FTunnel->Close();
+        throw;
+    }
     const bool Ok = FConnection->Connected();
     FLogonOption->AfterLogon(*FConnection);
     return Ok;
@@ -74,6 +123,7 @@ bool TDBLogon::LogonByOption()
 void TDBLogon::Logoff()
 {
     FConnection->Close();
+    FTunnel->Close();
 }
 
 bool TDBLogon::CheckConnection()

@@ -1,7 +1,7 @@
 #pragma once
-// The logon of one database kind: it owns the connection and the logon option and opens the
-// connection from an INI section (session files), from command-line pairs, or from the settings
-// of its option. One per TDBObjectFactory, living as long as it.
+// The logon of one database kind: it owns the connection, the logon option and the SSH tunnel
+// and opens the connection from an INI section (session files), from command-line pairs, or from
+// the settings of its option. One per TDBObjectFactory, living as long as it.
 #include <memory>
 #include <string>
 
@@ -11,6 +11,7 @@ namespace quill {
 
 class TDBConnection;
 class TDBLogonOption;
+class TSSHConnection;
 
 class TDBLogon {
 public:
@@ -24,18 +25,23 @@ public:
     const std::string& DBType() const { return FDBType; }
     TDBConnection& Connection() const { return *FConnection; }
     TDBLogonOption& LogonOption() const { return *FLogonOption; }
+    // The tunnel a logon with UseSSH opens; a window hands it the question about a host key it
+    // does not know (OnUnknownHostKey).
+    TSSHConnection& SSHConnection() const { return *FTunnel; }
 
     // Loads the option from Section of FileName, writes it into the connection and opens it;
     // whether it is open. A failure raises "Can not via ini login database <database>. <message>".
-    // A section with UseSSH set raises "Can not via ini login database <database>. At SSH
-    // connect: ..." since this build has no SSH tunnel: it never connects directly instead.
+    // With UseSSH set the tunnel is opened first and the connection goes through it; a tunnel
+    // failure raises "Can not via ini login database <database>. At SSH connect: <message>", and
+    // the connection is never made directly instead.
     bool LogonByIni(const std::string& FileName, const std::string& Section);
     // The same from command-line pairs, without a tunnel; a failure raises "Can not via cmd login
     // database <database>. <message>".
     bool LogonByCmdParams(const TNameValueList& Params);
-    // Opens the connection with the option as it is (after a dialog or LoadFromRegistry).
+    // Opens the connection with the option as it is (after a dialog or LoadFromRegistry), through
+    // the tunnel when UseSSH is set.
     bool LogonByOption();
-    // Closes the connection.
+    // Closes the connection, then the tunnel.
     void Logoff();
     // Before a run: whether the connection works, by the kind's test statement (or its open
     // state when the kind has none). A broken connection is opened again; a failure to reopen
@@ -47,11 +53,15 @@ public:
 private:
     // The database a message names: the connection's Database, or its server text.
     std::string TargetText() const;
-    void Open(const std::string& Via);
+    void Open(const std::string& Via, const std::string& Target);
+    // Opens the tunnel to the connection's server port and points the connection at its local
+    // end. A connection without a server port (a database file) cannot be carried.
+    void OpenTunnel();
 
     std::string FDBType;
     std::unique_ptr<TDBConnection> FConnection;
     std::unique_ptr<TDBLogonOption> FLogonOption;
+    std::unique_ptr<TSSHConnection> FTunnel;
 };
 
 } // namespace quill

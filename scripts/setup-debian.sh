@@ -16,6 +16,8 @@ PACKAGES=(
   qt6-base-dev
   # the demo shows its rows with the sqlite3 shell; scheduled tasks go into the user's crontab
   sqlite3 cron
+  # the tunnel tests start their own sshd on 127.0.0.1
+  openssh-server
   # locales for the locale-dependent tests (German month names, "," decimal separator)
   locales-all
 )
