@@ -142,10 +142,14 @@ int TDBConvertApp::RunCommandLine()
     if (!Processor.ParseParams())
         return Processor.ExitCode();
     // The run's plan names the destination kind before any database object exists.
-    if (!IsSameDB())
-        FDestDBType = Processor.Plan().DestDBKind;
     try {
-        CreateDBObjectFactories();
+        if (FSourceDBObjectFactory == nullptr && DestDBObjectFactory() == nullptr) {
+            if (!IsSameDB())
+                FDestDBType = Processor.Plan().DestDBKind;
+            CreateDBObjectFactories();
+        } else if (!IsSameDB()) {
+            UseDestDBKind(Processor.Plan().DestDBKind);  // an application that built its factories already
+        }
     } catch (const std::exception& E) {
         Processor.ReportFailure(E.what());
         return Processor.ExitCode();
