@@ -196,7 +196,6 @@ bool TCmdLineProcessor::Execute()
 {
     if (!ParseParams())
         return FAnswered;
-    InstallTerminationCleanup();
     return Run();
 }
 
@@ -211,6 +210,8 @@ void TCmdLineProcessor::ReportFailure(const std::string& Message)
 
 bool TCmdLineProcessor::Run()
 {
+    // Here rather than in Execute: the application runs ParseParams and Run apart.
+    InstallTerminationCleanup();
     try {
         return Process();
     } catch (const std::exception& E) {
