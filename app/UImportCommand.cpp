@@ -89,7 +89,9 @@ TImportRequest TImportRequest::FromParams(const TNameValueList& Params)
         throw EQuillError("import: no source given (import=FILE, FOLDER or URL).");
     R.IsUrl = IsUrlText(R.Source);
     if (R.IsUrl) {
-        R.DownloadFile = GetAppDataFolder("Quillmore") + UrlFileName(R.Source);
+        R.DownloadFile = Param("download_to");
+        R.DownloadFile = R.DownloadFile.empty() ? GetAppDataFolder("Quillmore") + UrlFileName(R.Source)
+                                                : AbsolutePath(R.DownloadFile);
     } else {
         std::error_code Error;
         R.IsFolder = std::filesystem::is_directory(R.Source, Error);
@@ -247,8 +249,8 @@ const std::vector<std::string>& KnownParamNames()
         "dbtype", "username", "password", "mode", "unicode", "oracle_username", "oracle_password", "oracle_mode",
         "oracle_unicode", "database",
         // the import
-        "filter", "recursive", "class", "table", "schema", "load_type", "key", "sql_file", "errors", "save_session",
-        "preview", "profile"};
+        "download_to", "filter", "recursive", "class", "table", "schema", "load_type", "key", "sql_file", "errors",
+        "save_session", "preview", "profile"};
     return Names;
 }
 

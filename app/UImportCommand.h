@@ -23,7 +23,8 @@ struct TImportRequest {
     std::string Source;
     bool IsUrl = false;
     bool IsFolder = false;
-    // The local file a URL is downloaded to: the URL's file name in the application data folder.
+    // The local file a URL is downloaded to: download_to=, else the URL's file name in the
+    // application data folder. Its extension tells the RDF format.
     std::string DownloadFile;
     std::string Filter;
     bool Recursive = false;

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/rdf/test_download_server.h"
 #include "tests/support/UTestSupport.h"
 
 namespace {
@@ -225,6 +226,31 @@ TEST_F(CliImportTest, FolderOneLinerTakesTheFilesOfItsFilter)
     Run = RunQuill(Dir, {"import=" + Folder, "dbtype=sqlite", "database=" + Db});
     EXPECT_EQ(Run.Status, 2);
     EXPECT_THAT(Run.Err, HasSubstr("table="));
+}
+
+TEST_F(CliImportTest, UrlOneLinerDownloadsThenWritesTheTableOrAnSqlScript)
+{
+    quill::test::TLoopbackHttpServer Server;
+    const std::string Db = Dir.File("web.db");
+    const std::string Local = Dir.File("web.nt");
+    const std::vector<std::string> Base{"import=" + Server.Url("/nt"), "download_to=" + Local, "table=names",
+                                        "dbtype=sqlite", "database=" + Db};
+    auto With = [&Base](std::vector<std::string> More) {
+        More.insert(More.begin(), Base.begin(), Base.end());
+        return More;
+    };
+    TRun Run = RunQuill(Dir, With({"create_table=yes", "errors=0"}));
+    ASSERT_EQ(Run.Status, 0) << Run.Err;
+    EXPECT_THAT(ReadFileBytes(Local), HasSubstr("Alice"));
+    EXPECT_EQ(Rows(Db, "select subject, object from names order by 1"),
+              "http://example.org/alice|Alice\nhttp://example.org/bob|Bob\n");
+
+    // The same source into a script for that table; the table keeps its rows.
+    const std::string Script = Dir.File("names.sql");
+    Run = RunQuill(Dir, With({"sql_file=" + Script}));
+    ASSERT_EQ(Run.Status, 0) << Run.Err;
+    EXPECT_THAT(ReadFileBytes(Script), testing::ContainsRegex("insert into .*names.*Bob"));
+    EXPECT_EQ(Rows(Db, "select count(*) from names"), "2\n");
 }
 
 TEST_F(CliImportTest, PreviewAndProfileWriteNothingAndShowWhatTheImportWritesAndCreates)
