@@ -107,7 +107,7 @@ std::string TCmdLineProcessor::HelpText(const std::string& ProgramName)
            "  load_type=TYPE     append (default), replace, update or upsert\n"
            "  key=COLUMNS        the key columns of update and upsert\n"
            "  sql_file=FILE      write an SQL script instead of the table\n"
-           "  errors=N           record errors allowed before the import stops (default 50)\n"
+           "  errors=N           record errors allowed before the import stops (default 50, 0: any)\n"
            "  save_session=FILE  also write the equivalent session file (.rif, .rin for a folder),\n"
            "                     with the logon as [TargetDB]; run it later with session=FILE\n"
            "  preview=N          print the first N rows the import would write; writes nothing\n"

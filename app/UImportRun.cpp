@@ -101,7 +101,8 @@ void TDBConvertCmdLineProcessor::ReportUnknownParams()
     TStderrLogAppender Stderr(FProgramName);
     Stderr.SetLevel(TLogLevel::Warn);
     for (const std::string& Message : Messages) {
-        FLogger->Warn(Message);
+        if (FLogger != nullptr)
+            FLogger->Warn(Message);
         Stderr.Append(std::string(LogLevelTag(TLogLevel::Warn)) + Message);
     }
 }
