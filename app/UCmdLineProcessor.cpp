@@ -213,7 +213,6 @@ void TCmdLineProcessor::ReportFailure(const std::string& Message)
 
 bool TCmdLineProcessor::Run()
 {
-    // Here rather than in Execute: the application runs ParseParams and Run apart.
     InstallTerminationCleanup();
     try {
         return Process();
