@@ -1,6 +1,7 @@
 #include "ui/UWindowHooks.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdlib>
@@ -8,8 +9,10 @@
 #include <iostream>
 #include <memory>
 
-#include "app/UApp.h"
+#include "app/UDBConvertApp.h"
+#include "logging/ULog.h"
 #include "platform/UQuillError.h"
+#include "ui/UAppSettings.h"
 #include "ui/UMainForm.h"
 
 namespace quill::ui {
@@ -79,7 +82,27 @@ int RunMainWindow(TApp& App, const std::function<void(TMainForm&)>& AfterShow)
     }
     QApplication::setApplicationName(QString::fromStdString(App.AppName()));
     QApplication::setApplicationDisplayName("Quillmore");
-    TMainForm Form;
+    QApplication::setStyle("Fusion");
+    if (QApplication::windowIcon().isNull())
+        QApplication::setWindowIcon(QIcon::fromTheme("quillmore", QIcon(":/quillmore.svg")));
+    TAppSettings::Load();
+    TDBObjectFactory* Factory = nullptr;
+    TDBFacade::TKindSwitcher Switcher;
+    if (auto* DBApp = dynamic_cast<TDBConvertApp*>(&App)) {
+        Factory = DBApp->DestDBObjectFactory();
+        // The kind chosen in the logon dialog last time, so a user without Oracle starts with
+        // the kind they use.
+        const std::string Kind = TAppSettings::LogonDBKind();
+        if (!Kind.empty()) {
+            try {
+                Factory = DBApp->UseDestDBKind(Kind);
+            } catch (const std::exception& E) {
+                TLog::Logger().Debug(std::string("Cannot use the database kind ") + Kind + ": " + E.what());
+            }
+        }
+        Switcher = [DBApp](const std::string& DBKind) { return DBApp->UseDestDBKind(DBKind); };
+    }
+    TMainForm Form(Factory, Switcher);
     Form.show();
     if (AfterShow)
         QTimer::singleShot(0, &Form, [&] { AfterShow(Form); });
