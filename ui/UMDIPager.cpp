@@ -113,6 +113,7 @@ QMdiSubWindow* TMDIPager::AddForm(QWidget* Form, const QString& Caption)
         return nullptr;
     }
     Window->setAttribute(Qt::WA_DeleteOnClose);
+    Window->setWindowIcon(FArea.window()->windowIcon());
     Window->setWindowTitle(Caption);
     Form->setWindowTitle(Caption);
     Window->installEventFilter(this);

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -23,12 +24,16 @@
 
 #include "app/UApp.h"
 #include "db/UDBConnection.h"
+#include "db/UDBLogon.h"
 #include "db/UDBObjectFactory.h"
 #include "platform/UFolders.h"
 #include "ui/UDialogs.h"
 #include "ui/UFindComponent.h"
 #include "ui/UHelpLinks.h"
 #include "ui/UMDIPager.h"
+
+// The icon and other resources of the window library (a static library registers them here).
+static void InitWindowResources() { Q_INIT_RESOURCE(quillmore); }
 
 namespace quill::ui {
 
@@ -40,8 +45,12 @@ const QString WorkspaceFilter = "Workspace File (*.xtw)";
 TMainForm::TMainForm(TDBObjectFactory* Factory, TDBFacade::TKindSwitcher Switcher, QWidget* Parent)
     : QMainWindow(Parent), FFacade(Factory, std::move(Switcher))
 {
+    InitWindowResources();
+    if (QApplication::windowIcon().isNull())
+        QApplication::setWindowIcon(QIcon(":/quillmore.svg"));
     setObjectName("MainForm");
     setWindowTitle("Quillmore");
+    setWindowIcon(QIcon(":/quillmore.svg"));
     resize(1024, 700);
     BuildActions();
     BuildPanels();
@@ -210,6 +219,10 @@ void TMainForm::BuildPanels()
     setCentralWidget(Splitter);
     FPager = new TMDIPager(*FMdiArea, this);
     statusBar()->setObjectName("stbMain");
+    FConnectionLabel = new QLabel(statusBar());
+    FConnectionLabel->setObjectName("lblConnection");
+    FConnectionLabel->setAccessibleName("Connection");
+    statusBar()->addPermanentWidget(FConnectionLabel);
 }
 
 void TMainForm::BuildMenus()
@@ -266,9 +279,6 @@ void TMainForm::TileWindows(Qt::Orientation Direction)
     const QList<QMdiSubWindow*> Windows = FMdiArea->subWindowList(QMdiArea::CreationOrder);
     if (Windows.isEmpty())
         return;
-    // In the tabbed view the windows are arranged in the sub-window view; the tabs return with
-    // the next child window or a click on "Cascade".
-    FMdiArea->setViewMode(QMdiArea::SubWindowView);
     const QRect Area = FMdiArea->viewport()->rect();
     const int Count = static_cast<int>(Windows.size());
     for (int i = 0; i < Count; ++i) {
@@ -357,6 +367,9 @@ void TMainForm::Logon()
     }
     FLoggedOn = true;
     setWindowTitle("Quillmore");
+    TDBObjectFactory* Factory = FFacade.Factory();
+    FConnectionLabel->setText(QString::fromStdString(Factory->GetDBType() + ": " +
+                                                     Factory->GetDBLogon().GetConnectionName()));
     UpdateActions();
 }
 
@@ -366,6 +379,7 @@ void TMainForm::Logoff()
         return;
     FLoggedOn = false;
     FTree->clear();
+    FConnectionLabel->clear();
     setWindowTitle(NotLoggedOnCaption);
     FFormManager->CloseAll();
     UpdateActions();

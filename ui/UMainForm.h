@@ -90,6 +90,7 @@ private:
     QMenu* FWindowMenu = nullptr;
     QToolButton* FBtnTaskList = nullptr;
     QTreeWidget* FTree = nullptr;
+    QLabel* FConnectionLabel = nullptr;
     bool FLoggedOn = false;
     bool FLogonOnShow = true;
     bool FShown = false;

@@ -83,8 +83,6 @@ int RunMainWindow(TApp& App, const std::function<void(TMainForm&)>& AfterShow)
     QApplication::setApplicationName(QString::fromStdString(App.AppName()));
     QApplication::setApplicationDisplayName("Quillmore");
     QApplication::setStyle("Fusion");
-    if (QApplication::windowIcon().isNull())
-        QApplication::setWindowIcon(QIcon::fromTheme("quillmore", QIcon(":/quillmore.svg")));
     TAppSettings::Load();
     TDBObjectFactory* Factory = nullptr;
     TDBFacade::TKindSwitcher Switcher;

@@ -202,6 +202,7 @@ TEST_F(PagerTest, ClosingATabActivatesTheOneBeforeOrTheLast)
         int Closed;
         const char* Active;
     };
+    quill::test::SaveScreenshot(Form, "child-windows");
     // The first closed activates the last; the second closed activates the first.
     for (const TCase& Case : {TCase{0, " Third"}, TCase{1, " First"}}) {
         SCOPED_TRACE(Case.Closed);
@@ -242,6 +243,35 @@ TEST_F(PagerTest, RenameToBlanksKeepsTheName)
         EXPECT_EQ(Form.Pager().TabBar()->tabText(1), Case.Title);
         Form.Pager().Page(1)->setWindowTitle(" Second");
     }
+}
+
+TEST_F(PagerTest, WindowMenuTilesAndCascadesWithTheTabsKept)
+{
+    Form.Action("actTileVertically")->trigger();
+    const QList<QMdiSubWindow*> Windows = Form.MdiArea().subWindowList(QMdiArea::CreationOrder);
+    ASSERT_EQ(Windows.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(Windows[i]->isMaximized());
+        EXPECT_EQ(Windows[i]->geometry().top(), 0);
+        if (i > 0) {
+            EXPECT_EQ(Windows[i]->geometry().left(), Windows[i - 1]->geometry().right() + 1);
+        }
+    }
+    Form.Action("actTileHorizontally")->trigger();
+    EXPECT_EQ(Windows[1]->geometry().top(), Windows[0]->geometry().bottom() + 1);
+    EXPECT_EQ(Windows[1]->geometry().left(), 0);
+    Form.Action("actCascade")->trigger();
+    EXPECT_LT(Windows[0]->geometry().top(), Windows[1]->geometry().top());
+    EXPECT_TRUE(Form.Pager().TabBar()->isVisible());
+    // the menu lists the child windows
+    QMenu* Menu = FindComponentOrRaise<QMenu>(Form, "miWindow");
+    emit Menu->aboutToShow();
+    QStringList Items;
+    for (QAction* Item : Menu->actions())
+        if (!Item->isSeparator())
+            Items << Item->text();
+    EXPECT_EQ(Items.join("|"), "&Arrange|&Cascade|C&lose|&Minimize All|Tile &Horizontally|&Tile Vertically|&1 First|"
+                               "&2 Second|&3 Third");
 }
 
 TEST_F(PagerTest, WorkspaceSavesTheItemsAndOpensThemAgain)
