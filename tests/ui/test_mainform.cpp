@@ -193,6 +193,7 @@ protected:
         return FindComponentOrRaise<QMenu>(Form, "pmTab");
     }
     quill::test::TTempHome Home;
+    QApplication& App = TestApp();
     TMainForm Form;
 };
 
