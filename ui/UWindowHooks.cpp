@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QMessageBox>
 #include <QTimer>
 #include <cstdlib>
 #include <exception>
@@ -13,6 +12,7 @@
 #include "logging/ULog.h"
 #include "platform/UQuillError.h"
 #include "ui/UAppSettings.h"
+#include "ui/UErrorReportDlg.h"
 #include "ui/UMainForm.h"
 
 namespace quill::ui {
@@ -66,9 +66,7 @@ void ShowErrorReport(const std::string& Message)
         }
         Own = std::make_unique<TQuillApplication>(QtArgc, QtArgv);
     }
-    QMessageBox Box(QMessageBox::Critical, "Error Message", QString::fromStdString(Message), QMessageBox::Close);
-    Box.setObjectName("ErrorMessageDlg");
-    Box.exec();
+    ShowErrorReportDialog(Message);
 }
 
 } // namespace
