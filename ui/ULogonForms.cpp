@@ -555,7 +555,7 @@ TLogonDlg::TLogonDlg(TDBObjectFactory& Factory, TKindSwitcher Switcher, QWidget*
     auto* Layout = new QVBoxLayout(this);
     Layout->addLayout(KindRow);
     Layout->addWidget(FForms, 1);
-    resize(420, 380);
+    setMinimumWidth(420);
     SelectKind(FFactory->GetDBType());
     connect(FKinds, &QComboBox::activated, this, &TLogonDlg::KindChosen);
 }
@@ -590,6 +590,14 @@ void TLogonDlg::SelectKind(const std::string& DBKind)
     // The factory of a kind is new after every switch: bind the form to the current one.
     Form->SetConnection(FFactory->GetConnection(), FFactory->GetDBLogon().LogonOption());
     FForms->setCurrentWidget(Form);
+    // The dialog takes the size of the form shown, not of the largest one.
+    for (int i = 0; i < FForms->count(); ++i) {
+        const QSizePolicy::Policy Policy = FForms->widget(i) == Form ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        FForms->widget(i)->setSizePolicy(Policy, Policy);
+    }
+    FForms->updateGeometry();
+    layout()->activate();
+    adjustSize();
 }
 
 void TLogonDlg::KindChosen(int Index)

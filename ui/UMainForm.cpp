@@ -47,10 +47,10 @@ TMainForm::TMainForm(TDBObjectFactory* Factory, TDBFacade::TKindSwitcher Switche
 {
     InitWindowResources();
     if (QApplication::windowIcon().isNull())
-        QApplication::setWindowIcon(QIcon(":/quillmore.svg"));
+        QApplication::setWindowIcon(QIcon(":/quillmore.png"));
     setObjectName("MainForm");
     setWindowTitle("Quillmore");
-    setWindowIcon(QIcon(":/quillmore.svg"));
+    setWindowIcon(QIcon(":/quillmore.png"));
     resize(1024, 700);
     BuildActions();
     BuildPanels();

@@ -202,7 +202,6 @@ TEST_F(LogonFormTest, FailedLogonKeepsTheDialogOpenWithTheDatabaseMessage)
         AnswerMessageBox(Message, Modal);
         QTest::mouseClick(Find<QPushButton>(*Form, "btnConnect"), Qt::LeftButton);
         OpenAfterFailure = Modal->isVisible();
-        quill::test::SaveScreenshot(*Modal, "logon-sqlite-failed");
         Type(*Form, "edtDatabase", QString::fromStdString(Dir.File("x.db")));
         QTest::mouseClick(Find<QPushButton>(*Form, "btnConnect"), Qt::LeftButton);
     });
