@@ -577,9 +577,16 @@ void TLogonDlg::SelectKind(const std::string& DBKind)
     }
     const int Index = FKinds->findData(Q(FFactory->GetDBType()), Qt::UserRole, Qt::MatchFixedString);
     FKinds->setCurrentIndex(Index);
-    TDBLogonForm*& Form = FFormOfKind[FFactory->GetDBType()];
+    // One form at a time: the form of another kind is gone, not hidden, so that neither the
+    // keyboard nor assistive technology meets its controls.
+    if (TDBLogonForm* Old = CurrentForm(); Old != nullptr && Old->property("dbKind").toString() != Q(FFactory->GetDBType())) {
+        FForms->removeWidget(Old);
+        Old->deleteLater();
+    }
+    TDBLogonForm* Form = CurrentForm();
     if (Form == nullptr) {
         Form = CreateLogonForm(FFactory->GetDBType()).release();
+        Form->setProperty("dbKind", Q(FFactory->GetDBType()));
         FForms->addWidget(Form);
         connect(Form, &TDBLogonForm::Connected, this, [this] {
             if (CurrentForm() != nullptr && CurrentForm()->FormUseMode() == TFormUseMode::fumSingleLogon)
@@ -590,11 +597,6 @@ void TLogonDlg::SelectKind(const std::string& DBKind)
     // The factory of a kind is new after every switch: bind the form to the current one.
     Form->SetConnection(FFactory->GetConnection(), FFactory->GetDBLogon().LogonOption());
     FForms->setCurrentWidget(Form);
-    // The dialog takes the size of the form shown, not of the largest one.
-    for (int i = 0; i < FForms->count(); ++i) {
-        const QSizePolicy::Policy Policy = FForms->widget(i) == Form ? QSizePolicy::Preferred : QSizePolicy::Ignored;
-        FForms->widget(i)->setSizePolicy(Policy, Policy);
-    }
     FForms->updateGeometry();
     layout()->activate();
     adjustSize();

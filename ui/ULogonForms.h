@@ -171,7 +171,6 @@ private:
     TKindSwitcher FSwitcher;
     QComboBox* FKinds;
     QStackedWidget* FForms;
-    std::map<std::string, TDBLogonForm*> FFormOfKind;
 };
 
 } // namespace quill::ui
