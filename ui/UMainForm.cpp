@@ -333,6 +333,25 @@ void TMainForm::BuildToolBar()
     FBtnTaskList->setToolTip("Select Task");
     FBtnTaskList->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
     FBtnTaskList->setEnabled(false);
+    connect(FBtnTaskList, &QToolButton::clicked, this, &TMainForm::ShowStartTask);
+}
+
+TStartTaskCommands TMainForm::StartTaskCommands()
+{
+    TStartTaskCommands Commands;
+    Commands.Wizard1To1 = FCommands["act1To1"].Action;
+    Commands.WizardNTo1 = FCommands["actNTo1"].Action;
+    Commands.Session1To1 = FCommands["actOpen1To1Session"].Action;
+    Commands.SessionNTo1 = FCommands["actOpenNTo1Session"].Action;
+    Commands.OpenRecent = FRecentSessionOpener;
+    return Commands;
+}
+
+void TMainForm::ShowStartTask() { FDialogFactory.ShowStartTask(StartTaskCommands(), this); }
+
+void TMainForm::SetRecentSessionOpener(std::function<void(const QString& FileName, bool NTo1)> Opener)
+{
+    FRecentSessionOpener = std::move(Opener);
 }
 
 void TMainForm::UpdateActions()
@@ -343,9 +362,9 @@ void TMainForm::UpdateActions()
             Enabled = !FLoggedOn;
         Command.Action->setEnabled(Enabled);
     }
-    // the start dialog's commands are the import wizards'
+    // the start dialog's commands are the import wizards': without them it has nothing to offer
     if (FBtnTaskList != nullptr)
-        FBtnTaskList->setEnabled(false);
+        FBtnTaskList->setEnabled(FLoggedOn && StartTaskCommands().AnyAvailable());
 }
 
 void TMainForm::showEvent(QShowEvent* Event)
@@ -355,7 +374,12 @@ void TMainForm::showEvent(QShowEvent* Event)
         return;
     FShown = true;
     if (FLogonOnShow && FFacade.Factory() != nullptr && !FFacade.IsConnected())
-        QTimer::singleShot(0, this, [this] { Logon(); });
+        QTimer::singleShot(0, this, [this] {
+            Logon();
+            // the start dialog follows the first logon, when it has something to start
+            if (FLoggedOn && StartTaskCommands().AnyAvailable())
+                FDialogFactory.ShowStartTaskOnce(StartTaskCommands(), this);
+        });
 }
 
 void TMainForm::Logon()

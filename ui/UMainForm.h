@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "ui/UDBFacade.h"
+#include "ui/UStartTaskDlg.h"
 
 class QAction;
 class QComboBox;
@@ -56,6 +57,11 @@ public:
     void ShowDBInfo();
     void ShowLog();
     void ShowAbout();
+    // The start dialog (the "Select Task" button).
+    void ShowStartTask();
+    // Opens a recent session file in its wizard (the import wizards register it).
+    void SetRecentSessionOpener(std::function<void(const QString& FileName, bool NTo1)> Opener);
+    TDialogFactory& DialogFactory() { return FDialogFactory; }
 
 protected:
     void showEvent(QShowEvent* Event) override;
@@ -81,7 +87,11 @@ private:
     void SaveWorkspace();
     void RunEditAction(const char* Slot);
 
+    TStartTaskCommands StartTaskCommands();
+
     TDBFacade FFacade;
+    TDialogFactory FDialogFactory;
+    std::function<void(const QString&, bool)> FRecentSessionOpener;
     std::map<QString, TCommand> FCommands;
     QMdiArea* FMdiArea = nullptr;
     TMDIPager* FPager = nullptr;

@@ -135,6 +135,32 @@ TEST_F(MainFormTest, ActionsFollowLogonToSqliteAndLogoff)
     EXPECT_TRUE(WaitFor([&] { return Form.MdiArea().subWindowList().isEmpty(); }));
 }
 
+TEST_F(MainFormTest, ACommandWithAHandlerFollowsTheLogon)
+{
+    TMainForm Form(Dest.Factory.get(), Dest.Switcher());
+    int Runs = 0;
+    Form.SetCommandHandler("act1To1", [&Runs] { ++Runs; });
+    auto* TaskList = FindComponentOrRaise<QWidget>(Form, "btnTaskList");
+    EXPECT_FALSE(Form.Action("act1To1")->isEnabled());
+    EXPECT_FALSE(TaskList->isEnabled());
+    const quill::test::TTempDir Dir;
+    LogonToSqliteFile(Dir.File("handler.db"));
+    Form.Logon();
+    EXPECT_TRUE(Form.Action("act1To1")->isEnabled());
+    EXPECT_TRUE(TaskList->isEnabled()) << "the start dialog has something to start";
+    FindComponentOrRaise<QAction>(Form, "act1To1")->trigger();
+    EXPECT_EQ(Runs, 1);
+    Form.Logoff();
+    EXPECT_FALSE(Form.Action("act1To1")->isEnabled());
+    EXPECT_FALSE(TaskList->isEnabled());
+    try {
+        Form.SetCommandHandler("actNoSuch", [] {});
+        ADD_FAILURE();
+    } catch (const EQuillError& E) {
+        EXPECT_STREQ(E.what(), "Can not find 'actNoSuch' in 'MainForm'");
+    }
+}
+
 TEST_F(MainFormTest, CancelledLogonLeavesTheWindowUsable)
 {
     TMainForm Form(Dest.Factory.get(), Dest.Switcher());
