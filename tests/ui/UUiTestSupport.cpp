@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "ui/UWindowHooks.h"
+
 namespace quill::test {
 
 namespace {
@@ -20,7 +22,8 @@ QApplication& TestApp()
     if (auto* App = qobject_cast<QApplication*>(QCoreApplication::instance()))
         return *App;
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static auto* App = new QApplication(Argc, Argv);
+    // the product's application object, which hands escaping exceptions to the error report
+    static QApplication* App = quill::ui::CreateApplication(Argc, Argv);
     QApplication::setStyle("Fusion");
     return *App;
 }

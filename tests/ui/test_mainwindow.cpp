@@ -2,13 +2,18 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 #include <cstdlib>
 
 #include "app/UQuillmore.h"
 #include "tests/support/UTestSupport.h"
 #include "ui/UMainForm.h"
+#include "ui/UFindComponent.h"
 #include "ui/UWindowHooks.h"
+#include "tests/ui/UUiTestSupport.h"
+#include "platform/UQuillError.h"
 
 using namespace quill;
 
@@ -40,5 +45,39 @@ TEST(MainWindowTest, WindowModeStartsAndCloses)
     EXPECT_EQ(Modal, "Logon - Quillmore");
     EXPECT_EQ(Caption, "Quillmore -- Not Logged On");
     EXPECT_TRUE(Visible);
+    TQuillmore::FreeInstance();
+}
+
+TEST(MainWindowTest, AnErrorInACommandOpensTheErrorReport)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    quill::test::TTempHome Home;
+    TApp::SetProcessArguments({"quillmore"});
+    ui::InstallWindowHooks();
+    std::string Shown, Hint, Title;
+    TWindowHooks Hooks = TApp::WindowHooks();
+    Hooks.RunWindow = [&](TApp& App) {
+        return ui::RunMainWindow(App, [&](ui::TMainForm& Form) {
+            if (auto* Dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                Dialog->reject();
+            Form.SetCommandHandler("actSettings", [] { throw EQuillError("ORA-12541 through UniDAC: no listener"); });
+            quill::test::WhenModal([&](QWidget* Report) {
+                Title = Report->windowTitle().toStdString();
+                auto* Label = ui::FindComponentOrRaise<QLabel>(*Report, "lblMessage");
+                Shown = Label->text().toStdString();
+                Hint = Label->toolTip().toStdString();
+                ui::FindComponentOrRaise<QPushButton>(*Report, "btnClose")->click();
+                QTimer::singleShot(0, &Form, [&Form] { Form.close(); });
+            });
+            // as a click does: the command runs from the event loop
+            QTimer::singleShot(0, &Form, [&Form] { Form.Action("actSettings")->trigger(); });
+        });
+    };
+    TApp::SetWindowHooks(Hooks);
+    TQuillmore& App = TQuillmore::GetInstance();
+    EXPECT_EQ(App.Run(), 0);
+    EXPECT_EQ(Title, "Error Message");
+    EXPECT_EQ(Shown, "Database Error");
+    EXPECT_EQ(Hint, "ORA-12541 through UniDAC: no listener");
     TQuillmore::FreeInstance();
 }
