@@ -189,6 +189,7 @@ TEST_F(MainFormTest, DatabaseInformationShowsTheTargetAndCopies)
     QString Info;
     WhenModal([&Info](QWidget* Dialog) {
         Info = FindComponentOrRaise<QPlainTextEdit>(*Dialog, "memInfo")->toPlainText();
+        quill::test::SaveScreenshot(*Dialog, "database-information");
         QTest::mouseClick(FindComponentOrRaise<QWidget>(*Dialog, "btnCopy"), Qt::LeftButton);
         QTest::mouseClick(FindComponentOrRaise<QWidget>(*Dialog, "btnClose"), Qt::LeftButton);
     });
@@ -348,6 +349,12 @@ TEST(AboutTest, VersionCaptionHasFourParts)
     EXPECT_EQ(VersionCaption("2.3.4.5"), "Version 2.3 (Release 4 Build 5)");
     EXPECT_EQ(VersionCaption(""), "Version x.x (Release x Build x)");
     EXPECT_EQ(BuildVersion(), QString(QUILL_TEST_VERSION));
+    TestApp();
+    TAboutBox Box;
+    EXPECT_EQ(Box.windowTitle(), "About");
+    EXPECT_TRUE(FindComponentOrRaise<QLabel>(Box, "lblProductName")->text().startsWith("Quillmore ("));
+    EXPECT_EQ(FindComponentOrRaise<QLabel>(Box, "lblVersion")->text(), VersionCaption(QUILL_TEST_VERSION));
+    quill::test::SaveScreenshot(Box, "about");
 }
 
 } // namespace
