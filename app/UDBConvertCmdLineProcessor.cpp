@@ -202,9 +202,16 @@ int TDBConvertCmdLineProcessor::RunWorkspace(const std::string& WorkspaceFile)
         return ExitNothingRan;
     }
     int Status = ExitSucceeded;
-    for (const std::string& Line : Lines)
+    for (const std::string& Line : Lines) {
+        // The window opens an SQL file of its workspace in an SQL window; there is nothing to
+        // run of it here.
+        if (SameText(std::filesystem::path(Trim(Line)).extension().string(), ".sql")) {
+            FLogger->Info("workspace line " + Line + ": an SQL file, opened in the window only; skipped.");
+            continue;
+        }
         if (RunSession(Line) != ExitSucceeded)
             Status = ExitPartly;
+    }
     return Status;
 }
 

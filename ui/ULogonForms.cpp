@@ -345,9 +345,13 @@ void TOracleLogonForm::FillAliases()
 {
     const QString Text = FCbbAliases->currentText();
     FCbbAliases->clear();
-    if (AliasProvider())
-        for (const std::string& Alias : AliasProvider()())
-            FCbbAliases->addItem(Q(Alias));
+    // The kind knows where its client keeps the aliases; a test or another front end may hand
+    // in its own list.
+    const TDBKind* Kind = FindDBKind("Oracle");
+    const std::vector<std::string> Aliases =
+        AliasProvider() ? AliasProvider()() : (Kind != nullptr ? Kind->ServerAliases() : std::vector<std::string>());
+    for (const std::string& Alias : Aliases)
+        FCbbAliases->addItem(Q(Alias));
     FCbbAliases->setCurrentIndex(-1);
     FCbbAliases->setEditText(Text);
 }

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <cstdlib>
 #include <filesystem>
 
 #include "db/UDBConnection.h"
@@ -113,6 +114,27 @@ TEST_F(LogonFormTest, ProtocolShowsItsControls)
         EXPECT_EQ(Find<QWidget>(Form, "cbbAliases")->isVisible(), !Tcp);
         EXPECT_EQ(Find<QLabel>(Form, "lblDatabase")->buddy()->objectName(), Tcp ? "edtDatabase" : "cbbAliases");
     }
+}
+
+TEST_F(LogonFormTest, OracleFormOffersTheAliasesOfTnsNames)
+{
+    quill::test::TTempDir Dir;
+    Dir.Write("tnsnames.ora", "SALES = (DESCRIPTION=(ADDRESS=(HOST=db)(PORT=1521)))\nhr.world=(x=(y=z))\n");
+    const char* Old = std::getenv("TNS_ADMIN");
+    const std::string Kept = Old != nullptr ? Old : "";
+    setenv("TNS_ADMIN", Dir.Path().c_str(), 1);
+    auto Factory = CreateDBObjectFactory("Oracle");
+    TOracleLogonForm Form;
+    Form.SetConnection(Factory->GetConnection(), Factory->GetDBLogon().LogonOption());
+    auto* Aliases = Find<QComboBox>(Form, "cbbAliases");
+    QStringList Items;
+    for (int I = 0; I < Aliases->count(); ++I)
+        Items << Aliases->itemText(I);
+    EXPECT_EQ(Items, (QStringList{"SALES", "hr"}));
+    if (Old != nullptr)
+        setenv("TNS_ADMIN", Kept.c_str(), 1);
+    else
+        unsetenv("TNS_ADMIN");
 }
 
 TEST_F(LogonFormTest, RecentLogonsLoadTheLastUsedAndTheChosenOne)
