@@ -153,7 +153,7 @@ TRdfDataModeStrategy& TRdfCursor::Strategy()
 
 TRdfCursor::~TRdfCursor()
 {
-    // The query reads a table's database: finalise it before a chunk table closes.
+    // The query reads a table: end it before a chunk table goes.
     FQuery.Close();
     FSPOStrategy.reset();
     FRelationalStrategy.reset();
