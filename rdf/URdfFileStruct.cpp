@@ -25,9 +25,10 @@ namespace quill {
 
 namespace {
 
-// A whole file in the triple table, its grouped copy and the index take about this many times
-// the file's size.
-constexpr uint64_t WholeLoadMemoryFactor = 4;
+// A whole file in the triple table (each distinct text once, five ids per triple) and its
+// grouping by subject take at most about this many times the file's size: 0.6 for a 1 GB
+// N-Triples file, more for Turtle, which writes the same triples in fewer bytes.
+constexpr uint64_t WholeLoadMemoryFactor = 2;
 
 // MemAvailable of /proc/meminfo in bytes; 0 when unknown.
 uint64_t AvailableMemory()

@@ -142,12 +142,20 @@ TTripleTable::TTermId TTripleTable::Intern(std::string_view Text)
     return Id;
 }
 
+TTripleTable::TTermId TTripleTable::InternAgain(std::string_view Text, TTermId& Last)
+{
+    const TTerm& T = FTerms[Last];
+    if (T.Size == Text.size() && (Text.empty() || std::memcmp(T.Data, Text.data(), Text.size()) == 0))
+        return Last;
+    return Last = Intern(Text);
+}
+
 void TTripleTable::Append(std::string_view Subject, std::string_view Predicate, std::string_view Object,
                           std::string_view GraphName, std::string_view Datatype)
 {
     ++FVersion;
-    FTriples.push_back(TTriple{Intern(Subject), Intern(Predicate), Intern(Object), Intern(GraphName),
-                               Intern(Datatype)});
+    FTriples.push_back(TTriple{InternAgain(Subject, FLastSubject), InternAgain(Predicate, FLastPredicate),
+                               Intern(Object), Intern(GraphName), InternAgain(Datatype, FLastDatatype)});
 }
 
 void TTripleTable::AppendClass(std::string_view Subject, std::string_view Class)
@@ -166,6 +174,7 @@ void TTripleTable::Clear()
     FBlock = 0;
     FBlockUsed = 0;
     FArenaBytes = 0;
+    FLastSubject = FLastPredicate = FLastDatatype = EmptyTerm;
     // A table grown for a whole file shrinks back; one sized for a chunk keeps its slots.
     if (FSlots.size() > (1u << 22) || FSlots.empty())
         FSlots.assign(FirstSlots, NoTerm);

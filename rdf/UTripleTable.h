@@ -90,6 +90,9 @@ private:
     // Copies Text into the arena.
     const char* Store(std::string_view Text);
     void Grow();
+    // Intern for a column whose text often repeats the previous row's (the subject of a
+    // Turtle ";" list, a datatype): Last holds that id, checked before the hash is asked.
+    TTermId InternAgain(std::string_view Text, TTermId& Last);
 
     std::vector<TTriple> FTriples;
     std::vector<TClassRow> FClassRows;
@@ -105,6 +108,9 @@ private:
     std::vector<std::unique_ptr<char[]>> FLarge;
     std::size_t FArenaBytes = 0;
     int64_t FVersion = 0;
+    TTermId FLastSubject = EmptyTerm;
+    TTermId FLastPredicate = EmptyTerm;
+    TTermId FLastDatatype = EmptyTerm;
 };
 
 } // namespace quill
