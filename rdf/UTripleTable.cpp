@@ -186,6 +186,26 @@ void TTripleTable::Clear()
     FTerms.push_back(TTerm{&Nothing, 0, 0});
 }
 
+void TTripleTable::Swap(TTripleTable& Other)
+{
+    std::swap(FTriples, Other.FTriples);
+    std::swap(FClassRows, Other.FClassRows);
+    std::swap(FTerms, Other.FTerms);
+    std::swap(FSlots, Other.FSlots);
+    std::swap(FMask, Other.FMask);
+    std::swap(FBlocks, Other.FBlocks);
+    std::swap(FBlock, Other.FBlock);
+    std::swap(FBlockUsed, Other.FBlockUsed);
+    std::swap(FLarge, Other.FLarge);
+    std::swap(FArenaBytes, Other.FArenaBytes);
+    std::swap(FLastSubject, Other.FLastSubject);
+    std::swap(FLastPredicate, Other.FLastPredicate);
+    std::swap(FLastDatatype, Other.FLastDatatype);
+    const int64_t Version = std::max(FVersion, Other.FVersion) + 1;
+    FVersion = Version;
+    Other.FVersion = Version;
+}
+
 std::vector<std::vector<std::string>> TTripleTable::Rows() const
 {
     std::vector<std::vector<std::string>> Result;

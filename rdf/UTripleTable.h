@@ -61,6 +61,8 @@ public:
     void Flush() {}
     // Removes every row and term. The memory is kept for the next chunk.
     void Clear();
+    // Exchanges the content with Other's (a chunk loaded beside this one); both versions change.
+    void Swap(TTripleTable& Other);
     int64_t RowCount() const { return static_cast<int64_t>(FTriples.size()); }
     // Changes with every Append and Clear: equal versions mean t_spo holds the same rows, so
     // what was worked out from it may be kept.
