@@ -23,9 +23,12 @@ uint64_t Load64(const char* P)
     return V;
 }
 
+// GCC and Clang on 64-bit targets; __extension__ keeps -Wpedantic quiet about the type.
+__extension__ using TUint128 = unsigned __int128;
+
 uint64_t Mix(uint64_t A, uint64_t B)
 {
-    const __uint128_t R = static_cast<__uint128_t>(A) * B;
+    const TUint128 R = static_cast<TUint128>(A) * B;
     return static_cast<uint64_t>(R) ^ static_cast<uint64_t>(R >> 64);
 }
 
