@@ -15,6 +15,7 @@
 #include "db/oracle/UOracleConnection.h"
 #include "db/oracle/UOracleDBDictionary.h"
 #include "db/oracle/UOracleDBLogonOption.h"
+#include "db/postgres/UPostgresKind.h"
 #include "db/sqlite/USqliteConnection.h"
 #include "db/sqlite/USqliteDBDictionary.h"
 #include "db/sqlite/USqliteDBLogonOption.h"
@@ -41,6 +42,7 @@ void RegisterDBObjectClasses()
                                                                        "TOracleDBLogonOption");
         TRttiUtil::RegisterClass<TSqliteDBLogonOption, TDBLogonOption>(DBKindClassName("Sqlite", "DBLogonOption"),
                                                                        "TSqliteDBLogonOption");
+        RegisterPostgresKind();
     });
 }
 

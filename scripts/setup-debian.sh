@@ -16,6 +16,8 @@ PACKAGES=(
   qt6-base-dev
   # the demo shows its rows with the sqlite3 shell; scheduled tasks go into the user's crontab
   sqlite3 cron
+  # the Postgres destination's client library, and the server its tests start on loopback
+  libpq-dev postgresql
   # locales for the locale-dependent tests (German month names, "," decimal separator)
   locales-all
 )

@@ -1,0 +1,234 @@
+// End to end into a real Postgres server on loopback: RDF files through sessions with a
+// [TargetDB] section of the kind, for the four load types, a refused row inside a batch, the SQL
+// file output run by psql, and the command line of the built executable. Rows are checked with
+// SQL through psql, apart from the program's own connection.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/UDBConnection.h"
+#include "db/UDBConvertObjectFactory.h"
+#include "db/UDBLogon.h"
+#include "db/UDBObjectFactory.h"
+#include "db/UTableDestOptions.h"
+#include "db/UUniDBWriter.h"
+#include "engine/UConvertSession.h"
+#include "engine/UConvertSessionExecutor.h"
+#include "engine/ULogConvertOutputer.h"
+#include "sessions/UQuillbaseSessionObjectFactory.h"
+#include "tests/support/UPostgresTestServer.h"
+#include "tests/support/UTestSupport.h"
+
+using namespace quill;
+using namespace quill::test;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace {
+
+// The destination factory and the session factory of one run, set up from a session file, as
+// a command-line run puts them together.
+class TPgRun {
+public:
+    explicit TPgRun(const std::string& SessionFile) : FSessionFile(SessionFile)
+    {
+        FDest = CreateDBObjectFactory(ResolveDestDBType({}, SessionFile));
+        if (!FDest->GetDBLogon().LogonByIni(SessionFile, "TargetDB"))
+            throw std::runtime_error("logon failed");
+        FConvert.SetConnection(&FDest->GetConnection());
+        RegisterTableDestOptions(FSessions, FDest.get(), &FConvert);
+    }
+    ~TPgRun() { FDest->GetDBLogon().Logoff(); }
+
+    // Loads and runs the session; its log.
+    std::string Run()
+    {
+        auto Session = FSessions.LoadSession(FSessionFile);
+        auto Executor = FSessions.CreateExecutor(FSessionFile);
+        const std::string Log = FSessionFile + ".log";
+        auto Outputer = FSessions.CreateOutputer(FSessionFile, Log);
+        Executor->SetSession(Session.get());
+        Executor->SetOutputer(Outputer.get());
+        Executor->Execute();
+        Outputer.reset();
+        return ReadFileBytes(Log);
+    }
+
+private:
+    std::string FSessionFile;
+    std::unique_ptr<TDBObjectFactory> FDest;
+    TDBConvertObjectFactory FConvert;
+    TQuillbaseSessionObjectFactory FSessions;
+};
+
+std::string TargetSection(const TPostgresTestServer& S)
+{
+    return "[TargetDB]\nDBType=Postgres\nServer=" + S.Host() + "\nPort=" + std::to_string(S.Port()) +
+           "\nDatabase=" + S.Database() + "\nUsername=" + S.User() + "\nPassword=" + S.Password() +
+           "\nPasswordEncrypted=0\n";
+}
+
+// An S-P-O session of Source into Table.
+std::string SessionText(const std::string& Source, const std::string& Table, const std::string& Extra)
+{
+    return "[Load]\nConvertType=RdfToTable\nSourceType=Rdf\nDestType=Table\nSourceFile=" + Source +
+           "\nRdfDataMode=S-P-O\nDestTable=" + Table + "\n" + Extra + "\n" + TargetSection(TPostgresTestServer::Shared());
+}
+
+const char* const BaseNt = "<http://ex/a> <http://ex/v> \"a1\" .\n"
+                           "<http://ex/b> <http://ex/v> \"b1\" .\n"
+                           "<http://ex/c> <http://ex/v> \"c1\" .\n";
+// a twice (the last one wins), d new.
+const char* const ChangeNt = "<http://ex/a> <http://ex/v> \"a2\" .\n"
+                             "<http://ex/d> <http://ex/v> \"d2\" .\n"
+                             "<http://ex/a> <http://ex/v> \"a3\" .\n";
+
+std::string Rows(const TPostgresTestServer& S, const std::string& Table)
+{
+    return S.Query("select subject || '=' || coalesce(object, '<null>') from \"" + Table +
+                   "\" order by subject, object");
+}
+
+} // namespace
+
+TEST(PostgresEndToEnd, TheFourLoadTypes)
+{
+    const TPostgresTestServer& S = TPostgresTestServer::Shared();
+    TTempDir Dir;
+    const std::string Base = Dir.Write("base.nt", BaseNt);
+    const std::string Change = Dir.Write("change.nt", ChangeNt);
+    // No index at all: Update and Upsert must not rely on one.
+    S.Exec("drop table if exists \"Load\"; create table \"Load\" (subject text, predicate text, object text); "
+           "insert into \"Load\" values ('old', 'old', 'old')");
+
+    const struct {
+        const char* Name;
+        const char* Source;
+        const char* Settings;
+        const char* Expected;
+    } Steps[] = {
+        {"replace", "base", "LoadType=1", "http://ex/a=a1\nhttp://ex/b=b1\nhttp://ex/c=c1"},
+        {"append", "base", "LoadType=0",
+         "http://ex/a=a1\nhttp://ex/a=a1\nhttp://ex/b=b1\nhttp://ex/b=b1\nhttp://ex/c=c1\nhttp://ex/c=c1"},
+        {"replace again", "base", "LoadType=1", "http://ex/a=a1\nhttp://ex/b=b1\nhttp://ex/c=c1"},
+        {"update", "change", "LoadType=2\nUpdateKey=subject", "http://ex/a=a3\nhttp://ex/b=b1\nhttp://ex/c=c1"},
+        {"upsert", "change", "LoadType=3\nUpdateKey=subject",
+         "http://ex/a=a3\nhttp://ex/b=b1\nhttp://ex/c=c1\nhttp://ex/d=d2"},
+    };
+    for (const auto& Step : Steps) {
+        const std::string Source = std::string(Step.Source) == "base" ? Base : Change;
+        const std::string Session = Dir.Write("load.rif", SessionText(Source, "Load", Step.Settings));
+        TPgRun Run(Session);
+        const std::string Log = Run.Run();
+        EXPECT_THAT(Log, Not(HasSubstr("error"))) << Step.Name;
+        EXPECT_EQ(Rows(S, "Load"), Step.Expected) << Step.Name << "\n" << Log;
+    }
+    // The staging tables of Update and Upsert are gone with their runs.
+    EXPECT_EQ(S.Query("select count(*) from pg_class where relname like 'quill_stage%'"), "0");
+}
+
+TEST(PostgresEndToEnd, ARefusedRowInABatchLeavesTheOthersStoredOnce)
+{
+    const TPostgresTestServer& S = TPostgresTestServer::Shared();
+    TTempDir Dir;
+    // Row 3 has an empty object, stored as NULL, which the column refuses.
+    const std::string Source = Dir.Write("rows.nt", "<http://ex/r1> <http://ex/v> \"x1\" .\n"
+                                                    "<http://ex/r2> <http://ex/v> \"x2\" .\n"
+                                                    "<http://ex/r3> <http://ex/v> \"\" .\n"
+                                                    "<http://ex/r4> <http://ex/v> \"x4\" .\n"
+                                                    "<http://ex/r5> <http://ex/v> \"x5\" .\n");
+    const struct {
+        const char* Name;
+        const char* Settings;
+        const char* Expected;
+    } Cases[] = {
+        {"append", "LoadType=0", "http://ex/r1=x1\nhttp://ex/r2=x2\nhttp://ex/r4=x4\nhttp://ex/r5=x5"},
+        // Set-based, refused as a whole: applied again row by row.
+        {"upsert", "LoadType=3\nUpdateKey=subject",
+         "http://ex/r1=x1\nhttp://ex/r2=x2\nhttp://ex/r4=x4\nhttp://ex/r5=x5"},
+    };
+    for (const auto& C : Cases) {
+        S.Exec("drop table if exists \"Strict\"; create table \"Strict\" (subject text, predicate text, "
+               "object text not null)");
+        const std::string Session = Dir.Write("strict.rif", SessionText(Source, "Strict", C.Settings));
+        std::remove(Dir.File("strict_bad.txt").c_str());
+        TPgRun Run(Session);
+        const std::string Log = Run.Run();
+        EXPECT_THAT(Log, HasSubstr("Write error at index:  3")) << C.Name << "\n" << Log;
+        EXPECT_THAT(Log, HasSubstr("null value in column \"object\"")) << C.Name;
+        EXPECT_EQ(Rows(S, "Strict"), C.Expected) << C.Name;
+        EXPECT_THAT(ReadFileBytes(Dir.File("strict_bad.txt")), HasSubstr("\"http://ex/r3\",\"v\",\"\""))
+            << C.Name;
+    }
+}
+
+TEST(PostgresEndToEnd, TheSqlFileRunByPsqlGivesTheSameRows)
+{
+    const TPostgresTestServer& S = TPostgresTestServer::Shared();
+    TTempDir Dir;
+    const std::string Source = DataFile("db/e2e/people.nt");
+    S.Exec("drop table if exists \"People\"; create table \"People\" (subject text, predicate text, object text)");
+    const char* const Select = "select subject, predicate, object from \"People\" order by subject, predicate";
+
+    TPgRun Direct(Dir.Write("direct.rif", SessionText(Source, "People", "LoadType=1")));
+    Direct.Run();
+    const std::string Stored = S.Query(Select);
+    EXPECT_THAT(Stored, HasSubstr("Bob \"the builder\" O'Neil"));
+    EXPECT_THAT(Stored, HasSubstr("line one\nline two"));
+
+    const std::string Script = Dir.File("people.sql");
+    TPgRun ToFile(Dir.Write("script.rif", SessionText(Source, "People",
+                                                      "LoadType=1\nSaveTo=SQL File\nSaveToSqlFile=" + Script)));
+    ToFile.Run();
+    S.Exec("delete from \"People\"");
+    const TProcessResult Ran = S.Psql({"-f", Script});
+    ASSERT_EQ(Ran.Status, 0) << Ran.Output << ReadFileBytes(Script);
+    EXPECT_EQ(S.Query(Select), Stored);
+
+    // Upsert statements of the script need no unique index either.
+    const std::string Upsert = Dir.File("upsert.sql");
+    TPgRun UpsertFile(Dir.Write("upsert.rif",
+                                SessionText(Source, "People",
+                                            "LoadType=3\nUpdateKey=subject\nSaveTo=SQL File\nSaveToSqlFile=" + Upsert)));
+    UpsertFile.Run();
+    const TProcessResult Again = S.Psql({"-f", Upsert});
+    ASSERT_EQ(Again.Status, 0) << Again.Output << ReadFileBytes(Upsert);
+    EXPECT_EQ(S.Query("select count(*) from \"People\""), "6");
+}
+
+#ifdef QUILLMORE_EXE
+TEST(PostgresEndToEnd, TheCommandLineCreatesTheTableAndImports)
+{
+    const TPostgresTestServer& S = TPostgresTestServer::Shared();
+    TTempHome Home;
+    TTempDir Dir;
+    S.Exec("drop table if exists person");
+    const std::string Ttl = Dir.Write("people.ttl", "@prefix schema: <http://schema.org/> .\n"
+                                                    "<http://ex/anna> a schema:Person ; schema:givenName \"Anna\" ;\n"
+                                                    "  schema:birthDate \"1990-03-05\" .\n"
+                                                    "<http://ex/ben> a schema:Person ; schema:givenName \"Ben\" ;\n"
+                                                    "  schema:birthDate \"1985-11-23\" .\n");
+    const std::string Session =
+        Dir.Write("people.rif", "[Load]\nConvertType=RdfToTable\nSourceType=Rdf\nDestType=Table\nSourceFile=" + Ttl +
+                                    "\nRdfDataMode=Relational\nRdfClassType=schema:Person\nDestTable=person\n"
+                                    "LoadType=1\nSaveTo=Database Table\nErrorsToAllow=50\n");
+    const std::string Log = Dir.File("run.log");
+    const char* Override = std::getenv("QUILLMORE");
+    const std::string Exe = Override != nullptr && *Override != '\0' ? Override : QUILLMORE_EXE;
+    const TProcessResult Run =
+        RunProcess(Exe, {"session=" + Session, "logfile=" + Log, "create_table=yes", "dbtype=postgres",
+                         "server=" + S.Host(), "port=" + std::to_string(S.Port()), "database=" + S.Database(),
+                         "username=" + S.User(), "password=" + S.Password()});
+    const std::string LogText = ReadFileBytes(Log);
+    EXPECT_EQ(Run.Status, 0) << Run.Output << LogText;
+    EXPECT_THAT(LogText, HasSubstr("Table created."));
+    EXPECT_THAT(LogText, HasSubstr("Total Convert Records: 2"));
+    EXPECT_THAT(LogText + Run.Output, Not(HasSubstr(S.Password())));
+    EXPECT_EQ(S.Query("select \"schema_givenName\" from person order by 1"), "Anna\nBen");
+}
+#endif
