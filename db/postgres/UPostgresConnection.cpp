@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "db/UDBKinds.h"
+#include "logging/ULog.h"
 #include "platform/UStrings.h"
 
 namespace quill {
@@ -71,6 +72,12 @@ int64_t RowsOf(const PGresult* R)
 {
     const char* Tuples = PQcmdTuples(const_cast<PGresult*>(R));
     return Tuples != nullptr && *Tuples != '\0' ? std::strtoll(Tuples, nullptr, 10) : 0;
+}
+
+// The server's notices ("table ... does not exist, skipping") go to the log, not to standard error.
+void LogNotice(void* /*Arg*/, const char* Message)
+{
+    TLog::Logger().Debug("PostgreSQL: " + TrimmedMessage(Message));
 }
 
 // Reads and frees the results of a command until libpq has no more.
@@ -568,26 +575,28 @@ void TPostgresConnection::Open()
     if (Port() < 0 || Port() > 65535)
         throw EPostgresError("PQconnectdbParams: the port is not a number from 1 to 65535", "");
     const std::string PortText = std::to_string(Port() > 0 ? Port() : DefaultPort);
+    // libpq reads the values while connecting; they live in Texts until then.
+    std::deque<std::string> Texts;
     std::vector<const char*> Keys, Values;
-    auto Add = [&Keys, &Values](const char* Key, const std::string& Value) {
+    auto Add = [&Keys, &Values, &Texts](const char* Key, std::string Value) {
         if (!Value.empty()) {
+            Texts.push_back(std::move(Value));
             Keys.push_back(Key);
-            Values.push_back(Value.c_str());
+            Values.push_back(Texts.back().c_str());
         }
     };
-    const std::string Host = Trim(Server());
-    Add("host", Host);
+    Add("host", Trim(Server()));
     Add("port", PortText);
     Add("dbname", Database());
     Add("user", Username());
     Add("password", Password());
     // TLS whenever the server offers it; a server without it is still reached.
-    Add("sslmode", std::string("prefer"));
-    Add("client_encoding", std::string("UTF8"));
-    Add("application_name", std::string("quillmore"));
-    Add("connect_timeout", std::string("15"));
+    Add("sslmode", "prefer");
+    Add("client_encoding", "UTF8");
+    Add("application_name", "quillmore");
+    Add("connect_timeout", "15");
     // Dates and times are read back in the ISO layout the writers produce.
-    Add("options", std::string("-c DateStyle=ISO,YMD"));
+    Add("options", "-c DateStyle=ISO,YMD");
     Keys.push_back(nullptr);
     Values.push_back(nullptr);
     PGconn* Conn = PQconnectdbParams(Keys.data(), Values.data(), 0);
@@ -598,6 +607,7 @@ void TPostgresConnection::Open()
         PQfinish(Conn);
         throw EPostgresError(Message, "");
     }
+    PQsetNoticeProcessor(Conn, LogNotice, nullptr);
     FConn = Conn;
 }
 

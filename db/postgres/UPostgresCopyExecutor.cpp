@@ -39,6 +39,12 @@ void AppendHex(std::string& Out, const std::string& Bytes)
     }
 }
 
+// Binary data (bytea) travels as hex; large texts (ftMemo) are texts like any other.
+bool IsBinaryColumn(TFieldType Type)
+{
+    return Type == ftBlob || Type == ftOraBlob || Type == ftGraphic;
+}
+
 // Runs Work behind a savepoint: true when it went through; otherwise the savepoint is rolled
 // back, the error kept, and false returned. A broken connection is raised.
 template <typename TWork>
@@ -252,7 +258,7 @@ void TPostgresCopyExecutor::WriteRow(int32_t RowIndex)
             Line += '\t';
         if (FNulls[R][i])
             Line += "\\N";
-        else if (IsBlobType(FFieldTypes[i]))
+        else if (IsBinaryColumn(FFieldTypes[i]))
             AppendHex(Line, FRows[R][i]);
         else
             AppendCopyText(Line, FRows[R][i]);

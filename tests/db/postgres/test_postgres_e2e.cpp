@@ -156,14 +156,14 @@ TEST(PostgresEndToEnd, ARefusedRowInABatchLeavesTheOthersStoredOnce)
         S.Exec("drop table if exists \"Strict\"; create table \"Strict\" (subject text, predicate text, "
                "object text not null)");
         const std::string Session = Dir.Write("strict.rif", SessionText(Source, "Strict", C.Settings));
-        std::remove(Dir.File("strict_bad.txt").c_str());
+        std::remove(Dir.File("rows_bad.txt").c_str());
         TPgRun Run(Session);
         const std::string Log = Run.Run();
         EXPECT_THAT(Log, HasSubstr("Write error at index:  3")) << C.Name << "\n" << Log;
         EXPECT_THAT(Log, HasSubstr("null value in column \"object\"")) << C.Name;
         EXPECT_EQ(Rows(S, "Strict"), C.Expected) << C.Name;
-        EXPECT_THAT(ReadFileBytes(Dir.File("strict_bad.txt")), HasSubstr("\"http://ex/r3\",\"v\",\"\""))
-            << C.Name;
+        EXPECT_THAT(ReadFileBytes(Dir.File("rows_bad.txt")), HasSubstr("\"http://ex/r3\",\"v\",\"\""))
+            << C.Name << "\n" << Log;
     }
 }
 

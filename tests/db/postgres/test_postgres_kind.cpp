@@ -76,7 +76,7 @@ TEST(PostgresConnection, StatementsParametersQueriesAndTransactions)
                  "data bytea)");
 
     // Named parameters, a repeated one, "::" casts, NULL for an empty text, binary data whole.
-    auto Ins = Conn.Prepare("insert into conn_t values (:id, :name || ':' || :id::text, :born, :ok, :data)");
+    auto Ins = Conn.Prepare("insert into conn_t values (:id, :name || '::' || :NAME::text, :born, :ok, :data)");
     EXPECT_EQ(Ins->ParamNames(), (std::vector<std::string>{"id", "name", "born", "ok", "data"}));
     Ins->SetParamType("data", ftBlob);
     Ins->SetParam("ID", "1");
@@ -89,7 +89,7 @@ TEST(PostgresConnection, StatementsParametersQueriesAndTransactions)
     Ins->SetParam("name", "");
     Ins->SetParamNull("data");
     Ins->Execute();
-    EXPECT_EQ(Column(Conn, "select name from conn_t order by id"), "O'Neil \"x\":1,<null>");
+    EXPECT_EQ(Column(Conn, "select name from conn_t order by id"), "O'Neil \"x\"::O'Neil \"x\",<null>");
     EXPECT_EQ(Column(Conn, "select length(data)::text from conn_t where id = 1"), "3");
 
     // Array execution: a refused row is reported, the others stay.
@@ -345,7 +345,9 @@ TEST(PostgresTableCreator, CreatesATableWithItsTypesAndIndexes)
     Info.IndexTypes.SetValue("IX_Name", "UNIQUE");
     Creator->SetTableInfo(&Info);
     Creator->BuildSql();
-    ASSERT_TRUE(Factory->GetSqlExecutor().Execute(Creator->GetSqlText())) << Creator->GetSqlText();
+    Conn.ExecSQL(Creator->GetCreateSql());
+    for (const auto& Sql : Creator->GetIndexSqls())
+        Conn.ExecSQL(Sql);
 
     Conn.ExecSQL("insert into \"Made\" (\"Id\", \"Name\") values (1, 'x')");
     EXPECT_EQ(Column(Conn, "select \"Ok\"::text || '/' || \"Note\" || '/' || (\"Day\" = current_date)::text "
