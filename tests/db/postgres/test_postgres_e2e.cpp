@@ -167,6 +167,31 @@ TEST(PostgresEndToEnd, ARefusedRowInABatchLeavesTheOthersStoredOnce)
     }
 }
 
+TEST(PostgresEndToEnd, ManyRefusedRowsAmongGoodOnesAreEachReportedOnce)
+{
+    const TPostgresTestServer& S = TPostgresTestServer::Shared();
+    TTempDir Dir;
+    // Rows 11 to 40 of 60 hit keys that are there already; the others are new.
+    std::string Nt;
+    for (int i = 1; i <= 60; ++i)
+        Nt += "<http://ex/k" + std::to_string(i) + "> <http://ex/v> \"v" + std::to_string(i) + "\" .\n";
+    const std::string Source = Dir.Write("keys.nt", Nt);
+    S.Exec("drop table if exists \"Keys\"; create table \"Keys\" (subject text primary key, predicate text, "
+           "object text); insert into \"Keys\" select 'http://ex/k' || g, 'v', 'old' from generate_series(11, 40) g");
+    TPgRun Run(Dir.Write("keys.rif", SessionText(Source, "Keys", "LoadType=0\nErrorsToAllow=100")));
+    const std::string Log = Run.Run();
+    std::string Index;
+    for (int i = 11; i <= 40; ++i)
+        Index += " " + std::to_string(i);
+    EXPECT_THAT(Log, HasSubstr("Write error at index: " + Index + "\n")) << Log;
+    EXPECT_EQ(S.Query("select count(*), count(distinct subject), count(*) filter (where object = 'old') from \"Keys\""),
+              "60|60|30");
+    const std::string Bad = ReadFileBytes(Dir.File("keys_bad.txt"));
+    EXPECT_THAT(Bad, HasSubstr("\"http://ex/k11\",\"v\",\"v11\""));
+    EXPECT_THAT(Bad, HasSubstr("\"http://ex/k40\",\"v\",\"v40\""));
+    EXPECT_THAT(Bad, Not(HasSubstr("k41\"")));
+}
+
 TEST(PostgresEndToEnd, TheSqlFileRunByPsqlGivesTheSameRows)
 {
     const TPostgresTestServer& S = TPostgresTestServer::Shared();
@@ -229,6 +254,12 @@ TEST(PostgresEndToEnd, TheCommandLineCreatesTheTableAndImports)
     EXPECT_THAT(LogText, HasSubstr("Table created."));
     EXPECT_THAT(LogText, HasSubstr("Total Convert Records: 2"));
     EXPECT_THAT(LogText + Run.Output, Not(HasSubstr(S.Password())));
-    EXPECT_EQ(S.Query("select \"schema_givenName\" from person order by 1"), "Anna\nBen");
+    // The proposal types a date column as a date and time (timestamp), which keeps a time part
+    // that a value may have rather than cutting it.
+    EXPECT_EQ(S.Query("select \"schema_givenName\" || ' ' || \"schema_birthDate\" from person order by 1"),
+              "Anna 1990-03-05 00:00:00\nBen 1985-11-23 00:00:00");
+    EXPECT_EQ(S.Query("select data_type from information_schema.columns where table_name = 'person' and "
+                      "column_name = 'schema_birthDate'"),
+              "timestamp without time zone");
 }
 #endif
