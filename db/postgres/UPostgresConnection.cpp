@@ -167,15 +167,18 @@ TFieldType PostgresFieldTypeOfTypeName(const std::string& TypeName)
 
 void AppendCopyText(std::string& Out, const std::string& Value)
 {
-    for (const char C : Value) {
-        switch (C) {
-        case '\\': Out += "\\\\"; break;
-        case '\t': Out += "\\t"; break;
-        case '\n': Out += "\\n"; break;
-        case '\r': Out += "\\r"; break;
-        default: Out += C;
-        }
+    // Runs without a character to escape are appended whole.
+    std::size_t Start = 0;
+    for (std::size_t i = 0; i < Value.size(); ++i) {
+        const char C = Value[i];
+        const char* Escape = C == '\\' ? "\\\\" : C == '\t' ? "\\t" : C == '\n' ? "\\n" : C == '\r' ? "\\r" : nullptr;
+        if (Escape == nullptr)
+            continue;
+        Out.append(Value, Start, i - Start);
+        Out += Escape;
+        Start = i + 1;
     }
+    Out.append(Value, Start, std::string::npos);
 }
 
 // ---------------------------------------------------------------- TPostgresQuery
@@ -694,7 +697,7 @@ bool TPostgresConnection::InTransaction() const
     return S == PQTRANS_INTRANS || S == PQTRANS_INERROR || S == PQTRANS_ACTIVE;
 }
 
-int64_t TPostgresConnection::CopyIn(const std::string& CopySql, const std::string& Data)
+int64_t TPostgresConnection::CopyIn(const std::string& CopySql, const char* Data, std::size_t Size)
 {
     PGconn* Conn = Handle();
     TResult Start = Wrap(PQexec(Conn, CopySql.c_str()));
@@ -703,9 +706,9 @@ int64_t TPostgresConnection::CopyIn(const std::string& CopySql, const std::strin
     Start.reset();
     // libpq keeps large blocks in its own buffer; pieces of 1 MiB keep that buffer small.
     constexpr std::size_t Piece = std::size_t{1} << 20;
-    for (std::size_t At = 0; At < Data.size(); At += Piece) {
-        const std::size_t Size = std::min(Piece, Data.size() - At);
-        if (PQputCopyData(Conn, Data.data() + At, static_cast<int>(Size)) != 1) {
+    for (std::size_t At = 0; At < Size; At += Piece) {
+        const std::size_t Part = std::min(Piece, Size - At);
+        if (PQputCopyData(Conn, Data + At, static_cast<int>(Part)) != 1) {
             const std::string Message = PostgresErrorText("PQputCopyData", nullptr, Conn);
             Drain(Conn);
             throw EPostgresError(Message, "");

@@ -83,10 +83,10 @@ public:
     // The schemas a user may write to, without the system schemas, in name order.
     std::vector<std::string> GetSchemaNames();
 
-    // Sends Data (rows in COPY's text format, each ending with "\n") through CopySql (a
-    // "COPY ... FROM STDIN" statement); the rows stored. A refused row raises EPostgresError with
-    // its line.
-    int64_t CopyIn(const std::string& CopySql, const std::string& Data);
+    // Sends Size bytes of Data (rows in COPY's text format, each ending with "\n") through
+    // CopySql (a "COPY ... FROM STDIN" statement); the rows stored. A refused row raises
+    // EPostgresError with its line.
+    int64_t CopyIn(const std::string& CopySql, const char* Data, std::size_t Size);
 
     // --- for the objects of this kind ---
     // The libpq connection; raises when closed. Any query still being read is buffered first,

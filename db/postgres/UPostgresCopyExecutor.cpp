@@ -179,7 +179,8 @@ void TPostgresCopyExecutor::Prepare()
     FNulls.assign(Rows, std::vector<char>(N, 1));
     FSourceRows.assign(Rows, std::vector<std::string>(N));
     FSourceKept.assign(Rows, std::vector<char>(N, 0));
-    FLines.assign(Rows, std::string());
+    FData.clear();
+    FOffsets.assign(1, 0);
     FPending = 0;
     FRowIndex = -1;
     FFailedCount = 0;
@@ -251,8 +252,11 @@ void TPostgresCopyExecutor::WriteRow(int32_t RowIndex)
         throw EQuillError("TPostgresCopyExecutor: the executor is not prepared");
     FRowIndex = RowIndex;
     const std::size_t R = static_cast<std::size_t>(FPending);
-    std::string& Line = FLines[R];
-    Line.clear();
+    if (R == 0) {
+        FData.clear();
+        FOffsets.assign(1, 0);
+    }
+    std::string& Line = FData;
     for (std::size_t i = 0; i < FRows[R].size(); ++i) {
         if (i > 0)
             Line += '\t';
@@ -263,9 +267,12 @@ void TPostgresCopyExecutor::WriteRow(int32_t RowIndex)
         else
             AppendCopyText(Line, FRows[R][i]);
     }
-    if (IsSetBased())
-        Line += '\t' + std::to_string(R);
+    if (IsSetBased()) {
+        Line += '\t';
+        Line += std::to_string(R);
+    }
     Line += '\n';
+    FOffsets.push_back(FData.size());
     ++FPending;
     if (FPending >= FBatchSize || (FMaxBatchBytes > 0 && FPendingBytes >= FMaxBatchBytes))
         ExecuteBatch(FPending);
@@ -279,10 +286,7 @@ void TPostgresCopyExecutor::FlushPending()
 
 void TPostgresCopyExecutor::CopyRows(std::size_t Lo, std::size_t Hi)
 {
-    FData.clear();
-    for (std::size_t r = Lo; r < Hi; ++r)
-        FData += FLines[r];
-    Pg().CopyIn(FCopySql, FData);
+    Pg().CopyIn(FCopySql, FData.data() + FOffsets[Lo], FOffsets[Hi] - FOffsets[Lo]);
 }
 
 void TPostgresCopyExecutor::CopyRange(std::size_t Lo, std::size_t Hi, TFailures& Failed)
@@ -398,6 +402,9 @@ void TPostgresCopyExecutor::ExecuteBatch(int32_t Count)
         for (std::size_t r = 0; r < N; ++r)
             Failed.emplace_back(r, WholeBatchError);
     }
+    // The texts stay until the failed rows are reported; the slots are reused.
+    FData.clear();
+    FOffsets.assign(1, 0);
     if (Failed.empty())
         return;
     TLog::Logger().Debug("TPostgresCopyExecutor.ExecuteBatch \r\n" +

@@ -77,8 +77,10 @@ private:
     std::vector<std::vector<char>> FNulls;         // per value: NULL
     std::vector<std::vector<std::string>> FSourceRows;
     std::vector<std::vector<char>> FSourceKept;
-    std::vector<std::string> FLines;               // each row in COPY's text format
-    std::string FData;                             // reused buffer of one COPY
+    // The pending rows in COPY's text format, one after the other; row r is
+    // FData[FOffsets[r], FOffsets[r + 1]), so that any run of rows goes out without a copy.
+    std::string FData;
+    std::vector<std::size_t> FOffsets;
     int32_t FPending = 0;
     int64_t FPendingBytes = 0;
     int64_t FMaxBatchBytes = 0;
