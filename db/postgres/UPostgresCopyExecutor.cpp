@@ -76,6 +76,8 @@ TPostgresCopyExecutor::TPostgresCopyExecutor(const std::string& LoadType) : FLoa
 
 TPostgresCopyExecutor::~TPostgresCopyExecutor()
 {
+    if (FSender.joinable())
+        FSender.join();
     try {
         // A run that ends early leaves its batch transaction open: it is rolled back before the
         // staging table can go.
@@ -173,24 +175,43 @@ void TPostgresCopyExecutor::Prepare()
     FBatchSize = std::max<int32_t>(1, Helper.GetArrayBatchSize(TBatchOperateExecutor::CalcBatchSize(FFieldTypes)));
     FMaxBatchBytes = Helper.GetArrayBatchBytes();
     FPendingBytes = 0;
-    const std::size_t N = ColumnCount();
-    const std::size_t Rows = static_cast<std::size_t>(FBatchSize);
-    FRows.assign(Rows, std::vector<std::string>(N));
-    FNulls.assign(Rows, std::vector<char>(N, 1));
-    FSourceRows.assign(Rows, std::vector<std::string>(N));
-    FSourceKept.assign(Rows, std::vector<char>(N, 0));
-    FData.clear();
-    FOffsets.assign(1, 0);
+    InitBatch(FFilling);
+    InitBatch(FSending);
     FPending = 0;
     FRowIndex = -1;
     FFailedCount = 0;
     FBadRecords.clear();
     FErrors.clear();
+    FReportedIndexes.clear();
+    FReportedRanges.clear();
+}
+
+void TPostgresCopyExecutor::InitBatch(TBatch& Batch) const
+{
+    const std::size_t N = ColumnCount();
+    const std::size_t Rows = static_cast<std::size_t>(FBatchSize);
+    Batch.Rows.assign(Rows, std::vector<std::string>(N));
+    Batch.Nulls.assign(Rows, std::vector<char>(N, 1));
+    Batch.SourceRows.assign(Rows, std::vector<std::string>(N));
+    Batch.SourceKept.assign(Rows, std::vector<char>(N, 0));
+    Batch.Data.clear();
+    Batch.Offsets.assign(1, 0);
+    Batch.Count = 0;
+    Batch.Failed.clear();
+    Batch.WholeBatchError.clear();
+    Batch.Note.clear();
 }
 
 void TPostgresCopyExecutor::Finish()
 {
+    // Normally the final flush has waited already; a run that ends without one loses nothing it
+    // sent.
+    FFailedCount = 0;
+    FErrors.clear();
+    FBadRecords.clear();
+    WaitForSender();
     DropStage();
+    RaiseReported();
 }
 
 void TPostgresCopyExecutor::DropStage()
@@ -204,38 +225,38 @@ void TPostgresCopyExecutor::DropStage()
 
 void TPostgresCopyExecutor::BeginRow()
 {
-    if (FPending >= static_cast<int32_t>(FRows.size()))
+    if (FPending >= static_cast<int32_t>(FFilling.Rows.size()))
         return;
     const std::size_t R = static_cast<std::size_t>(FPending);
     // A column the row does not set is NULL, whatever an earlier batch left in the slot.
-    for (auto& V : FRows[R])
+    for (auto& V : FFilling.Rows[R])
         V.clear();
-    std::fill(FNulls[R].begin(), FNulls[R].end(), 1);
-    std::fill(FSourceKept[R].begin(), FSourceKept[R].end(), 0);
+    std::fill(FFilling.Nulls[R].begin(), FFilling.Nulls[R].end(), 1);
+    std::fill(FFilling.SourceKept[R].begin(), FFilling.SourceKept[R].end(), 0);
 }
 
 void TPostgresCopyExecutor::SetValue(int32_t /*RowIndex*/, int32_t FieldIndex, const std::string& Text)
 {
     try {
-        if (FPending >= static_cast<int32_t>(FRows.size()))
+        if (FPending >= static_cast<int32_t>(FFilling.Rows.size()))
             throw EQuillError("the executor is not prepared");
         const std::size_t R = static_cast<std::size_t>(FPending);
-        auto& Row = FRows[R];
+        auto& Row = FFilling.Rows[R];
         if (FieldIndex < 0 || static_cast<std::size_t>(FieldIndex) >= Row.size())
             throw EQuillError("Column index " + IntToStr(FieldIndex) + " is out of range");
         const std::size_t I = static_cast<std::size_t>(FieldIndex);
-        char& Kept = FSourceKept[R][I];
+        char& Kept = FFilling.SourceKept[R][I];
         Kept = 0;
         if (!FPlainColumns[I]) {
-            FSourceRows[R][I] = Text;
+            FFilling.SourceRows[R][I] = Text;
             Kept = 1;
         }
         bool Null = false;
         ConvertValue(FieldIndex, Text, Row[I], Null);
-        FNulls[R][I] = Null ? 1 : 0;
+        FFilling.Nulls[R][I] = Null ? 1 : 0;
         FPendingBytes += static_cast<int64_t>(Row[I].size());
         if (Null && !Kept) {
-            FSourceRows[R][I] = Text;
+            FFilling.SourceRows[R][I] = Text;
             Kept = 1;
         }
     } catch (const std::exception& E) {
@@ -248,55 +269,94 @@ void TPostgresCopyExecutor::SetValue(int32_t /*RowIndex*/, int32_t FieldIndex, c
 
 void TPostgresCopyExecutor::WriteRow(int32_t RowIndex)
 {
-    if (FPending >= static_cast<int32_t>(FRows.size()))
+    if (FPending >= static_cast<int32_t>(FFilling.Rows.size()))
         throw EQuillError("TPostgresCopyExecutor: the executor is not prepared");
     FRowIndex = RowIndex;
     const std::size_t R = static_cast<std::size_t>(FPending);
     if (R == 0) {
-        FData.clear();
-        FOffsets.assign(1, 0);
+        FFilling.Data.clear();
+        FFilling.Offsets.assign(1, 0);
+        FFilling.FirstRow = static_cast<int64_t>(RowIndex) + 1;
     }
-    std::string& Line = FData;
-    for (std::size_t i = 0; i < FRows[R].size(); ++i) {
+    std::string& Line = FFilling.Data;
+    const auto& Values = FFilling.Rows[R];
+    const auto& Nulls = FFilling.Nulls[R];
+    for (std::size_t i = 0; i < Values.size(); ++i) {
         if (i > 0)
             Line += '\t';
-        if (FNulls[R][i])
+        if (Nulls[i])
             Line += "\\N";
         else if (IsBinaryColumn(FFieldTypes[i]))
-            AppendHex(Line, FRows[R][i]);
+            AppendHex(Line, Values[i]);
         else
-            AppendCopyText(Line, FRows[R][i]);
+            AppendCopyText(Line, Values[i]);
     }
     if (IsSetBased()) {
         Line += '\t';
         Line += std::to_string(R);
     }
     Line += '\n';
-    FOffsets.push_back(FData.size());
+    FFilling.Offsets.push_back(Line.size());
     ++FPending;
     if (FPending >= FBatchSize || (FMaxBatchBytes > 0 && FPendingBytes >= FMaxBatchBytes))
-        ExecuteBatch(FPending);
+        ExecuteBatch();
 }
 
 void TPostgresCopyExecutor::FlushPending()
 {
-    if (FPending > 0)
-        ExecuteBatch(FPending);
+    FFailedCount = 0;
+    FErrors.clear();
+    FBadRecords.clear();
+    WaitForSender();
+    if (FPending > 0) {
+        FFilling.Count = static_cast<std::size_t>(FPending);
+        FPending = 0;
+        FPendingBytes = 0;
+        StoreBatch(FFilling);
+        ReportFailedRows(FFilling);
+        FFilling.Count = 0;
+    }
+    RaiseReported();
 }
 
-void TPostgresCopyExecutor::CopyRows(std::size_t Lo, std::size_t Hi)
+void TPostgresCopyExecutor::ExecuteBatch()
 {
-    Pg().CopyIn(FCopySql, FData.data() + FOffsets[Lo], FOffsets[Hi] - FOffsets[Lo]);
+    FFailedCount = 0;
+    FErrors.clear();
+    FBadRecords.clear();
+    WaitForSender();
+    FFilling.Count = static_cast<std::size_t>(FPending);
+    FPending = 0;
+    FPendingBytes = 0;
+    std::swap(FFilling, FSending);
+    FFilling.Count = 0;
+    // The connection belongs to the sender until WaitForSender.
+    FSender = std::thread([this] { StoreBatch(FSending); });
+    RaiseReported();
 }
 
-void TPostgresCopyExecutor::CopyRange(std::size_t Lo, std::size_t Hi, TFailures& Failed)
+void TPostgresCopyExecutor::WaitForSender()
+{
+    if (!FSender.joinable())
+        return;
+    FSender.join();
+    ReportFailedRows(FSending);
+    FSending.Count = 0;
+}
+
+void TPostgresCopyExecutor::CopyRows(const TBatch& Batch, std::size_t Lo, std::size_t Hi) const
+{
+    Pg().CopyIn(FCopySql, Batch.Data.data() + Batch.Offsets[Lo], Batch.Offsets[Hi] - Batch.Offsets[Lo]);
+}
+
+void TPostgresCopyExecutor::CopyRange(TBatch& Batch, std::size_t Lo, std::size_t Hi) const
 {
     TPostgresConnection& Conn = Pg();
     std::size_t Window = Hi - Lo;
     while (Lo < Hi) {
         const std::size_t End = std::min(Hi, Lo + Window);
         EPostgresError Error("", "");
-        if (InSavepoint(Conn, [&] { CopyRows(Lo, End); }, &Error)) {
+        if (InSavepoint(Conn, [&] { CopyRows(Batch, Lo, End); }, &Error)) {
             Lo = End;
             Window = std::min(Hi - Lo, Window * 2);
             continue;
@@ -305,36 +365,36 @@ void TPostgresCopyExecutor::CopyRange(std::size_t Lo, std::size_t Hi, TFailures&
         if (Line >= 1 && static_cast<std::size_t>(Line) <= End - Lo) {
             const std::size_t Bad = Lo + static_cast<std::size_t>(Line) - 1;
             if (Bad > Lo)
-                CopyRange(Lo, Bad, Failed);
-            Failed.emplace_back(Bad, Error.what());
+                CopyRange(Batch, Lo, Bad);
+            Batch.Failed.emplace_back(Bad, Error.what());
             Lo = Bad + 1;
         } else if (End - Lo == 1) {
-            Failed.emplace_back(Lo, Error.what());
+            Batch.Failed.emplace_back(Lo, Error.what());
             Lo = End;
         } else {
             // Refused without naming a line (a constraint checked at the end of the COPY):
             // halves until the refused rows are found.
             const std::size_t Mid = Lo + (End - Lo) / 2;
-            CopyRange(Lo, Mid, Failed);
-            CopyRange(Mid, End, Failed);
+            CopyRange(Batch, Lo, Mid);
+            CopyRange(Batch, Mid, End);
             Lo = End;
         }
         Window = std::max<std::size_t>(1, std::min(Hi - Lo, FirstRetryWindow));
     }
 }
 
-void TPostgresCopyExecutor::ApplyStage(std::size_t Count, TFailures& Failed)
+void TPostgresCopyExecutor::ApplyStage(TBatch& Batch) const
 {
     TPostgresConnection& Conn = Pg();
     EPostgresError Error("", "");
     if (InSavepoint(Conn, [&] { Conn.ExecSQL(FSetSql); }, &Error))
         return;
-    TLog::Logger().Info("TPostgresCopyExecutor: the batch was refused as a whole (" + std::string(Error.what()) +
-                        "); it is applied row by row");
-    std::vector<char> Refused(Count, 0);
-    for (const auto& F : Failed)
+    Batch.Note = "TPostgresCopyExecutor: the batch was refused as a whole (" + std::string(Error.what()) +
+                 "); it is applied row by row";
+    std::vector<char> Refused(Batch.Count, 0);
+    for (const auto& F : Batch.Failed)
         Refused[F.first] = 1;
-    for (std::size_t r = 0; r < Count; ++r) {
+    for (std::size_t r = 0; r < Batch.Count; ++r) {
         if (Refused[r])
             continue;
         const std::string No = std::to_string(r);
@@ -349,88 +409,82 @@ void TPostgresCopyExecutor::ApplyStage(std::size_t Count, TFailures& Failed)
             },
             &RowError);
         if (!Ok)
-            Failed.emplace_back(r, RowError.what());
+            Batch.Failed.emplace_back(r, RowError.what());
     }
-    std::sort(Failed.begin(), Failed.end());
+    std::sort(Batch.Failed.begin(), Batch.Failed.end());
 }
 
-void TPostgresCopyExecutor::ExecuteBatch(int32_t Count)
+void TPostgresCopyExecutor::StoreBatch(TBatch& Batch) const
 {
-    FFailedCount = 0;
-    FErrors.clear();
-    FBadRecords.clear();
-    FPending = 0;
-    FPendingBytes = 0;
-    TPostgresConnection& Conn = Pg();
-    const std::size_t N = static_cast<std::size_t>(Count);
-
-    TFailures Failed;
-    std::string WholeBatchError;
+    // Runs on the sender thread: nothing here may log or raise; what happened is kept in Batch.
+    Batch.Failed.clear();
+    Batch.WholeBatchError.clear();
+    Batch.Note.clear();
+    const std::size_t N = Batch.Count;
+    TPostgresConnection* Conn = nullptr;
     try {
-        Conn.StartTransaction();
+        Conn = &Pg();
+        Conn->StartTransaction();
         EPostgresError Error("", "");
         // The first attempt sends the batch as it is; only a refusal costs savepoints.
-        if (!InSavepoint(Conn, [&] { CopyRows(0, N); }, &Error)) {
+        if (!InSavepoint(*Conn, [&] { CopyRows(Batch, 0, N); }, &Error)) {
             const int64_t Line = Error.CopyLine();
             if (Line >= 1 && static_cast<std::size_t>(Line) <= N) {
                 const std::size_t Bad = static_cast<std::size_t>(Line) - 1;
                 if (Bad > 0)
-                    CopyRange(0, Bad, Failed);
-                Failed.emplace_back(Bad, Error.what());
+                    CopyRange(Batch, 0, Bad);
+                Batch.Failed.emplace_back(Bad, Error.what());
                 if (Bad + 1 < N)
-                    CopyRange(Bad + 1, N, Failed);
+                    CopyRange(Batch, Bad + 1, N);
             } else {
-                CopyRange(0, N, Failed);
+                CopyRange(Batch, 0, N);
             }
         }
         if (IsSetBased())
-            ApplyStage(N, Failed);
-        Conn.Commit();
+            ApplyStage(Batch);
+        Conn->Commit();
     } catch (const std::exception& E) {
-        WholeBatchError = E.what();
-        try {
-            if (Conn.Connected() && Conn.InTransaction())
-                Conn.Rollback();
-        } catch (...) {
-            // The first error is the one worth reporting.
-        }
+        Batch.WholeBatchError = E.what();
+    } catch (...) {
+        Batch.WholeBatchError = "unknown error";
     }
-
-    if (!WholeBatchError.empty()) {
-        // Nothing of the batch is stored: every row is reported.
-        Failed.clear();
-        for (std::size_t r = 0; r < N; ++r)
-            Failed.emplace_back(r, WholeBatchError);
-    }
-    // The texts stay until the failed rows are reported; the slots are reused.
-    FData.clear();
-    FOffsets.assign(1, 0);
-    if (Failed.empty())
+    if (Batch.WholeBatchError.empty())
         return;
-    TLog::Logger().Debug("TPostgresCopyExecutor.ExecuteBatch \r\n" +
-                         (WholeBatchError.empty() ? Failed.front().second : WholeBatchError));
-    ReportFailedRows(Count, Failed);
-    const int64_t First = static_cast<int64_t>(FRowIndex) - Count + 2;
-    if (!WholeBatchError.empty())
-        throw EQuillError("Write error at rows " + IntToStr(First) + " to " + IntToStr(FRowIndex + 1) + ": " +
-                          WholeBatchError);
-    std::string Index;
-    for (const auto& [Row, Message] : Failed)
-        Index += " " + IntToStr(First + static_cast<int64_t>(Row));
-    throw EQuillError("Write error at index: " + Index);
+    try {
+        if (Conn != nullptr && Conn->Connected() && Conn->InTransaction())
+            Conn->Rollback();
+    } catch (...) {
+        // The first error is the one worth reporting.
+    }
+    // Nothing of the batch is stored: every row is reported.
+    Batch.Failed.clear();
+    for (std::size_t r = 0; r < N; ++r)
+        Batch.Failed.emplace_back(r, Batch.WholeBatchError);
 }
 
-void TPostgresCopyExecutor::ReportFailedRows(int32_t Count, const TFailures& Failed)
+void TPostgresCopyExecutor::ReportFailedRows(const TBatch& Batch)
 {
-    const int64_t First = static_cast<int64_t>(FRowIndex) - Count + 2;
-    for (const auto& [Row, Message] : Failed) {
-        if (Row >= FSourceRows.size())
+    if (!Batch.Note.empty())
+        TLog::Logger().Info(Batch.Note);
+    if (Batch.Failed.empty())
+        return;
+    TLog::Logger().Debug("TPostgresCopyExecutor.ExecuteBatch \r\n" +
+                         (Batch.WholeBatchError.empty() ? Batch.Failed.front().second : Batch.WholeBatchError));
+    if (!Batch.WholeBatchError.empty())
+        FReportedRanges += (FReportedRanges.empty() ? "" : "; ") + IntToStr(Batch.FirstRow) + " to " +
+                           IntToStr(Batch.FirstRow + static_cast<int64_t>(Batch.Count) - 1) + ": " +
+                           Batch.WholeBatchError;
+    for (const auto& [Row, Message] : Batch.Failed) {
+        if (Row >= Batch.Count)
             continue;
         ++FFailedCount;
-        std::vector<std::string> Source(FRows[Row].size());
+        const int64_t RowNo = Batch.FirstRow + static_cast<int64_t>(Row);
+        if (Batch.WholeBatchError.empty())
+            FReportedIndexes += " " + IntToStr(RowNo);
+        std::vector<std::string> Source(Batch.Rows[Row].size());
         for (std::size_t i = 0; i < Source.size(); ++i)
-            Source[i] = FSourceKept[Row][i] ? FSourceRows[Row][i] : FRows[Row][i];
-        AddError(First + static_cast<int64_t>(Row), Message, LiteralRowSQL(Source));
+            Source[i] = Batch.SourceKept[Row][i] ? Batch.SourceRows[Row][i] : Batch.Rows[Row][i];
+        AddError(RowNo, Message, LiteralRowSQL(Source));
         if (!FBadRecords.empty())
             FBadRecords += "\r\n";
         if (FSourceColumnMap.empty()) {
@@ -445,6 +499,20 @@ void TPostgresCopyExecutor::ReportFailedRows(int32_t Count, const TFailures& Fai
             FBadRecords += TBadFileCreator::FormatLine(InSourceOrder);
         }
     }
+}
+
+void TPostgresCopyExecutor::RaiseReported()
+{
+    if (FReportedIndexes.empty() && FReportedRanges.empty())
+        return;
+    std::string Message;
+    if (!FReportedRanges.empty())
+        Message = "Write error at rows " + FReportedRanges;
+    if (!FReportedIndexes.empty())
+        Message += (Message.empty() ? "" : "\n") + std::string("Write error at index: ") + FReportedIndexes;
+    FReportedIndexes.clear();
+    FReportedRanges.clear();
+    throw EQuillError(Message);
 }
 
 } // namespace quill

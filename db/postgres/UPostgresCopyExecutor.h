@@ -14,10 +14,15 @@
 // applied row by row from the staging table. Each refused row gets an error entry, a bad record
 // and its number in "Write error at index: ...", as TBatchOperateExecutor reports them.
 //
+// While a full batch goes to the server (on a thread of its own, the connection being used by
+// nothing else meanwhile), the next batch is converted; the refused rows of a batch are therefore
+// reported when the next batch is handed over, or at the final flush, with their run-wide numbers.
+//
 // The staging table is created at Prepare (before Replace empties the table) and dropped at
 // Finish and when the strategy is freed after a failure; the log says both.
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -48,18 +53,42 @@ public:
     int32_t PendingRows() const { return FPending; }
 
 private:
+    // A refused row: its index in the batch and the server's message.
     using TFailures = std::vector<std::pair<std::size_t, std::string>>;
 
+    // The rows of one batch: the converted values, the source values (for errors and bad
+    // records) and the rows in COPY's text format one after the other, row r being
+    // Data[Offsets[r], Offsets[r + 1]), so that any run of rows goes out without a copy.
+    struct TBatch {
+        std::vector<std::vector<std::string>> Rows;
+        std::vector<std::vector<char>> Nulls;
+        std::vector<std::vector<char>> SourceKept;
+        std::vector<std::vector<std::string>> SourceRows;
+        std::string Data;
+        std::vector<std::size_t> Offsets;
+        std::size_t Count = 0;
+        int64_t FirstRow = 0;  // run-wide 1-based number of its first row
+        TFailures Failed;
+        std::string WholeBatchError;  // the batch was not stored at all
+        std::string Note;             // what the log should say about it
+    };
+
     TPostgresConnection& Pg() const;
-    void ExecuteBatch(int32_t Count);
-    // Copies rows [Lo, Hi) of the batch, retrying around refused lines; refused rows are added
-    // to Failed.
-    void CopyRange(std::size_t Lo, std::size_t Hi, TFailures& Failed);
-    void CopyRows(std::size_t Lo, std::size_t Hi);
+    void InitBatch(TBatch& Batch) const;
+    // Hands the filled batch to the sender; reports what the batch before it left refused.
+    void ExecuteBatch();
+    // Waits for the batch being sent and collects its refused rows into the error list.
+    void WaitForSender();
+    // Stores one batch in one transaction (on the sender thread).
+    void StoreBatch(TBatch& Batch) const;
+    void CopyRange(TBatch& Batch, std::size_t Lo, std::size_t Hi) const;
+    void CopyRows(const TBatch& Batch, std::size_t Lo, std::size_t Hi) const;
     // Update / Upsert: the staged rows into the table, set-based or, when that is refused, row
     // by row; rows already refused by COPY are not staged.
-    void ApplyStage(std::size_t Count, TFailures& Failed);
-    void ReportFailedRows(int32_t Count, const TFailures& Failed);
+    void ApplyStage(TBatch& Batch) const;
+    void ReportFailedRows(const TBatch& Batch);
+    // Raises "Write error at index: ..." for the rows reported since the last raise.
+    void RaiseReported();
     void DropStage();
     bool IsSetBased() const { return FMode != TMode::Insert; }
 
@@ -73,17 +102,16 @@ private:
     std::string FRowInsert;  // Upsert: the insert of one staged row
     bool FStageCreated = false;
 
-    std::vector<std::vector<std::string>> FRows;   // converted values
-    std::vector<std::vector<char>> FNulls;         // per value: NULL
-    std::vector<std::vector<std::string>> FSourceRows;
-    std::vector<std::vector<char>> FSourceKept;
-    // The pending rows in COPY's text format, one after the other; row r is
-    // FData[FOffsets[r], FOffsets[r + 1]), so that any run of rows goes out without a copy.
-    std::string FData;
-    std::vector<std::size_t> FOffsets;
+    TBatch FFilling;  // the batch being converted
+    TBatch FSending;  // the batch on the sender thread
+    std::thread FSender;
     int32_t FPending = 0;
     int64_t FPendingBytes = 0;
     int64_t FMaxBatchBytes = 0;
+    // Run-wide numbers of the refused rows reported and not yet raised; a whole batch that
+    // failed is named by its range.
+    std::string FReportedIndexes;
+    std::string FReportedRanges;
 };
 
 } // namespace quill

@@ -167,6 +167,29 @@ TEST(PostgresEndToEnd, ARefusedRowInABatchLeavesTheOthersStoredOnce)
     }
 }
 
+TEST(PostgresEndToEnd, RefusedRowsOfSeveralBatchesAreReportedWithTheirRunWideNumbers)
+{
+    const TPostgresTestServer& S = TPostgresTestServer::Shared();
+    TTempDir Dir;
+    // Three batches of 20,000, 20,000 and 5,000 rows; rows 3 and 30005 are refused. The second
+    // batch is still being stored while the third is converted.
+    std::string Nt;
+    for (int i = 1; i <= 45000; ++i)
+        Nt += "<http://ex/n" + std::to_string(i) + "> <http://ex/v> \"" +
+              (i == 3 || i == 30005 ? std::string() : "v" + std::to_string(i)) + "\" .\n";
+    const std::string Source = Dir.Write("many.nt", Nt);
+    S.Exec("drop table if exists \"Many\"; create table \"Many\" (subject text, predicate text, object text not null)");
+    TPgRun Run(Dir.Write("many.rif", SessionText(Source, "Many", "LoadType=0\nErrorsToAllow=100")));
+    const std::string Log = Run.Run();
+    EXPECT_THAT(Log, HasSubstr("Write error at index:  3\n"));
+    EXPECT_THAT(Log, HasSubstr("Write error at index:  30005\n"));
+    EXPECT_EQ(S.Query("select count(*), count(distinct subject) from \"Many\""), "44998|44998");
+    EXPECT_EQ(S.Query("select count(*) from \"Many\" where subject in ('http://ex/n3', 'http://ex/n30005')"), "0");
+    const std::string Bad = ReadFileBytes(Dir.File("many_bad.txt"));
+    EXPECT_THAT(Bad, HasSubstr("\"http://ex/n3\",\"v\",\"\""));
+    EXPECT_THAT(Bad, HasSubstr("\"http://ex/n30005\",\"v\",\"\""));
+}
+
 TEST(PostgresEndToEnd, ManyRefusedRowsAmongGoodOnesAreEachReportedOnce)
 {
     const TPostgresTestServer& S = TPostgresTestServer::Shared();
