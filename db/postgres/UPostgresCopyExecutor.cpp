@@ -76,8 +76,6 @@ TPostgresCopyExecutor::TPostgresCopyExecutor(const std::string& LoadType) : FLoa
 
 TPostgresCopyExecutor::~TPostgresCopyExecutor()
 {
-    if (FSender.joinable())
-        FSender.join();
     try {
         // A run that ends early leaves its batch transaction open: it is rolled back before the
         // staging table can go.
@@ -176,7 +174,6 @@ void TPostgresCopyExecutor::Prepare()
     FMaxBatchBytes = Helper.GetArrayBatchBytes();
     FPendingBytes = 0;
     InitBatch(FFilling);
-    InitBatch(FSending);
     FPending = 0;
     FRowIndex = -1;
     FFailedCount = 0;
@@ -204,14 +201,7 @@ void TPostgresCopyExecutor::InitBatch(TBatch& Batch) const
 
 void TPostgresCopyExecutor::Finish()
 {
-    // Normally the final flush has waited already; a run that ends without one loses nothing it
-    // sent.
-    FFailedCount = 0;
-    FErrors.clear();
-    FBadRecords.clear();
-    WaitForSender();
     DropStage();
-    RaiseReported();
 }
 
 void TPostgresCopyExecutor::DropStage()
@@ -304,19 +294,8 @@ void TPostgresCopyExecutor::WriteRow(int32_t RowIndex)
 
 void TPostgresCopyExecutor::FlushPending()
 {
-    FFailedCount = 0;
-    FErrors.clear();
-    FBadRecords.clear();
-    WaitForSender();
-    if (FPending > 0) {
-        FFilling.Count = static_cast<std::size_t>(FPending);
-        FPending = 0;
-        FPendingBytes = 0;
-        StoreBatch(FFilling);
-        ReportFailedRows(FFilling);
-        FFilling.Count = 0;
-    }
-    RaiseReported();
+    if (FPending > 0)
+        ExecuteBatch();
 }
 
 void TPostgresCopyExecutor::ExecuteBatch()
@@ -324,24 +303,13 @@ void TPostgresCopyExecutor::ExecuteBatch()
     FFailedCount = 0;
     FErrors.clear();
     FBadRecords.clear();
-    WaitForSender();
     FFilling.Count = static_cast<std::size_t>(FPending);
     FPending = 0;
     FPendingBytes = 0;
-    std::swap(FFilling, FSending);
+    StoreBatch(FFilling);
+    ReportFailedRows(FFilling);
     FFilling.Count = 0;
-    // The connection belongs to the sender until WaitForSender.
-    FSender = std::thread([this] { StoreBatch(FSending); });
     RaiseReported();
-}
-
-void TPostgresCopyExecutor::WaitForSender()
-{
-    if (!FSender.joinable())
-        return;
-    FSender.join();
-    ReportFailedRows(FSending);
-    FSending.Count = 0;
 }
 
 void TPostgresCopyExecutor::CopyRows(const TBatch& Batch, std::size_t Lo, std::size_t Hi) const
@@ -416,7 +384,7 @@ void TPostgresCopyExecutor::ApplyStage(TBatch& Batch) const
 
 void TPostgresCopyExecutor::StoreBatch(TBatch& Batch) const
 {
-    // Runs on the sender thread: nothing here may log or raise; what happened is kept in Batch.
+    // Nothing here raises: what happened is kept in Batch, for ReportFailedRows.
     Batch.Failed.clear();
     Batch.WholeBatchError.clear();
     Batch.Note.clear();

@@ -14,15 +14,10 @@
 // applied row by row from the staging table. Each refused row gets an error entry, a bad record
 // and its number in "Write error at index: ...", as TBatchOperateExecutor reports them.
 //
-// While a full batch goes to the server (on a thread of its own, the connection being used by
-// nothing else meanwhile), the next batch is converted; the refused rows of a batch are therefore
-// reported when the next batch is handed over, or at the final flush, with their run-wide numbers.
-//
 // The staging table is created at Prepare (before Replace empties the table) and dropped at
 // Finish and when the strategy is freed after a failure; the log says both.
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -75,11 +70,9 @@ private:
 
     TPostgresConnection& Pg() const;
     void InitBatch(TBatch& Batch) const;
-    // Hands the filled batch to the sender; reports what the batch before it left refused.
+    // Stores the filled batch and reports what the server refused of it.
     void ExecuteBatch();
-    // Waits for the batch being sent and collects its refused rows into the error list.
-    void WaitForSender();
-    // Stores one batch in one transaction (on the sender thread).
+    // Stores one batch in one transaction; what was refused is kept in the batch.
     void StoreBatch(TBatch& Batch) const;
     void CopyRange(TBatch& Batch, std::size_t Lo, std::size_t Hi) const;
     void CopyRows(const TBatch& Batch, std::size_t Lo, std::size_t Hi) const;
@@ -103,13 +96,11 @@ private:
     bool FStageCreated = false;
 
     TBatch FFilling;  // the batch being converted
-    TBatch FSending;  // the batch on the sender thread
-    std::thread FSender;
     int32_t FPending = 0;
     int64_t FPendingBytes = 0;
     int64_t FMaxBatchBytes = 0;
-    // Run-wide numbers of the refused rows reported and not yet raised; a whole batch that
-    // failed is named by its range.
+    // Run-wide numbers of the refused rows of the batch; a whole batch that failed is named by
+    // its range.
     std::string FReportedIndexes;
     std::string FReportedRanges;
 };

@@ -171,8 +171,8 @@ TEST(PostgresEndToEnd, RefusedRowsOfSeveralBatchesAreReportedWithTheirRunWideNum
 {
     const TPostgresTestServer& S = TPostgresTestServer::Shared();
     TTempDir Dir;
-    // Three batches of 20,000, 20,000 and 5,000 rows; rows 3 and 30005 are refused. The second
-    // batch is still being stored while the third is converted.
+    // Three batches of 20,000, 20,000 and 5,000 rows; rows 3 and 30005 are refused, the second
+    // inside a later batch, reported by its number in the run.
     std::string Nt;
     for (int i = 1; i <= 45000; ++i)
         Nt += "<http://ex/n" + std::to_string(i) + "> <http://ex/v> \"" +
@@ -266,12 +266,15 @@ TEST(PostgresEndToEnd, TheCommandLineCreatesTheTableAndImports)
                                     "\nRdfDataMode=Relational\nRdfClassType=schema:Person\nDestTable=person\n"
                                     "LoadType=1\nSaveTo=Database Table\nErrorsToAllow=50\n");
     const std::string Log = Dir.File("run.log");
+    // The password goes through libpq's PGPASSWORD, not onto the command line of a process
+    // started here (the password= pair is read as the logon option test shows).
     const char* Override = std::getenv("QUILLMORE");
     const std::string Exe = Override != nullptr && *Override != '\0' ? Override : QUILLMORE_EXE;
     const TProcessResult Run =
         RunProcess(Exe, {"session=" + Session, "logfile=" + Log, "create_table=yes", "dbtype=postgres",
                          "server=" + S.Host(), "port=" + std::to_string(S.Port()), "database=" + S.Database(),
-                         "username=" + S.User(), "password=" + S.Password()});
+                         "username=" + S.User()},
+                   {{"PGPASSWORD", S.Password()}});
     const std::string LogText = ReadFileBytes(Log);
     EXPECT_EQ(Run.Status, 0) << Run.Output << LogText;
     EXPECT_THAT(LogText, HasSubstr("Table created."));
