@@ -186,7 +186,10 @@ void AppendCopyText(std::string& Out, const std::string& Value)
 class TPostgresQuery : public TDBQuery {
 public:
     // Reads the first result of a command sent in single-row mode, so that the fields are known.
-    explicit TPostgresQuery(TPostgresConnection& Conn) : FConn(Conn), FPg(Conn.Handle())
+    // OutsideTransaction: the command was sent outside any transaction, so that cancelling it
+    // spoils nothing.
+    TPostgresQuery(TPostgresConnection& Conn, bool OutsideTransaction)
+        : FConn(Conn), FPg(Conn.Handle()), FCancelable(OutsideTransaction)
     {
         FConn.SetStreamingQuery(this);
         FStreaming = true;
@@ -212,8 +215,16 @@ public:
     ~TPostgresQuery() override
     {
         if (FStreaming) {
-            // The rest is of no use, yet libpq must have read it before the next command. It is
-            // not cancelled: a cancel inside a transaction would spoil the transaction.
+            // The rest is of no use, yet libpq must have read it before the next command. Outside
+            // a transaction the server is asked to stop sending it; inside one a cancel would
+            // spoil the transaction, so the rest is read and dropped.
+            if (FCancelable) {
+                if (PGcancel* Cancel = PQgetCancel(FPg)) {
+                    char Error[256];
+                    PQcancel(Cancel, Error, sizeof Error);
+                    PQfreeCancel(Cancel);
+                }
+            }
             Drain(FPg);
             Stop();
         }
@@ -320,6 +331,7 @@ private:
 
     TPostgresConnection& FConn;
     PGconn* FPg;
+    bool FCancelable = false;
     bool FStreaming = false;
     bool FEnded = false;
     TSharedResult FMeta;
@@ -428,6 +440,7 @@ public:
         std::vector<int> Lengths, Formats;
         Bind(nullptr, nullptr, Values, Lengths, Formats);
         PGconn* Pg = FConn.Handle();
+        const bool Idle = PQtransactionStatus(Pg) == PQTRANS_IDLE;
         if (PQsendQueryPrepared(Pg, FName.c_str(), static_cast<int>(Values.size()), Values.data(), Lengths.data(),
                                 Formats.data(), 0) != 1)
             Raise("PQsendQueryPrepared", nullptr, Pg);
@@ -435,7 +448,7 @@ public:
             Drain(Pg);
             Raise("PQsetSingleRowMode", nullptr, Pg);
         }
-        return std::make_unique<TPostgresQuery>(FConn);
+        return std::make_unique<TPostgresQuery>(FConn, Idle);
     }
 
     TDBArrayResult ExecuteArray(const std::vector<std::string>& Names,
@@ -658,13 +671,14 @@ std::unique_ptr<TDBStatement> TPostgresConnection::Prepare(const std::string& SQ
 std::unique_ptr<TDBQuery> TPostgresConnection::OpenQuery(const std::string& SQL)
 {
     PGconn* Conn = Handle();
+    const bool Idle = PQtransactionStatus(Conn) == PQTRANS_IDLE;
     if (PQsendQueryParams(Conn, SQL.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) != 1)
         Raise("PQsendQueryParams", nullptr, Conn);
     if (PQsetSingleRowMode(Conn) != 1) {
         Drain(Conn);
         Raise("PQsetSingleRowMode", nullptr, Conn);
     }
-    return std::make_unique<TPostgresQuery>(*this);
+    return std::make_unique<TPostgresQuery>(*this, Idle);
 }
 
 void TPostgresConnection::StartTransaction()

@@ -127,6 +127,20 @@ TEST(PostgresConnection, StatementsParametersQueriesAndTransactions)
     EXPECT_EQ(Sum, int64_t{50000} * 50001 / 2);
     Big.reset();
 
+    // A query given up early, outside and inside a transaction: the connection goes on, and the
+    // transaction is not spoilt.
+    for (const bool InTransaction : {false, true}) {
+        if (InTransaction)
+            Conn.StartTransaction();
+        auto Endless = Conn.OpenQuery("select g from generate_series(1, 2000000) g");
+        ASSERT_TRUE(Endless->Fetch());
+        EXPECT_EQ(Endless->AsText(0), "1");
+        Endless.reset();
+        EXPECT_EQ(Column(Conn, "select count(*) from conn_t"), "4") << InTransaction;
+        if (InTransaction)
+            Conn.Commit();
+    }
+
     // Every error names the libpq call.
     try {
         Conn.ExecSQL("select * from no_such_table");
