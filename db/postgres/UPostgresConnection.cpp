@@ -525,7 +525,8 @@ private:
     }
     // Text parameters are read up to their terminating NUL by libpq, so they are copied once
     // into NUL-terminated buffers.
-    int64_t Run(const std::vector<const char*>& Values, const std::vector<int>& Lengths, const std::vector<int>& Formats)
+    int64_t Run(const std::vector<const char*>& Values, const std::vector<int>& Lengths,
+                const std::vector<int>& Formats)
     {
         std::vector<std::string> Texts(Values.size());
         std::vector<const char*> Pointers(Values);
@@ -652,8 +653,8 @@ int64_t TPostgresConnection::ExecSQL(const std::string& SQL)
     return RowsOf(R.get());
 }
 
-std::unique_ptr<pg_result, void (*)(pg_result*)> TPostgresConnection::ExecParams(const std::string& SQL,
-                                                                                  const std::vector<const char*>& Params)
+std::unique_ptr<pg_result, void (*)(pg_result*)>
+TPostgresConnection::ExecParams(const std::string& SQL, const std::vector<const char*>& Params)
 {
     PGconn* Conn = Handle();
     TResult R = Wrap(PQexecParams(Conn, SQL.c_str(), static_cast<int>(Params.size()), nullptr, Params.data(), nullptr,

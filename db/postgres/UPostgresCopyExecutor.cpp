@@ -150,10 +150,9 @@ void TPostgresCopyExecutor::Prepare()
         // The last row of a key wins, as it would row by row; a NULL key matches no row.
         const std::string Latest = "(SELECT DISTINCT ON (" + K + ") * FROM " + FStage + " WHERE " + K +
                                    " IS NOT NULL ORDER BY " + K + ", " + RowNoColumn + " DESC) s";
-        const std::string Update =
-            SetList.empty() ? std::string()
-                            : "UPDATE " + Table + " AS t SET " + SetList + " FROM " + Latest + " WHERE t." + K + " = s." + K;
-        FSetSql = Update;
+        FSetSql = SetList.empty() ? std::string()
+                                  : "UPDATE " + Table + " AS t SET " + SetList + " FROM " + Latest + " WHERE t." + K +
+                                        " = s." + K;
         FRowSql = SetList.empty() ? std::string()
                                   : "UPDATE " + Table + " AS t SET " + SetList + " FROM " + FStage + " s WHERE s." +
                                         RowNoColumn + " = $1 AND t." + K + " = s." + K;

@@ -299,7 +299,10 @@ TProcessResult TPostgresTestServer::Psql(const std::vector<std::string>& Args) c
     std::vector<std::string> All{"-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", Host(), "-p", std::to_string(FPort),
                                  "-U", FUser, "-d", FDatabase};
     All.insert(All.end(), Args.begin(), Args.end());
-    return RunProcess(FBinDir + "/psql", All, {{"PGPASSWORD", FPassword}, {"PGCONNECT_TIMEOUT", "15"}, {"PGOPTIONS", "-c client_min_messages=warning"}});
+    return RunProcess(FBinDir + "/psql", All,
+                      {{"PGPASSWORD", FPassword},
+                       {"PGCONNECT_TIMEOUT", "15"},
+                       {"PGOPTIONS", "-c client_min_messages=warning"}});
 }
 
 std::string TPostgresTestServer::Query(const std::string& SQL) const

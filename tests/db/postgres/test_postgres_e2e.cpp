@@ -77,7 +77,8 @@ std::string TargetSection(const TPostgresTestServer& S)
 std::string SessionText(const std::string& Source, const std::string& Table, const std::string& Extra)
 {
     return "[Load]\nConvertType=RdfToTable\nSourceType=Rdf\nDestType=Table\nSourceFile=" + Source +
-           "\nRdfDataMode=S-P-O\nDestTable=" + Table + "\n" + Extra + "\n" + TargetSection(TPostgresTestServer::Shared());
+           "\nRdfDataMode=S-P-O\nDestTable=" + Table + "\n" + Extra + "\n" +
+           TargetSection(TPostgresTestServer::Shared());
 }
 
 const char* const BaseNt = "<http://ex/a> <http://ex/v> \"a1\" .\n"
@@ -215,6 +216,31 @@ TEST(PostgresEndToEnd, ManyRefusedRowsAmongGoodOnesAreEachReportedOnce)
     EXPECT_THAT(Bad, Not(HasSubstr("k41\"")));
 }
 
+TEST(PostgresEndToEnd, DatesNumbersAndTruthValuesGoIntoTypedColumns)
+{
+    const TPostgresTestServer& S = TPostgresTestServer::Shared();
+    TTempDir Dir;
+    const std::string Ttl =
+        Dir.Write("typed.ttl", "@prefix s: <http://schema.org/> .\n"
+                               "<http://ex/anna> a s:Person ; s:name \"Anna\" ; s:born \"1990-03-05\" ;\n"
+                               "  s:seen \"2021-06-01 10:30:00\" ; s:score \"1.5\" ; s:count \"12\" ;\n"
+                               "  s:active \"true\" .\n"
+                               "<http://ex/ben> a s:Person ; s:name \"Ben\" ; s:born \"1985-11-23\" ;\n"
+                               "  s:seen \"2021-06-02 08:00:00\" ; s:score \"-2\" ; s:count \"7\" ;\n"
+                               "  s:active \"false\" .\n");
+    S.Exec("drop table if exists \"Typed\"; create table \"Typed\" (subject text, rdf_type text, s_name text, "
+           "s_born date, s_seen timestamp, s_score numeric(6,2), s_count bigint, s_active boolean)");
+    const std::string Session =
+        Dir.Write("typed.rif", "[Load]\nConvertType=RdfToTable\nSourceType=Rdf\nDestType=Table\nSourceFile=" + Ttl +
+                                   "\nRdfDataMode=Relational\nRdfClassType=s:Person\nDestTable=Typed\nLoadType=1\n" +
+                                   TargetSection(S));
+    TPgRun Run(Session);
+    const std::string Log = Run.Run();
+    EXPECT_THAT(Log, HasSubstr("Total Convert Records: 2")) << Log;
+    EXPECT_EQ(S.Query("select s_name, s_born, s_seen, s_score, s_count, s_active from \"Typed\" order by 1"),
+              "Anna|1990-03-05|2021-06-01 10:30:00|1.50|12|t\nBen|1985-11-23|2021-06-02 08:00:00|-2.00|7|f");
+}
+
 TEST(PostgresEndToEnd, TheSqlFileRunByPsqlGivesTheSameRows)
 {
     const TPostgresTestServer& S = TPostgresTestServer::Shared();
@@ -240,9 +266,8 @@ TEST(PostgresEndToEnd, TheSqlFileRunByPsqlGivesTheSameRows)
 
     // Upsert statements of the script need no unique index either.
     const std::string Upsert = Dir.File("upsert.sql");
-    TPgRun UpsertFile(Dir.Write("upsert.rif",
-                                SessionText(Source, "People",
-                                            "LoadType=3\nUpdateKey=subject\nSaveTo=SQL File\nSaveToSqlFile=" + Upsert)));
+    const std::string UpsertSettings = "LoadType=3\nUpdateKey=subject\nSaveTo=SQL File\nSaveToSqlFile=" + Upsert;
+    TPgRun UpsertFile(Dir.Write("upsert.rif", SessionText(Source, "People", UpsertSettings)));
     UpsertFile.Run();
     const TProcessResult Again = S.Psql({"-f", Upsert});
     ASSERT_EQ(Again.Status, 0) << Again.Output << ReadFileBytes(Upsert);
