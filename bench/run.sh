@@ -282,6 +282,75 @@ run_default() {
     result "quillmore Relational 20 MB N-Triples -> Sqlite" "$small_triples" "$small_bytes" "$(median "${qs[@]}")" \
         "$(median "${qr[@]}")" "$rows" "$small_subjects" "" - - ""
     rm -f "$db"
+
+    run_postgres "$nt" "$nt_triples" "$nt_bytes" "$folded"
+}
+
+# --- PostgreSQL: a throwaway cluster on a free port of 127.0.0.1, owned by an unprivileged user
+# when this runs as root (initdb refuses root), stopped and removed at the end.
+PG_BIN=${QUILL_PG_BINDIR:-/usr/lib/postgresql/15/bin}
+PG_DIR=""
+PG_PORT=""
+pg_as() { if [ "$(id -u)" = 0 ]; then setpriv --reuid=nobody --regid=nogroup --clear-groups -- "$@"; else "$@"; fi; }
+pg_stop() {
+    [ -n "$PG_DIR" ] || return 0
+    pg_as "$PG_BIN/pg_ctl" -D "$PG_DIR/data" -m fast -w stop > /dev/null 2>&1 || true
+    rm -rf "$PG_DIR"
+    PG_DIR=""
+}
+pg_start() {
+    PG_DIR=$(mktemp -d "${TMPDIR:-/tmp}/quill-bench-pg-XXXXXX")
+    chmod 755 "$PG_DIR"
+    [ "$(id -u)" = 0 ] && chown nobody:nogroup "$PG_DIR"
+    PG_PORT=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+    pg_as "$PG_BIN/initdb" -D "$PG_DIR/data" -U bench --auth=trust -E UTF8 --locale=C --no-sync > "$PG_DIR/initdb.log" 2>&1 &&
+        pg_as "$PG_BIN/pg_ctl" -D "$PG_DIR/data" -l "$PG_DIR/server.log" -w \
+            -o "-p $PG_PORT -c listen_addresses=127.0.0.1 -c unix_socket_directories=$PG_DIR -c fsync=off" \
+            start > /dev/null
+}
+pg_psql() { "$PG_BIN/psql" -X -q -At -h 127.0.0.1 -p "$PG_PORT" -U bench -d postgres "$@"; }
+# N-Triples lines as the three tab-separated columns of COPY's text format.
+NT2TSV='{ i = index($0, " "); s = substr($0, 1, i - 1); r = substr($0, i + 1)
+  j = index(r, " "); p = substr(r, 1, j - 1); o = substr(r, j + 1, length(r) - j - 2)
+  print s "\t" p "\t" o }'
+PG_PIPELINE='serdi -b -i ntriples -o ntriples "$1" | awk "$2" | "$3/psql" -X -q -h 127.0.0.1 -p "$4" -U bench -d postgres -c "\\copy spo_peer from stdin"'
+
+# quillmore S-P-O of the N-Triples file into a Postgres table (COPY, one transaction per batch),
+# next to the serdi | awk | psql \copy pipeline a user would build, on the same file.
+run_postgres() {
+    local nt=$1 triples=$2 bytes=$3 expected=$4
+    if [ ! -x "$QUILL" ] || [ ! -x "$PG_BIN/initdb" ]; then
+        note "skipped the Postgres runs: quillmore or $PG_BIN/initdb missing"
+        return 0
+    fi
+    trap 'pg_stop; rm -rf "$DATA"' EXIT
+    if ! pg_start; then
+        note "skipped the Postgres runs: the cluster did not start ($PG_DIR)"
+        pg_stop
+        return 0
+    fi
+    session "$DATA/pg.rif" "$nt" S-P-O spo
+    local qs=() qr=() ps=() i rows prows=- pipe_peer="" pipe_secs=-
+    for ((i = 0; i < RUNS; i++)); do
+        pg_psql -c "drop table if exists spo" > /dev/null
+        timed "$QUILL" session="$DATA/pg.rif" dbtype=postgres server=127.0.0.1 port="$PG_PORT" database=postgres \
+            username=bench logfile="$DATA/quill.log" create_table=yes > /dev/null
+        qs+=("$T_SEC"); qr+=("$T_RSS")
+        if have serdi; then
+            pg_psql -c "drop table if exists spo_peer; create table spo_peer (subject text, predicate text, object text)"
+            timed bash -c "$PG_PIPELINE" pipeline "$nt" "$NT2TSV" "$PG_BIN" "$PG_PORT"
+            ps+=("$T_SEC")
+        fi
+    done
+    rows=$(pg_psql -c "select count(*) from spo")
+    if [ ${#ps[@]} -gt 0 ]; then
+        prows=$(pg_psql -c "select count(*) from spo_peer")
+        pipe_peer="serdi->awk->psql"
+        pipe_secs=$(median "${ps[@]}")
+    fi
+    result "quillmore S-P-O N-Triples -> Postgres table" "$triples" "$bytes" "$(median "${qs[@]}")" \
+        "$(median "${qr[@]}")" "$rows" "$expected" "$pipe_peer" "$pipe_secs" "$prows" ">= 1.0x pipeline"
+    pg_stop
 }
 
 # Prefix handling: a Turtle file with BENCH_PREFIXES (default 100,000) @prefix lines and an
