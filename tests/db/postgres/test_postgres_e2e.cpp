@@ -1,12 +1,14 @@
 // End to end into a real Postgres server on loopback: RDF files through sessions with a
 // [TargetDB] section of the kind, for the four load types, a refused row inside a batch, the SQL
-// file output run by psql, and the command line of the built executable. Rows are checked with
-// SQL through psql, apart from the program's own connection.
+// file output run by psql, the command line of the built executable, and the SSH tunnel (a real
+// sshd on loopback, tests/support/UTestSshd). Rows are checked with SQL through psql, apart from
+// the program's own connection.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,8 +22,10 @@
 #include "engine/UConvertSession.h"
 #include "engine/UConvertSessionExecutor.h"
 #include "engine/ULogConvertOutputer.h"
+#include "platform/USSHConnection.h"
 #include "sessions/UQuillbaseSessionObjectFactory.h"
 #include "tests/support/UPostgresTestServer.h"
+#include "tests/support/UTestSshd.h"
 #include "tests/support/UTestSupport.h"
 
 using namespace quill;
@@ -45,6 +49,8 @@ public:
     }
     ~TPgRun() { FDest->GetDBLogon().Logoff(); }
 
+    TDBLogon& Logon() const { return FDest->GetDBLogon(); }
+
     // Loads and runs the session; its log.
     std::string Run()
     {
@@ -66,11 +72,22 @@ private:
     TQuillbaseSessionObjectFactory FSessions;
 };
 
-std::string TargetSection(const TPostgresTestServer& S)
+// Server: where the logon says the server is (the tunnel re-points it).
+std::string TargetSection(const TPostgresTestServer& S, const std::string& Server = std::string())
 {
-    return "[TargetDB]\nDBType=Postgres\nServer=" + S.Host() + "\nPort=" + std::to_string(S.Port()) +
-           "\nDatabase=" + S.Database() + "\nUsername=" + S.User() + "\nPassword=" + S.Password() +
-           "\nPasswordEncrypted=0\n";
+    return "[TargetDB]\nDBType=Postgres\nServer=" + (Server.empty() ? S.Host() : Server) +
+           "\nPort=" + std::to_string(S.Port()) + "\nDatabase=" + S.Database() + "\nUsername=" + S.User() +
+           "\nPassword=" + S.Password() + "\nPasswordEncrypted=0\n";
+}
+
+std::string Executable()
+{
+#ifdef QUILLMORE_EXE
+    const char* Override = std::getenv("QUILLMORE");
+    return Override != nullptr && *Override != '\0' ? Override : QUILLMORE_EXE;
+#else
+    return std::string();
+#endif
 }
 
 // An S-P-O session of Source into Table.
@@ -334,8 +351,7 @@ TEST(PostgresEndToEnd, TheCommandLineCreatesTheTableAndImports)
     const std::string Log = Dir.File("run.log");
     // The password goes through libpq's PGPASSWORD, not onto the command line of a process
     // started here (the password= pair is read as the logon option test shows).
-    const char* Override = std::getenv("QUILLMORE");
-    const std::string Exe = Override != nullptr && *Override != '\0' ? Override : QUILLMORE_EXE;
+    const std::string Exe = Executable();
     const TProcessResult Run =
         RunProcess(Exe, {"session=" + Session, "logfile=" + Log, "create_table=yes", "dbtype=postgres",
                          "server=" + S.Host(), "port=" + std::to_string(S.Port()), "database=" + S.Database(),
@@ -353,5 +369,112 @@ TEST(PostgresEndToEnd, TheCommandLineCreatesTheTableAndImports)
     EXPECT_EQ(S.Query("select data_type from information_schema.columns where table_name = 'person' and "
                       "column_name = 'schema_birthDate'"),
               "timestamp without time zone");
+}
+#endif
+
+// The tunnel to the test cluster: sshd and PostgreSQL both on 127.0.0.1, the tunnel's
+// destination the cluster's port. The logons name a server that does not resolve, so rows that
+// arrive came through the tunnel.
+class PostgresThroughSsh : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        try {
+            Sshd = std::make_unique<TTestSshd>();
+        } catch (const std::exception& E) {
+            StartError = E.what();
+        }
+    }
+    static void TearDownTestSuite() { Sshd.reset(); }
+
+    void SetUp() override
+    {
+        // Fails, never skips: the set-up script installs what the server needs.
+        ASSERT_TRUE(Sshd) << StartError;
+        const char* Agent = std::getenv("SSH_AUTH_SOCK");
+        FSavedAgent = Agent ? Agent : "";
+        unsetenv("SSH_AUTH_SOCK");
+        // No password for the SSH host: the user's key is taken.
+        std::filesystem::create_directories(Home.Path() + "/.ssh");
+        std::filesystem::copy_file(Sshd->UserKeyFile(), Home.Path() + "/.ssh/id_ed25519");
+        std::filesystem::create_directories(std::filesystem::path(TSSHConnection::KnownHostsFileName()).parent_path());
+    }
+    void TearDown() override
+    {
+        if (!FSavedAgent.empty())
+            setenv("SSH_AUTH_SOCK", FSavedAgent.c_str(), 1);
+    }
+
+    void TrustServer() const
+    {
+        WriteFileBytes(TSSHConnection::KnownHostsFileName(), "[127.0.0.1]:" + std::to_string(Sshd->Port()) + " " +
+                                                                 TTestSshd::KeyTextOf(Sshd->HostKeyPubFile()) + "\n");
+    }
+    // An S-P-O session of Source into Table whose logon goes through the tunnel.
+    std::string TunnelSession(const std::string& Name, const std::string& Source, const std::string& Table) const
+    {
+        return Dir.Write(Name, "[Load]\nConvertType=RdfToTable\nSourceType=Rdf\nDestType=Table\nSourceFile=" + Source +
+                                   "\nRdfDataMode=S-P-O\nDestTable=" + Table +
+                                   "\nLoadType=1\nSaveTo=Database Table\nErrorsToAllow=50\n\n" +
+                                   TargetSection(TPostgresTestServer::Shared(), "db.invalid") +
+                                   "UseSSH=1\nSSHHost=127.0.0.1\nSSHPort=" + std::to_string(Sshd->Port()) +
+                                   "\nSSHUserName=" + Sshd->UserName() + "\n");
+    }
+
+    static inline std::unique_ptr<TTestSshd> Sshd;
+    static inline std::string StartError;
+    TTempHome Home;
+    TTempDir Dir;
+    std::string FSavedAgent;
+};
+
+TEST_F(PostgresThroughSsh, ASessionImportsThroughTheTunnel)
+{
+    const TPostgresTestServer& S = TPostgresTestServer::Shared();
+    TrustServer();
+    S.Exec("drop table if exists \"Tunnel\"; create table \"Tunnel\" (subject text, predicate text, object text)");
+    TPgRun Run(TunnelSession("tunnel.rif", Dir.Write("base.nt", BaseNt), "Tunnel"));
+    // The tunnel carries the cluster's port; the connection goes to the tunnel's local end.
+    const TSSHConnection& Tunnel = Run.Logon().SSHConnection();
+    ASSERT_TRUE(Tunnel.Connected());
+    EXPECT_EQ(Tunnel.DestPort, S.Port());
+    EXPECT_EQ(Run.Logon().Connection().Server(), "127.0.0.1");
+    EXPECT_EQ(Run.Logon().Connection().Port(), Tunnel.LocalPort);
+    EXPECT_NE(Tunnel.LocalPort, S.Port());
+    const std::string Log = Run.Run();
+    EXPECT_THAT(Log, Not(HasSubstr("error"))) << Log;
+    EXPECT_EQ(Rows(S, "Tunnel"), "http://ex/a=a1\nhttp://ex/b=b1\nhttp://ex/c=c1");
+}
+
+#ifdef QUILLMORE_EXE
+TEST_F(PostgresThroughSsh, AnUnknownHostKeyRefusesTheCommandLineRunUntilItsLineIsAdded)
+{
+    const TPostgresTestServer& S = TPostgresTestServer::Shared();
+    S.Exec("drop table if exists \"TunnelCli\"; create table \"TunnelCli\" (subject text, predicate text, "
+           "object text)");
+    const std::string Session = TunnelSession("cli.rif", Dir.Write("base.nt", BaseNt), "TunnelCli");
+    const std::string KnownHosts = TSSHConnection::KnownHostsFileName();
+    const std::vector<std::string> Args = {"session=" + Session, "logfile=" + Dir.File("run.log")};
+
+    // Nobody to ask on the command line: refused, with the fingerprint and the line to add.
+    const TProcessResult Refused = RunProcess(Executable(), Args);
+    EXPECT_EQ(Refused.Status, 2) << Refused.Output;
+    EXPECT_THAT(Refused.Output, HasSubstr("Can not via ini login database " + S.Database() + ". At SSH connect: "));
+    EXPECT_THAT(Refused.Output, HasSubstr(TTestSshd::FingerprintOf(Sshd->HostKeyPubFile())));
+    EXPECT_THAT(Refused.Output + ReadFileBytes(Dir.File("run.log")), Not(HasSubstr(S.Password())));
+    EXPECT_EQ(S.Query("select count(*) from \"TunnelCli\""), "0");
+    EXPECT_FALSE(std::filesystem::exists(KnownHosts));
+
+    // The line the message names, added to the file it names, lets the next run through.
+    const std::string Lead = "add this line to " + KnownHosts + ":\n";
+    const std::size_t At = Refused.Output.find(Lead);
+    ASSERT_NE(At, std::string::npos) << Refused.Output;
+    const std::size_t From = At + Lead.size();
+    const std::string Line = Refused.Output.substr(From, Refused.Output.find('\n', From) - From);
+    EXPECT_THAT(Line, HasSubstr(TTestSshd::KeyTextOf(Sshd->HostKeyPubFile())));
+    WriteFileBytes(KnownHosts, Line + "\n");
+    const TProcessResult Accepted = RunProcess(Executable(), Args);
+    EXPECT_EQ(Accepted.Status, 0) << Accepted.Output << ReadFileBytes(Dir.File("run.log"));
+    EXPECT_EQ(Rows(S, "TunnelCli"), "http://ex/a=a1\nhttp://ex/b=b1\nhttp://ex/c=c1");
 }
 #endif
