@@ -24,6 +24,8 @@ public:
     int64_t GetArrayBatchBytes() const override { return int64_t{32} << 20; }
     bool NeedStringToDateFunction() const override { return false; }
     std::string GetTestSQL() const override { return "select 1"; }
+    // A boolean column takes no number in a statement.
+    std::string GetTruthLiteral(long long Value) const override { return Value != 0 ? "true" : "false"; }
     // The statement as a subquery limited by LIMIT, so that its own ORDER BY or LIMIT stays.
     std::string AddRowLimit(const std::string& SQL, int Count) const override;
     std::string GetDateToCharExpr(const std::string& Field, const std::string& Format) const override;

@@ -286,17 +286,29 @@ TEST(PostgresEndToEnd, DatesNumbersAndTruthValuesGoIntoTypedColumns)
                                "<http://ex/ben> a s:Person ; s:name \"Ben\" ; s:born \"1985-11-23\" ;\n"
                                "  s:seen \"2021-06-02 08:00:00\" ; s:score \"-2\" ; s:count \"7\" ;\n"
                                "  s:active \"false\" .\n");
-    S.Exec("drop table if exists \"Typed\"; create table \"Typed\" (subject text, rdf_type text, s_name text, "
-           "s_born date, s_seen timestamp, s_score numeric(6,2), s_count bigint, s_active boolean)");
-    const std::string Session =
-        Dir.Write("typed.rif", "[Load]\nConvertType=RdfToTable\nSourceType=Rdf\nDestType=Table\nSourceFile=" + Ttl +
-                                   "\nRdfDataMode=Relational\nRdfClassType=s:Person\nDestTable=Typed\nLoadType=1\n" +
-                                   TargetSection(S));
-    TPgRun Run(Session);
-    const std::string Log = Run.Run();
-    EXPECT_THAT(Log, HasSubstr("Total Convert Records: 2")) << Log;
-    EXPECT_EQ(S.Query("select s_name, s_born, s_seen, s_score, s_count, s_active from \"Typed\" order by 1"),
-              "Anna|1990-03-05|2021-06-01 10:30:00|1.50|12|t\nBen|1985-11-23|2021-06-02 08:00:00|-2.00|7|f");
+    const std::string Script = Dir.File("typed.sql");
+    // Into the table, and into an SQL file that psql runs (its truth values must be ones a
+    // boolean column takes): the same rows.
+    for (const bool ToFile : {false, true}) {
+        SCOPED_TRACE(ToFile ? "SQL file" : "database");
+        S.Exec("drop table if exists \"Typed\"; create table \"Typed\" (subject text, rdf_type text, s_name text, "
+               "s_born date, s_seen timestamp, s_score numeric(6,2), s_count bigint, s_active boolean)");
+        const std::string Session = Dir.Write(
+            "typed.rif", "[Load]\nConvertType=RdfToTable\nSourceType=Rdf\nDestType=Table\nSourceFile=" + Ttl +
+                             "\nRdfDataMode=Relational\nRdfClassType=s:Person\nDestTable=Typed\nLoadType=1\n" +
+                             (ToFile ? "SaveTo=SQL File\nSaveToSqlFile=" + Script + "\n" : std::string()) +
+                             TargetSection(S));
+        TPgRun Run(Session);
+        const std::string Log = Run.Run();
+        EXPECT_THAT(Log, HasSubstr("Total Convert Records: 2")) << Log;
+        if (ToFile) {
+            EXPECT_EQ(S.Query("select count(*) from \"Typed\""), "0");
+            const TProcessResult Ran = S.Psql({"-f", Script});
+            ASSERT_EQ(Ran.Status, 0) << Ran.Output << ReadFileBytes(Script);
+        }
+        EXPECT_EQ(S.Query("select s_name, s_born, s_seen, s_score, s_count, s_active from \"Typed\" order by 1"),
+                  "Anna|1990-03-05|2021-06-01 10:30:00|1.50|12|t\nBen|1985-11-23|2021-06-02 08:00:00|-2.00|7|f");
+    }
 }
 
 TEST(PostgresEndToEnd, TheSqlFileRunByPsqlGivesTheSameRows)
