@@ -116,8 +116,6 @@ std::string DBProviderName(const std::string& Kind)
         return "SQL Server";
     if (K == "Mysql")
         return "MySQL";
-    if (K == "Postgres")
-        return "PostgreSQL";
     return K;
 }
 
