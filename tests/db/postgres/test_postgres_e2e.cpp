@@ -374,6 +374,8 @@ TEST(PostgresEndToEnd, TheCommandLineCreatesTheTableAndImports)
     EXPECT_THAT(LogText, HasSubstr("Table created."));
     EXPECT_THAT(LogText, HasSubstr("Total Convert Records: 2"));
     EXPECT_THAT(LogText + Run.Output, Not(HasSubstr(S.Password())));
+    // Every logon parameter of the kind is one the command line knows.
+    EXPECT_THAT(Run.Output, Not(HasSubstr("Unknown parameter"))) << Run.Output;
     // The proposal types a date column as a date and time (timestamp), which keeps a time part
     // that a value may have rather than cutting it.
     EXPECT_EQ(S.Query("select \"schema_givenName\" || ' ' || \"schema_birthDate\" from person order by 1"),
