@@ -68,6 +68,8 @@ void TGridDataConverter::Init()
 
     FDataReader->GetDesc(FStatus.FSourceDesc);
     FDataWriter->GetDesc(FStatus.FDestDesc);
+    // Record-level debugging is always on here (-1 is true); the line stays as part of the debug
+    // log's fixed sequence of Init lines.
     Log.Debug("TGridDataConverter.SetupNeedDebugOnRecordLevel: -1");
 
     Log.Debug("TGridDataConverter.Init DataReader.Open");

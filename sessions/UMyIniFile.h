@@ -6,7 +6,6 @@
 // owner only.
 //
 // Reading has no length limit: a value of 614402 characters or more is read in full as well.
-#include <cstdint>
 #include <string>
 
 #include "platform/UIniFile.h"
@@ -15,10 +14,6 @@ namespace quill {
 
 class TMyIniFile : private TIniFile {
 public:
-    // The size of the read buffer of the program whose session files we read; kept for the
-    // record, reading is not limited by it.
-    static constexpr std::size_t ReadBufferSize = 614402;
-
     // Loads FileName when it exists; a missing file is an empty INI. Raises EInOutError.
     explicit TMyIniFile(std::string FileName) : TIniFile(std::move(FileName)) {}
 
