@@ -32,6 +32,20 @@ void ConfigureLibrary()
 
 } // namespace
 
+bool ESqliteError::IsRowError() const
+{
+    switch (FCode & 0xFF) {
+    case SQLITE_ERROR:
+    case SQLITE_TOOBIG:
+    case SQLITE_CONSTRAINT:
+    case SQLITE_MISMATCH:
+    case SQLITE_RANGE:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // ---------------------------------------------------------------- TSqliteStatement
 
 void TSqliteStatement::TStmtDeleter::operator()(sqlite3_stmt* Stmt) const
@@ -331,6 +345,12 @@ int64_t TSqliteDatabase::Changes() const
 {
     CheckOpen();
     return sqlite3_changes64(FDb.get());
+}
+
+int64_t TSqliteDatabase::TotalChanges() const
+{
+    CheckOpen();
+    return sqlite3_total_changes64(FDb.get());
 }
 
 std::string TSqliteDatabase::LastErrorMessage() const

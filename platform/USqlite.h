@@ -28,6 +28,9 @@ public:
     ESqliteError(const std::string& Message, int Code) : EQuillError(Message), FCode(Code) {}
     // SQLite's primary or extended result code.
     int Code() const { return FCode; }
+    // Whether the failure concerns the row being written (a constraint, a value of the wrong type
+    // or size), as against the connection or the file (I/O, full disk, lock, corruption).
+    bool IsRowError() const;
 
 private:
     int FCode;
@@ -143,6 +146,8 @@ public:
     int64_t LastInsertRowId() const;
     // Rows changed by the last INSERT, UPDATE or DELETE.
     int64_t Changes() const;
+    // Rows changed by every statement since the database was opened (triggers' changes included).
+    int64_t TotalChanges() const;
     // SQLite's text for the last failure of this connection.
     std::string LastErrorMessage() const;
     int LastErrorCode() const;

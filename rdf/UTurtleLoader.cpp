@@ -4,18 +4,12 @@
 #include <limits>
 
 #include "rdf/UIriResolver.h"
+#include "rdf/URdfTerm.h"
 #include "rdf/URdfUtil.h"
 #include "rdf/UTripleTable.h"
 #include "text/UFileLineCountCache.h"
 
 namespace quill {
-
-namespace {
-const std::string RdfNs = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
-const std::string RdfType = RdfNs + "type";
-const std::string RdfFirst = RdfNs + "first";
-const std::string RdfRest = RdfNs + "rest";
-} // namespace
 
 TTurtleLoader::TTurtleLoader(const std::string& FileName, bool N3)
     : TRdfLoader(FileName), FParser(std::make_unique<TTurtleParser>(static_cast<TTurtleSink&>(*this)))

@@ -13,12 +13,7 @@ namespace quill {
 
 namespace {
 
-const std::string RdfNs = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
 const std::string XsdNs = "http://www.w3.org/2001/XMLSchema#";
-const std::string RdfType = RdfNs + "type";
-const std::string RdfFirst = RdfNs + "first";
-const std::string RdfRest = RdfNs + "rest";
-const std::string RdfNil = RdfNs + "nil";
 const std::string XsdInteger = XsdNs + "integer";
 const std::string XsdDecimal = XsdNs + "decimal";
 const std::string XsdDouble = XsdNs + "double";

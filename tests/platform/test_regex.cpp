@@ -1,7 +1,7 @@
 // The PCRE2 wrapper: groups, anchors, replacement and the library's own error text.
 #include <gtest/gtest.h>
 
-#include "formats/URegex.h"
+#include "platform/URegex.h"
 #include "platform/UQuillError.h"
 
 using namespace quill;
