@@ -92,7 +92,21 @@ TDBObjectFactory* TDBConvertApp::UseDestDBKind(const std::string& DBKind)
     const std::string Kind = NormalizeDBKind(NormalizeDBType(DBKind));
     if (Current != nullptr && SameText(Current->GetDBType(), Kind))
         return Current;
-    FDestDBObjectFactory = CreateDBObjectFactory(Kind);
+    // The factory of the kind left stays alive, since objects made for it may still hold it; a
+    // kind used before gets its own factory back.
+    std::unique_ptr<TDBObjectFactory> Next;
+    for (auto It = FKeptDestDBObjectFactories.begin(); It != FKeptDestDBObjectFactories.end(); ++It) {
+        if (SameText((*It)->GetDBType(), Kind)) {
+            Next = std::move(*It);
+            FKeptDestDBObjectFactories.erase(It);
+            break;
+        }
+    }
+    if (!Next)
+        Next = CreateDBObjectFactory(Kind);
+    if (FDestDBObjectFactory)
+        FKeptDestDBObjectFactories.push_back(std::move(FDestDBObjectFactory));
+    FDestDBObjectFactory = std::move(Next);
     FDestDBType = FDestDBObjectFactory->GetDBType();
     FDestConvertObjectFactory->SetConnection(&FDestDBObjectFactory->GetConnection());
     if (FBatchFileCreator)
@@ -105,6 +119,7 @@ void TDBConvertApp::FreeObjectFactories()
 {
     FSourceDBObjectFactory.reset();
     FDestDBObjectFactory.reset();
+    FKeptDestDBObjectFactories.clear();
     FSourceConvertObjectFactory.reset();
     FDestConvertObjectFactory.reset();
 }
@@ -127,10 +142,14 @@ int TDBConvertApp::RunCommandLine()
     if (!Processor.ParseParams())
         return Processor.ExitCode();
     // The run's plan names the destination kind before any database object exists.
-    if (!IsSameDB())
-        FDestDBType = Processor.Plan().DestDBKind;
     try {
-        CreateDBObjectFactories();
+        if (FSourceDBObjectFactory == nullptr && DestDBObjectFactory() == nullptr) {
+            if (!IsSameDB())
+                FDestDBType = Processor.Plan().DestDBKind;
+            CreateDBObjectFactories();
+        } else if (!IsSameDB()) {
+            UseDestDBKind(Processor.Plan().DestDBKind);  // an application that built its factories already
+        }
     } catch (const std::exception& E) {
         Processor.ReportFailure(E.what());
         return Processor.ExitCode();

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/UConvertApp.h"
 #include "db/UDBConvertObjectFactory.h"
@@ -34,9 +35,11 @@ public:
     TDBObjectFactory* DestDBObjectFactory() const;
     TDBConvertObjectFactory* DestConvertObjectFactory() const { return FDestConvertObjectFactory.get(); }
 
-    // The destination follows the logon's kind ("Oracle", "Sqlite"): a factory of another kind
-    // replaces the current one (nothing may hold the old one), and the table destination is
-    // registered again over it. The destination factory afterwards.
+    // The destination follows the logon's kind ("Oracle", "Sqlite"): the factory of that kind
+    // (made on its first use, kept for the application's life) becomes the destination, and
+    // everything that holds the destination is pointed at it: the convert factory's connection,
+    // the batch file creator's logon option and the table destination. The destination factory
+    // afterwards.
     TDBObjectFactory* UseDestDBKind(const std::string& DBKind);
 
     // "<source kind>To<destination kind>", e.g. "RdfToOracle".
@@ -64,6 +67,8 @@ protected:
     std::string FDestDBType;
     std::unique_ptr<TDBObjectFactory> FSourceDBObjectFactory;
     std::unique_ptr<TDBObjectFactory> FDestDBObjectFactory;  // empty when IsSameDB
+    // Destination factories of kinds used before (UseDestDBKind).
+    std::vector<std::unique_ptr<TDBObjectFactory>> FKeptDestDBObjectFactories;
     std::unique_ptr<TDBConvertObjectFactory> FSourceConvertObjectFactory;
     std::unique_ptr<TDBConvertObjectFactory> FDestConvertObjectFactory;
 };

@@ -5,9 +5,7 @@
 #include "app/UConvertSessionCmdHandler.h"
 #include "db/UDBDictionary.h"
 #include "db/UDBLogon.h"
-#include "db/UDBKinds.h"
 #include "db/UDBObjectFactory.h"
-#include "db/UDBType.h"
 #include "db/UDestSchemaOptions.h"
 #include "db/UDestTableCreator.h"
 #include "db/UDestTableOptions.h"
@@ -78,17 +76,12 @@ TCmdLinePlan TCmdLinePlan::FromParams(const TNameValueList& Params)
                 Plan.SessionHasTargetDB = Plan.SessionHasTargetDB || SameText(Section, "TargetDB");
             }
             if (Plan.SessionHasTargetDB)
-                SessionDBType = Trim(Ini.ReadString("TargetDB", "DBType", ""));
+                SessionDBType = Ini.ReadString("TargetDB", "DBType", "");
         } catch (const EQuillError&) {
             // an unreadable file has no sections
         }
     }
-    std::string Kind = Trim(Params.Value("dbtype"));
-    if (Kind.empty() && !Plan.LogonByParams)
-        Kind = SessionDBType;
-    if (Kind.empty())
-        Kind = "Oracle";
-    Plan.DestDBKind = NormalizeDBKind(NormalizeDBType(Kind));
+    Plan.DestDBKind = DecideDestDBType(Params.Value("dbtype"), Plan.LogonByParams ? std::string() : SessionDBType);
     return Plan;
 }
 

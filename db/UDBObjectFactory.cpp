@@ -87,11 +87,19 @@ std::unique_ptr<TDBObjectFactory> CreateDBObjectFactory(const std::string& DBTyp
 std::string ResolveDestDBType(const TNameValueList& CmdParams, const std::string& IniFileName,
                               const std::string& Section)
 {
-    std::string Kind = Trim(CmdParams.Value("dbtype"));
-    if (Kind.empty() && !IniFileName.empty()) {
+    std::string SessionKind;
+    if (Trim(CmdParams.Value("dbtype")).empty() && !IniFileName.empty()) {
         const TIniFile Ini(IniFileName);
-        Kind = Trim(Ini.ReadString(Section, "DBType", ""));
+        SessionKind = Ini.ReadString(Section, "DBType", "");
     }
+    return DecideDestDBType(CmdParams.Value("dbtype"), SessionKind);
+}
+
+std::string DecideDestDBType(const std::string& CmdKind, const std::string& SessionKind)
+{
+    std::string Kind = Trim(CmdKind);
+    if (Kind.empty())
+        Kind = Trim(SessionKind);
     if (Kind.empty())
         Kind = "Oracle";
     return NormalizeDBKind(NormalizeDBType(Kind));

@@ -67,5 +67,7 @@ std::unique_ptr<TDBObjectFactory> CreateDBObjectFactory(const std::string& DBTyp
 // "DBType" of Section in IniFileName (when given and present); else "Oracle".
 std::string ResolveDestDBType(const TNameValueList& CmdParams, const std::string& IniFileName = std::string(),
                               const std::string& Section = "TargetDB");
+// The same rule for kinds already read: CmdKind (dbtype=), else SessionKind, else "Oracle".
+std::string DecideDestDBType(const std::string& CmdKind, const std::string& SessionKind);
 
 } // namespace quill

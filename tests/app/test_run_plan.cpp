@@ -97,10 +97,15 @@ TEST_F(RunPlanAppTest, SwitchingTheDestinationKindRepointsItsHolders)
     TApp::SetProcessArguments({"quillmore"});
     TQuillmore& App = TQuillmore::GetInstance();
     ExpectDestinationIs(App, "Oracle");
-    App.UseDestDBKind("SQLite");
+    TDBObjectFactory* Oracle = App.DestDBObjectFactory();
+    TDBObjectFactory* Sqlite = App.UseDestDBKind("SQLite");
     ExpectDestinationIs(App, "Sqlite");
-    App.UseDestDBKind("Ora");
+    // A kind used before comes back with its own factory: what was made for it stays valid.
+    EXPECT_EQ(App.UseDestDBKind("Ora"), Oracle);
     ExpectDestinationIs(App, "Oracle");
+    EXPECT_EQ(App.UseDestDBKind("sqlite"), Sqlite);
+    EXPECT_EQ(App.UseDestDBKind("Sqlite"), Sqlite);
+    ExpectDestinationIs(App, "Sqlite");
 }
 
 TEST_F(RunPlanAppTest, CommandLineBuildsOnlyTheFactoryOfItsKind)

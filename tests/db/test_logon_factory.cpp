@@ -125,8 +125,8 @@ TEST(DBObjectFactory, KindResolution)
 
 TEST(DBObjectFactory, ClassErrors)
 {
-    EXPECT_EQ(ErrorOf([] { CreateDBObjectFactory("Postgres"); }),
-              "Can not find class type: UPostgresConnection.TPostgresConnection");
+    EXPECT_EQ(ErrorOf([] { CreateDBObjectFactory("Sql"); }),
+              "Can not find class type: UMsSqlConnection.TMsSqlConnection");
     EXPECT_EQ(ErrorOf([] { TDBObjectFactory::CreateDBLogonOption("Mysql"); }),
               "Can not find class type: UMysqlDBLogonOption.TMysqlDBLogonOption");
     // A class registered under a role's name but not of the role's base.

@@ -173,10 +173,10 @@ TEST_F(WriterTest, FactoryMakesTheWriterOfTheConnectionsKind)
     EXPECT_EQ(W->Connection(), &D.Conn);
     EXPECT_EQ(Factory.CreateWriter("Oracle")->ClassName(), "TOracleWriter");
     try {
-        Factory.CreateWriter("Postgres");
+        Factory.CreateWriter("Microsoft SQL Server");
         FAIL();
     } catch (const EQuillError& E) {
-        EXPECT_STREQ(E.what(), "Can not find class type: UPostgresWriter.TPostgresWriter");
+        EXPECT_STREQ(E.what(), "Can not find class type: UMsSqlWriter.TMsSqlWriter");
     }
     TRttiUtil::RegisterClass<TSqlWriter, TDataWriter>("UWrongWriter.TWrongWriter", "TSqlWriter");
     try {

@@ -65,13 +65,13 @@ TEST_F(TFieldTypeMapTest, Selection)
 TEST_F(TFieldTypeMapTest, SecondKindRegisteredByName)
 {
     TDelphiFieldTypeMap Before;
-    TDelphiFieldTypeMap::RegisterKind("Postgres", {{"string", "text"}, {"unknown", "text"}, {"integer", "bigint"}});
+    TDelphiFieldTypeMap::RegisterKind("MsSql", {{"string", "text"}, {"unknown", "text"}, {"integer", "bigint"}});
     TDelphiFieldTypeMap Map;
-    ASSERT_TRUE(Map.SelectDBKind("PostgreSQL 15"));  // normalised to "Postgres"
+    ASSERT_TRUE(Map.SelectDBKind("Microsoft SQL Server 2019"));  // normalised to "MsSql"
     EXPECT_EQ(Map.GetDBType(ftInteger), "bigint");
     EXPECT_EQ(Map.GetDBType(ftMemo), "text");
     // A map takes the tables registered when it is made.
-    EXPECT_FALSE(Before.SelectDBKind("Postgres"));
+    EXPECT_FALSE(Before.SelectDBKind("MsSql"));
     ASSERT_TRUE(Map.SelectDBKind("Oracle"));
     EXPECT_EQ(Map.GetDBType(ftInteger), "number");
 }
