@@ -1,9 +1,9 @@
 #pragma once
-// The INI file of sessions: everything TIniFile reads and writes (keys and sections compared
-// without regard to case, values trimmed and unquoted on reading, values of any length, untouched
-// keys, sections and comments kept, a UTF-16 file stays UTF-16), written back under the rules of
-// session files: a file that holds a stored password (the logon sections) is readable by its
-// owner only.
+// The INI file of sessions, a format of this program's own: everything TIniFile reads and writes
+// (keys and sections compared without regard to case, values trimmed and unquoted on reading,
+// values of any length, untouched keys, sections and comments kept, a UTF-16 file stays UTF-16),
+// written back under the rules of session files: a file that holds a stored password (the logon
+// sections) is readable by its owner only.
 //
 // Reading has no length limit: a value of 614402 characters or more is read in full as well.
 #include <string>
