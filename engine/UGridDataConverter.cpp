@@ -20,8 +20,8 @@ namespace {
 std::size_t TextLength(const std::string& Text)
 {
     std::size_t N = 0;
-    for (unsigned char C : Text)
-        if ((C & 0xC0) != 0x80)
+    for (char C : Text)
+        if ((static_cast<unsigned char>(C) & 0xC0) != 0x80)
             ++N;
     return N;
 }

@@ -206,7 +206,7 @@ std::vector<std::string> TSqliteStatement::RowTexts() const
 {
     std::vector<std::string> Row;
     int Count = ColumnCount();
-    Row.reserve(Count);
+    Row.reserve(static_cast<std::size_t>(Count));
     for (int i = 0; i < Count; ++i)
         Row.push_back(ColumnText(i));
     return Row;

@@ -29,6 +29,16 @@ TEST(Regex, IsCaseSensitiveWithoutOptionsAndTreatsBytesOutsideAsciiAsCharacters)
     EXPECT_TRUE(Month.IsMatch(std::string("M\xE4R")));
 }
 
+TEST(Regex, UnicodeWordsAndInvalidUtf8)
+{
+    EXPECT_FALSE(TRegex(R"(^\w+$)").IsMatch("jörg"));
+    const TRegex Word(R"(^\w+$)", true);
+    EXPECT_TRUE(Word.IsMatch("jörg"));
+    // Invalid UTF-8 keeps a match from running across it, and never raises.
+    EXPECT_FALSE(Word.IsMatch(std::string("j\xF6rg")));
+    EXPECT_TRUE(TRegex(R"(\w+@\w+)", true).IsMatch(std::string("\xFF a@b")));
+}
+
 TEST(Regex, ReplaceAllSubstitutesGroupsAndGrowsTheOutput)
 {
     TRegex Re("(f+)");
