@@ -79,22 +79,52 @@ std::string TCmdLineProcessor::TrimmedParam(const std::string& Name) const { ret
 std::string TCmdLineProcessor::HelpText(const std::string& ProgramName)
 {
     return "Usage: " + ProgramName + " name=value ...\n"
-           "Runs a saved import session, every session of a workspace, or an SQL script without a window.\n"
-           "Without parameters the window opens.\n"
+           "Imports an RDF file, folder or URL, runs a saved import session, every session of a\n"
+           "workspace, or an SQL script without a window. Without parameters the window opens.\n"
+           "\n"
+           "  " + ProgramName + " import=people.ttl dbtype=sqlite database=out.db table=person \\\n"
+           "      class=schema:Person create_table=yes\n"
            "\n"
            "Actions (one per run, the first given in this order):\n"
            "  workspace=FILE     run every session file listed in FILE, one per line\n"
            "  session=FILE       run one session file (.rif, .rin)\n"
+           "  import=SOURCE      import an RDF file, a folder of them (into one table) or a URL\n"
            "  source_sql=FILE    run an SQL script on the source database\n"
            "  dest_sql=FILE      run an SQL script on the destination database\n"
            "  sql=FILE           run an SQL script on the source database, else the destination\n"
            "\n"
+           "Parameters of import= (each is a key of the session file it stands for):\n"
+           "  mode=MODE          S-P-O (one row per triple) or Relational (one row per subject);\n"
+           "                     Relational when class= is given, else S-P-O\n"
+           "  class=CLASS        with Relational: only subjects of this class (schema:Person)\n"
+           "  table=NAME         destination table; by default the class, else the file name\n"
+           "  schema=NAME        schema of the destination table\n"
+           "  download_to=FILE   for a URL: the local file it is downloaded to (its extension\n"
+           "                     tells the format; default: the URL's file name in the\n"
+           "                     application data folder)\n"
+           "  filter=MASKS       for a folder: file masks separated by \";\" (default: RDF extensions)\n"
+           "  recursive=yes      for a folder: its subfolders too\n"
+           "  load_type=TYPE     append (default), replace, update or upsert\n"
+           "  key=COLUMNS        the key columns of update and upsert\n"
+           "  sql_file=FILE      write an SQL script instead of the table\n"
+           "  errors=N           record errors allowed before the import stops (default 50, 0: any)\n"
+           "  save_session=FILE  also write the equivalent session file (.rif, .rin for a folder),\n"
+           "                     with the logon as [TargetDB]; run it later with session=FILE\n"
+           "  preview=N          print the first N rows the import would write; writes nothing\n"
+           "  profile=yes        print per column the proposed type, empty and distinct values\n"
+           "                     and the format, then the CREATE TABLE of create_table=yes;\n"
+           "                     writes nothing\n"
+           "\n"
            "Other parameters:\n"
            "  logfile=FILE       append the run's log to FILE (errors also go to standard error)\n"
-           "  create_table=yes   with session=: create the destination table first when it is missing\n"
+           "  create_table=yes   with session= or import=: create the destination table first when\n"
+           "                     it is missing\n"
            "  dbtype=KIND        destination kind of the logon parameters: Oracle (default) or Sqlite\n"
            "  database=... username=... password=... mode=... unicode=...\n"
            "                     log on with these instead of the session file's [TargetDB] section\n"
+           "                     (with import=, mode=S-P-O or Relational is the data mode; give an\n"
+           "                     Oracle logon mode as oracle_mode=)\n"
+           "An unknown parameter name is reported with the nearest known one; the run goes on.\n"
            "\n"
            "Exit status:\n"
            "  0  everything asked ran and succeeded\n"
@@ -169,7 +199,6 @@ bool TCmdLineProcessor::Execute()
 {
     if (!ParseParams())
         return FAnswered;
-    InstallTerminationCleanup();
     return Run();
 }
 
@@ -184,6 +213,7 @@ void TCmdLineProcessor::ReportFailure(const std::string& Message)
 
 bool TCmdLineProcessor::Run()
 {
+    InstallTerminationCleanup();
     try {
         return Process();
     } catch (const std::exception& E) {

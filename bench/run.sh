@@ -2,7 +2,7 @@
 # The benchmark driver (`make bench`, `make bench-memory`). Builds nothing: it needs a build with
 # bench_datagen, bench_read and quillmore (configure with -DQUILL_BUILD_BENCH=ON, UI ON).
 #
-#   bench/run.sh <build-folder> [default|memory|parts|prefixes]
+#   bench/run.sh <build-folder> [default|memory|parts|prefixes|profile]
 #
 #   default  generates the data set (bench_datagen) in every format, reads each through
 #            TRdfReader, runs quillmore sessions, and runs the peers (serdi, rapper, a serdi |
@@ -14,6 +14,8 @@
 #            each with its own RESULT lines.
 #   prefixes the prefix-handling rows of the default table alone (100 k prefixes, Turtle and
 #            RDF/XML).
+#   profile  the profile=yes row of the default table alone (quillmore import= profile=yes on
+#            the N-Triples data set, beside its S-P-O read).
 #
 # Environment: BENCH_RUNS (runs per figure, default 5), BENCH_TRIPLES (default 1000000),
 # BENCH_MEMORY_SCALE (multiplies the sizes of the memory runs, default 1), BENCH_PREFIXES
@@ -21,7 +23,7 @@
 # The data goes into a temporary folder under ${TMPDIR:-/tmp}, removed at the end.
 set -euo pipefail
 
-BUILD=${1:?usage: bench/run.sh <build-folder> [default|memory|parts|prefixes]}
+BUILD=${1:?usage: bench/run.sh <build-folder> [default|memory|parts|prefixes|profile]}
 MODE=${2:-default}
 RUNS=${BENCH_RUNS:-5}
 TRIPLES=${BENCH_TRIPLES:-1000000}
@@ -325,6 +327,32 @@ run_upsert() {
         "same, key indexed" "$indexed" "$rows" ">= 0.33x indexed"
 }
 
+# profile=yes of a one-line import on the N-Triples data set (BENCH_TRIPLES) in S-P-O mode, beside
+# the S-P-O read of the same file (shown as the peer): the profile reads every row once more than
+# the read and counts per column, so it may take half as long again, and its memory is the read's
+# plus the distinct-count sketches (a few MB).
+run_profile() {
+    local nt=$DATA/profile.nt secs=() rss=() rsecs=() rrss=() rows i
+    if [ ! -x "$QUILL" ]; then
+        note "skipped the profile run: $QUILL not built"
+        return 0
+    fi
+    gen nt "$nt" "$TRIPLES"
+    local expected=$((G_triples - G_blank_introductions))
+    for ((i = 0; i < RUNS; i++)); do
+        ours_read "$nt" S-P-O
+        rsecs+=("$R_SEC"); rrss+=("$R_RSS")
+        timed "$QUILL" import="$nt" mode=spo table=spo dbtype=sqlite profile=yes > "$DATA/profile.out"
+        secs+=("$T_SEC"); rss+=("$T_RSS")
+    done
+    rows=$(sed -n 's/^Profile of .*: \([0-9]*\) rows,.*/\1/p' "$DATA/profile.out")
+    note "profile: read peak RSS $(median "${rrss[@]}") KiB, profile peak RSS $(median "${rss[@]}") KiB"
+    rm -f "$nt" "$DATA/profile.out"
+    result "quillmore profile=yes, S-P-O N-Triples" "$G_triples" "$G_bytes" "$(median "${secs[@]}")" \
+        "$(median "${rss[@]}")" "${rows:-0}" "$expected" "S-P-O read" "$(median "${rsecs[@]}")" - \
+        ">= 0.67x read (1.5x its time)"
+}
+
 # memory_run <format> <measure> <bytes> <limit-MB>: generate, read once in S-P-O mode, delete.
 memory_run() {
     local file=$DATA/big.$1 expected
@@ -375,7 +403,8 @@ for peer in serdi rapper sqlite3; do
 done
 
 case $MODE in
-default) RUNS_NOTE="medians of $RUNS runs"; run_default; run_upsert; print_table ;;
+default) RUNS_NOTE="medians of $RUNS runs"; run_default; run_upsert; run_profile; print_table ;;
+profile) RUNS_NOTE="medians of $RUNS runs"; run_profile; print_table ;;
 memory) RUNS_NOTE="one run each"; run_memory; print_table ;;
 parts) run_parts ;;
 prefixes) RUNS_NOTE="medians of $RUNS runs"; run_prefixes; print_table ;;

@@ -50,6 +50,9 @@ public:
     virtual std::unique_ptr<TDateFormatParser> CreateDateFormatParser() const = 0;
     // Field type short name ("string") = column type of the kind, for proposed tables.
     virtual const TFieldTypeMapEntries& FieldTypeMapEntries() const = 0;
+    // The names of servers the machine has configured for the kind, which a logon form offers
+    // (Oracle's TNS aliases); none by default.
+    virtual std::vector<std::string> ServerAliases() const { return {}; }
 };
 
 // Every kind of this program, in the order of the table. The first call also puts the kinds'
