@@ -247,7 +247,7 @@ const std::vector<std::string>& KnownParamNames()
         "logfile", "create_table",
         // the logon (names with "database" or "server" are known besides)
         "dbtype", "username", "password", "mode", "unicode", "oracle_username", "oracle_password", "oracle_mode",
-        "oracle_unicode", "database",
+        "oracle_unicode", "database", "port", "postgres_username", "postgres_password", "postgres_port",
         // the import
         "download_to", "filter", "recursive", "class", "table", "schema", "load_type", "key", "sql_file", "errors",
         "save_session", "preview", "profile"};
