@@ -13,9 +13,6 @@ all: build
 setup:
 	bash scripts/setup-debian.sh
 
-$(BUILD)/build.ninja: CMakeLists.txt
-	cmake -S . -B $(BUILD) -G $(GENERATOR) -DQUILL_WERROR=$(WERROR)
-
 configure: setup
 	cmake -S . -B $(BUILD) -G $(GENERATOR) -DQUILL_WERROR=$(WERROR)
 

@@ -23,7 +23,7 @@ public:
 class TBatchFileCreator {
 public:
     virtual ~TBatchFileCreator() = default;
-    // --- virtual operations, in slot order ---
+    // --- virtual operations ---
     virtual std::unique_ptr<TBatchFileCreateDialog> CreateDialog() = 0;
 
     // The main window's "Create Batch File".

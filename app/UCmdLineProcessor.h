@@ -48,7 +48,7 @@ public:
     bool Run();
     // A failure that ends the run before Process: logged at error level to "cmdline".
     void ReportFailure(const std::string& Message);
-    // --- virtual operations, in slot order ---
+    // --- virtual operations ---
     virtual bool Process() { return false; }
     // Decides what the run does from the parsed parameters, before anything is built.
     virtual void MakePlan() {}

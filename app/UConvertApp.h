@@ -18,6 +18,8 @@ public:
 
     ~TConvertApp() override;
 
+    // For database readers, which would render dates as "yyyy-mm-dd" when it is true; this program
+    // reads no database, so it stays false and is kept for a reader kind to consult.
     virtual bool UseStandardDateTimeText() { return false; }
 
     TSessionObjectFactory* SessionObjectFactory() const { return FSessionObjectFactory.get(); }

@@ -30,27 +30,6 @@ bool IsExistingFile(const std::string& Path)
     return !Path.empty() && std::filesystem::is_regular_file(Path, Error);
 }
 
-// Lines as a text list reads them: CR LF, LF or CR end a line; a final line end adds no line.
-std::vector<std::string> SplitTextLines(const std::string& Text)
-{
-    std::vector<std::string> Lines;
-    std::string Line;
-    for (std::size_t i = 0; i < Text.size(); ++i) {
-        const char C = Text[i];
-        if (C == '\r' || C == '\n') {
-            Lines.push_back(Line);
-            Line.clear();
-            if (C == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n')
-                ++i;
-        } else {
-            Line += C;
-        }
-    }
-    if (!Line.empty())
-        Lines.push_back(Line);
-    return Lines;
-}
-
 } // namespace
 
 bool TCmdLinePlan::NamesCommandLineLogon(const TNameValueList& Params)
@@ -194,15 +173,17 @@ int TDBConvertCmdLineProcessor::RunWorkspace(const std::string& WorkspaceFile)
         return ExitNothingRan;
     }
     FLogger->Info(WorkspaceFile);
-    std::vector<std::string> Lines;
+    std::string Text;
     try {
-        Lines = SplitTextLines(LoadTextFile(WorkspaceFile));
+        Text = LoadTextFile(WorkspaceFile);
     } catch (const EQuillError& E) {
         FLogger->Error(E.what());
         return ExitNothingRan;
     }
     int Status = ExitSucceeded;
-    for (const std::string& Line : Lines) {
+    std::string_view View;
+    for (std::size_t Pos = 0; NextLine(Text, Pos, View);) {
+        const std::string Line(View);
         // The window opens an SQL file of its workspace in an SQL window; there is nothing to
         // run of it here.
         if (SameText(std::filesystem::path(Trim(Line)).extension().string(), ".sql")) {

@@ -19,7 +19,7 @@ std::string TTerminalProgress::FormatLine(int64_t Done, int64_t Total, double El
         Line += " / " + std::to_string(Total);
     Line += " records";
     if (ElapsedMs > 0)
-        Line += "  " + std::to_string(static_cast<int64_t>(Done * 1000.0 / ElapsedMs)) + " rec/s";
+        Line += "  " + std::to_string(static_cast<int64_t>(static_cast<double>(Done) * 1000.0 / ElapsedMs)) + " rec/s";
     const auto Ms = static_cast<int64_t>(ElapsedMs < 0 ? 0 : ElapsedMs);
     char Clock[32];
     std::snprintf(Clock, sizeof Clock, "  %02lld:%02lld:%02lld.%03lld", static_cast<long long>(Ms / 3600000),

@@ -15,7 +15,7 @@
 
 #include "formats/UDateFormatDetector.h"
 #include "db/oracle/UOracleDateFormatParser.h"
-#include "formats/URegex.h"
+#include "platform/URegex.h"
 
 using namespace quill;
 using TClock = std::chrono::steady_clock;

@@ -27,29 +27,25 @@ public:
     TDBConnection& Connection() const;
     const TDBHelper& Helper() const;
 
-    // --- virtual operations, in slot order ---
-    // 0: IndexTypes[index] = "UNIQUE" / "NON_UNIQUE" and IndexColumns[index] = its columns
+    // --- virtual operations ---
+    // IndexTypes[index] = "UNIQUE" / "NON_UNIQUE" and IndexColumns[index] = its columns
     // joined by ",", in index order.
     virtual void GetIndexes(const std::string& Schema, const std::string& Table, TTableInfo& Info);
-    // 1: PrimaryKeys[column] = "-1"; nothing in the base.
+    // PrimaryKeys[column] = "-1"; nothing in the base.
     virtual void GetPrimaryKeys(const std::string& Schema, const std::string& Table, TTableInfo& Info);
-    // 2: the name as the catalog lists it.
+    // The name as the catalog lists it.
     virtual std::string GetMetaName(const std::string& Name) const { return Name; }
-    // 3
     virtual std::string GetConnectionDisplayName() const = 0;
-    // 4, 5
     virtual std::vector<std::string> GetSchemas() = 0;
     virtual std::string GetCurrentSchema() = 0;
-    // 6, 7
     virtual std::vector<std::string> GetTables(const std::string& Schema) = 0;
     virtual std::vector<std::string> GetViews(const std::string& Schema) = 0;
-    // 8: column = server type text ("VARCHAR(20)", "DECIMAL(10,2)", "INTEGER"), in column order.
+    // Column = server type text ("VARCHAR(20)", "DECIMAL(10,2)", "INTEGER"), in column order.
     virtual TNameValueList GetFieldDBTypes(const std::string& Schema, const std::string& Table);
-    // 9
     virtual std::unique_ptr<TTableInfo> GetTableInfo(const std::string& Schema, const std::string& Table);
-    // 10: the column of every unique single-column index, in index order.
+    // The column of every unique single-column index, in index order.
     virtual std::vector<std::string> GetUniqueKeys(const std::string& Schema, const std::string& Table);
-    // 11: "drop table " + QuoteTableName.
+    // "drop table " + QuoteTableName.
     virtual std::string GetDropTableSQL(const std::string& Schema, const std::string& Table) const;
 
     virtual std::string ClassName() const { return "TDBDictionary"; }

@@ -17,7 +17,7 @@ class TDBHelper {
 public:
     virtual ~TDBHelper() = default;
 
-    // --- virtual operations, in slot order ---
+    // --- virtual operations ---
     // A name that is already one well-formed quoted identifier ("a""b") is kept; any other is
     // enclosed in double quotes with its inner quotes doubled, so no name can end the identifier
     // early and leak into the statement.

@@ -27,7 +27,7 @@ public:
     bool UseSSH = false;
     TSSHConnectionOption SSHOption;
 
-    // --- TLogonOption slots ---
+    // --- overrides of TLogonOption ---
     std::string GetRegistryKey() const override;
     void LoadFromRegistry(const TSettingsStore& Store, const std::string& Name) override;
     void SaveToRegistry(TSettingsStore& Store, const std::string& Name) const override;
@@ -37,20 +37,20 @@ public:
     // "DBType: <kind>, UseSSH: -1|0, UseUnicode: <as stored>"
     std::string GetDescription() const override;
 
-    // --- virtual operations of this class, in slot order ---
-    // 10, 11: the settings from and into a connection.
+    // --- virtual operations this class adds ---
+    // The settings from and into a connection.
     virtual void ReadFromConnection(const TDBConnection& Connection) = 0;
     virtual void WriteToConnection(TDBConnection& Connection) const = 0;
-    // 12: "Oracle", "Sqlite".
+    // "Oracle", "Sqlite".
     virtual std::string GetDBType() const = 0;
-    // 13, 14: as 10 and 11; the SSH values would go to and come from the tunnel, which this
+    // As ReadFromConnection and WriteToConnection; the SSH values would go to and come from the tunnel, which this
     // build does not have, so they stay as they are.
     virtual void AssignFromConnections(const TDBConnection& Connection) { ReadFromConnection(Connection); }
     virtual void AssignToConnections(TDBConnection& Connection) const { WriteToConnection(Connection); }
-    // 15, 16: hooks around a logon.
+    // Hooks around a logon.
     virtual void PrepareConnection(TDBConnection& /*Connection*/) {}
     virtual void AfterLogon(TDBConnection& /*Connection*/) {}
-    // 17: user + "@", server + ":", port + ":" (when above 0), then the database, without a
+    // User + "@", server + ":", port + ":" (when above 0), then the database, without a
     // trailing ":" ("scott@ORCL", "scott@dbhost:1521:ORCL").
     virtual std::string GetConnectionName(const TDBConnection& Connection) const;
 

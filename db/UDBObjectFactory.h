@@ -31,7 +31,7 @@ public:
     TDBObjectFactory(const TDBObjectFactory&) = delete;
     TDBObjectFactory& operator=(const TDBObjectFactory&) = delete;
 
-    // --- virtual operations, in slot order ---
+    // --- virtual operations ---
     virtual std::string GetDBType() const { return FDBType; }
     virtual TDBDictionary& GetDBDictionary() const { return *FDBDictionary; }
     virtual TDBLogon& GetDBLogon() const { return *FDBLogon; }

@@ -11,8 +11,8 @@ namespace quill {
 inline std::size_t Utf8Length(std::string_view Text)
 {
     std::size_t Count = 0;
-    for (unsigned char C : Text)
-        if ((C & 0xC0) != 0x80)
+    for (char C : Text)
+        if ((static_cast<unsigned char>(C) & 0xC0) != 0x80)
             ++Count;
     return Count;
 }

@@ -43,9 +43,9 @@ void TDestTableCreator::ProposeTable()
     // the sample, the column would refuse or change the later values.
     if (const auto* Rdf = dynamic_cast<const TRdfSourceOptions*>(FSourceOptions);
         Rdf != nullptr && !SameText(Rdf->FDataMode, "Relational")) {
-        for (const char* Name : {"object", "graph_name"})
-            if (Struct.IndexOfColumn(Name) >= 0)
-                Struct.FieldTypes()[Struct.Columns()[static_cast<std::size_t>(Struct.IndexOfColumn(Name))]] = ftMemo;
+        for (const char* Column : {"object", "graph_name"})
+            if (Struct.IndexOfColumn(Column) >= 0)
+                Struct.FieldTypes()[Struct.Columns()[static_cast<std::size_t>(Struct.IndexOfColumn(Column))]] = ftMemo;
     }
     FHelper.MapFieldTypes(Struct.GetFieldTypeList(), FDBKind, &FCreator->Helper());
 }

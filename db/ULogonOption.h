@@ -32,26 +32,24 @@ public:
     // Set by Validate.
     std::string ErrorMessage;
 
-    // --- virtual operations, in slot order ---
-    // 0: the settings-store key that holds one subkey per saved logon.
+    // --- virtual operations ---
+    // The settings-store key that holds one subkey per saved logon.
     virtual std::string GetRegistryKey() const = 0;
-    // 1: whether the settings suffice for a logon; otherwise ErrorMessage says what is missing.
+    // Whether the settings suffice for a logon; otherwise ErrorMessage says what is missing.
     virtual bool Validate() = 0;
-    // 2, 3: the values of the saved logon Name (a subkey of GetRegistryKey).
+    // The values of the saved logon Name (a subkey of GetRegistryKey).
     virtual void LoadFromRegistry(const TSettingsStore& Store, const std::string& Name);
     virtual void SaveToRegistry(TSettingsStore& Store, const std::string& Name) const;
-    // 4, 5: the keys of one INI section (session and batch files).
+    // The keys of one INI section (session and batch files).
     virtual void LoadFromIni(const TIniFile& Ini, const std::string& Section);
     virtual void SaveToIni(TIniFile& Ini, const std::string& Section) const;
-    // 6
     virtual std::string GetTypeName() const = 0;
-    // 7, 8: name=value pairs of the command line (names without regard to case).
+    // Name=value pairs of the command line (names without regard to case).
     virtual void LoadFromCmdParams(const TNameValueList& Params) = 0;
     virtual std::string GetCmdParamsText() const = 0;
-    // 9
     virtual std::string GetDescription() const { return std::string(); }
 
-    // --- conveniences over the slots ---
+    // --- conveniences over the virtual operations ---
     // The user's settings store.
     void LoadFromRegistry(const std::string& Name);
     void SaveToRegistry(const std::string& Name) const;

@@ -81,7 +81,7 @@ TSubKeys KeySchedule(uint64_t Key)
     uint32_t C = static_cast<uint32_t>(CD >> 28) & 0x0FFFFFFF;
     uint32_t D = static_cast<uint32_t>(CD) & 0x0FFFFFFF;
     TSubKeys Keys{};
-    for (int r = 0; r < 16; ++r) {
+    for (std::size_t r = 0; r < 16; ++r) {
         const int s = Shifts[r];
         C = ((C << s) | (C >> (28 - s))) & 0x0FFFFFFF;
         D = ((D << s) | (D >> (28 - s))) & 0x0FFFFFFF;
@@ -108,7 +108,7 @@ uint64_t Crypt(const TSubKeys& Keys, uint64_t Block, bool Decrypt)
     const uint64_t X = Permute(Block, 64, TableIP);
     uint32_t L = static_cast<uint32_t>(X >> 32);
     uint32_t R = static_cast<uint32_t>(X);
-    for (int r = 0; r < 16; ++r) {
+    for (std::size_t r = 0; r < 16; ++r) {
         const uint32_t Next = L ^ Feistel(R, Keys[Decrypt ? 15 - r : r]);
         L = R;
         R = Next;

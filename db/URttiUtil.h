@@ -41,8 +41,9 @@ public:
             static_cast<TBase*>(Create(QualifiedName, std::type_index(typeid(TBase)), BaseName, "TObject")));
     }
 
-    // The same for the classes the original created with an owner (dialogs); only the created
-    // base named in the cast error differs ("TComponent").
+    // The same for classes created with an owner (the kinds' logon dialogs); only the created base
+    // named in the cast error differs ("TComponent"). Nothing calls it yet: it stays because the
+    // dialog roles of the naming convention are created through it once the window makes them.
     template <typename TBase>
     static std::unique_ptr<TBase> CreateComponentByName(const std::string& QualifiedName, const std::string& BaseName)
     {

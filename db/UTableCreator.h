@@ -1,8 +1,8 @@
 #pragma once
 // Turns a table definition (TTableInfo) into a CREATE TABLE statement and CREATE INDEX
 // statements, and offers the rules with which the Create Table dialog cleans and checks table,
-// column and index names. A database kind supplies its dialect by overriding the slots
-// (TOracleTableCreator, TSqliteTableCreator). Running the statements is the executor's
+// column and index names. A database kind supplies its dialect by overriding the virtual
+// operations (TOracleTableCreator, TSqliteTableCreator). Running the statements is the executor's
 // (GetCreateSql and GetIndexSqls, or GetSqlText as one text to show).
 #include <memory>
 #include <random>
@@ -32,7 +32,7 @@ public:
     TTableCreator(const TTableCreator&) = delete;
     TTableCreator& operator=(const TTableCreator&) = delete;
 
-    // --- virtual operations, in slot order ---
+    // --- virtual operations ---
     virtual void BeforeExecute() {}
     virtual void AfterExecute() {}
     virtual std::unique_ptr<TDBHelper> CreateDBHelper() const = 0;

@@ -39,7 +39,7 @@ public:
     void SetSourceColumnMap(const std::vector<int32_t>& Map) override;
     void GetDesc(std::string& Text) override;
 
-    // --- own virtual operations, in slot order ---
+    // --- virtual operations this class adds ---
     // The base writes row by row.
     virtual TWriteType ChooseWriteType() { return TWriteType::OneByOne; }
     // Refuses a run before anything is written: sets FAborted and raises.

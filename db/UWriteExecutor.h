@@ -25,7 +25,7 @@ public:
     TDBWriteExecutor(const TDBWriteExecutor&) = delete;
     TDBWriteExecutor& operator=(const TDBWriteExecutor&) = delete;
 
-    // --- virtual operations, in slot order ---
+    // --- virtual operations ---
     // Writes what is still held back (the last, partial batch).
     virtual void FlushPending() {}
     virtual void Prepare() = 0;

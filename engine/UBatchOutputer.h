@@ -25,15 +25,15 @@ class TBatchOutputer {
 public:
     virtual ~TBatchOutputer() = default;
 
-    // --- virtual operations, in slot order ---
-    virtual void BeginItem(const std::string& SourceName) = 0;  // 0
-    virtual void SetResult(TItemResult Result) = 0;             // 1
-    virtual void SetConverted(int32_t Count) = 0;               // 2
-    virtual void SetDestName(const std::string& Name) = 0;      // 3
-    virtual void Reset() = 0;                                   // 4
-    virtual void SetItemCount(int32_t Count) = 0;               // 5
-    virtual void SetTotalRecords(int32_t Count) = 0;            // 6
-    virtual void ShowMessage(const std::string& Text) = 0;      // 7
+    // --- virtual operations ---
+    virtual void BeginItem(const std::string& SourceName) = 0;
+    virtual void SetResult(TItemResult Result) = 0;
+    virtual void SetConverted(int32_t Count) = 0;
+    virtual void SetDestName(const std::string& Name) = 0;
+    virtual void Reset() = 0;
+    virtual void SetItemCount(int32_t Count) = 0;
+    virtual void SetTotalRecords(int32_t Count) = 0;
+    virtual void ShowMessage(const std::string& Text) = 0;
 };
 
 } // namespace quill

@@ -29,6 +29,8 @@ void TConvertItem::Prepare()
         throw EQuillError("ConvertItem.Prepare: the item is not configured.");
     TLogger& Log = TLog::Logger();
 
+    // Each step is announced in the debug log before it runs, so the log of a failed
+    // preparation ends with the step that failed.
     Log.Debug("SourceOptions.PrepareConvert");
     TLog::GetLogger("cmdline").Debug("SourceOptions.PrepareConvert");
     FSourceOptions->PrepareConvert();

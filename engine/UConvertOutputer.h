@@ -15,15 +15,15 @@ public:
     void SetStatus(TConvertStatus* Status) { FStatus = Status; }
     TConvertStatus* Status() const { return FStatus; }
 
-    // 0: installs slots 3 to 7 as the status's events.
+    // Installs OnError, OnMessage, OnStart, OnEnd and OnProgress as the status's events.
     void Attach() override;
 
-    // --- virtual operations after the base's, in slot order ---
-    virtual void OnError() = 0;     // 3
-    virtual void OnMessage() = 0;   // 4
-    virtual void OnStart() = 0;     // 5
-    virtual void OnEnd() = 0;       // 6
-    virtual void OnProgress() = 0;  // 7
+    // --- virtual operations this class adds ---
+    virtual void OnError() = 0;
+    virtual void OnMessage() = 0;
+    virtual void OnStart() = 0;
+    virtual void OnEnd() = 0;
+    virtual void OnProgress() = 0;
 
     // How many records a progress display lets pass between two refreshes: 1 below 100
     // records (and for an unknown total, -1), 10 below 1000, 100 up to 9999, else a hundredth

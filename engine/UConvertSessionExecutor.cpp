@@ -201,7 +201,6 @@ void TConvertSessionExecutor::FinishOpenWriter()
     if (!Item.IsWriterStarted())
         return;
     try {
-        TLog::Logger().Debug("TConvertSessionExecutor DataWriter.AfterWork");
         Item.FinishWriter();
     } catch (const std::exception& E) {
         WriteLine(E.what());
@@ -214,6 +213,8 @@ void TConvertSessionExecutor::ReportItemFailure(const std::string& Message, cons
     WriteLine("Convert Failed");
     WriteLine("ConvertSessionExecutor.Convert " + Where + " Exception");
     WriteLine(Message);
+    // "I/O error 32" is the sharing violation of a file another program holds open; no call of
+    // ours raises it on this platform, but the hint stays for messages that carry it.
     if (Trim(Message) == "I/O error 32")
         WriteLine("Please close data file if it is opened in other application.");
     NotifyBatchOutputer(TItemResult::Failed);

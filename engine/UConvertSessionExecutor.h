@@ -57,8 +57,8 @@ public:
     static std::string ItemsWord(const std::string& DestType);
 
 protected:
-    // --- virtual operations after the base's, in slot order ---
-    virtual void DoExecute();  // 3 (2 is Stop)
+    // --- virtual operations this class adds ---
+    virtual void DoExecute();
 
     // With FKeepRecentSession: the session as run in "recent." + its extension in the product's
     // data folder; failures are only logged.

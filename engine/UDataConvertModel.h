@@ -17,17 +17,17 @@ class TDataConvertModel {
 public:
     virtual ~TDataConvertModel() = default;
 
-    // --- virtual operations, in slot order ---
-    // 0: writes the object's keys into Section of FileName (creating the file when missing).
+    // --- virtual operations ---
+    // Writes the object's keys into Section of FileName (creating the file when missing).
     virtual void SaveToFile(const std::string& FileName, const std::string& Section) = 0;
-    // 1: reads them back; a missing key gives the class's default.
+    // Reads them back; a missing key gives the class's default.
     virtual void LoadFromFile(const std::string& FileName, const std::string& Section) = 0;
-    // 2: whether Other, an object of the same class, holds the same settings. An object of
+    // Whether Other, an object of the same class, holds the same settings. An object of
     // another class is never the same.
     virtual bool IsSame(const TDataConvertModel& Other) const = 0;
-    // 3: run after loading and before a run; nothing in the base.
+    // Run after loading and before a run; nothing in the base.
     virtual void Refresh() {}
-    // 4: "DataConvertModel class " + ClassName(); subclasses append their settings.
+    // "DataConvertModel class " + ClassName(); subclasses append their settings.
     virtual void GetDescription(std::string& Text);
 
     // The class name shown in descriptions ("TConvertMiscOptions").

@@ -46,16 +46,16 @@ public:
     // Base text + "\n" + "Dest:" + GetItemDesc.
     void GetDescription(std::string& Text) override;
 
-    // --- virtual operations after the base's, in slot order ---
-    virtual void CreateDataWriters() = 0;   // 5
-    virtual void FreeDataWriters() = 0;     // 6
-    virtual void SelectDataWriter() = 0;    // 7: sets FDataWriter
-    virtual bool NeedRefreshAfterNTo1First() { return false; }                       // 8
-    virtual void RefreshAfterNTo1First(const std::vector<std::string>& /*SourceColumns*/) {}  // 9
-    virtual bool CanConvert() { return true; }                                     // 10
-    virtual void GetItemDesc(std::string& Text) = 0;                               // 11
-    virtual void GetItemName(std::string& Text) = 0;                               // 12
-    virtual void AddDefaultItems() {}                                              // 13
+    // --- virtual operations this class adds ---
+    virtual void CreateDataWriters() = 0;
+    virtual void FreeDataWriters() = 0;
+    virtual void SelectDataWriter() = 0;  // sets FDataWriter
+    virtual bool NeedRefreshAfterNTo1First() { return false; }
+    virtual void RefreshAfterNTo1First(const std::vector<std::string>& /*SourceColumns*/) {}
+    virtual bool CanConvert() { return true; }
+    virtual void GetItemDesc(std::string& Text) = 0;
+    virtual void GetItemName(std::string& Text) = 0;
+    virtual void AddDefaultItems() {}
     // For an item of an N-to-1 session: the writer's column of each source column (given by
     // name, in reader order), for destinations that find columns by name; empty when the
     // columns go in order. Raises EQuillError for a source column the destination lacks.

@@ -13,9 +13,9 @@ public:
     const std::string& DestType() const { return FDestType; }
     TDestOptions& ItemOptions() { return *FItemOptions; }
 
-    // --- virtual operations after the base's, in slot order ---
-    virtual void AfterConvert() = 0;                 // 5
-    virtual void GetSetDesc(std::string& Text) = 0;  // 6
+    // --- virtual operations this class adds ---
+    virtual void AfterConvert() = 0;
+    virtual void GetSetDesc(std::string& Text) = 0;
 
     std::string SetDesc()
     {

@@ -20,8 +20,8 @@ namespace {
 std::size_t TextLength(const std::string& Text)
 {
     std::size_t N = 0;
-    for (unsigned char C : Text)
-        if ((C & 0xC0) != 0x80)
+    for (char C : Text)
+        if ((static_cast<unsigned char>(C) & 0xC0) != 0x80)
             ++N;
     return N;
 }
@@ -68,6 +68,8 @@ void TGridDataConverter::Init()
 
     FDataReader->GetDesc(FStatus.FSourceDesc);
     FDataWriter->GetDesc(FStatus.FDestDesc);
+    // Record-level debugging is always on here (-1 is true); the line stays as part of the debug
+    // log's fixed sequence of Init lines.
     Log.Debug("TGridDataConverter.SetupNeedDebugOnRecordLevel: -1");
 
     Log.Debug("TGridDataConverter.Init DataReader.Open");

@@ -19,15 +19,14 @@ public:
     // Nothing is stored, so two maps of the same class are the same.
     bool IsSame(const TDataConvertModel& Other) const override;
 
-    // --- virtual operations after the base's, in slot order ---
-    // 5, 6: the sets are lent; they must outlive the map (the session owns all three).
+    // --- virtual operations this class adds ---
+    // The sets are lent; they must outlive the map (the session owns all three).
     virtual void SetSourceSet(TSourceSetOptions* SourceSet) { FSourceSet = SourceSet; }
     virtual void SetDestSet(TDestSetOptions* DestSet) { FDestSet = DestSet; }
-    // 7: the source set's item count (0 without a source set).
+    // The source set's item count (0 without a source set).
     virtual int32_t GetItemCount();
-    // 8
     virtual void ConfigItem(int32_t Index) = 0;
-    // 9: nothing.
+    // Does nothing here.
     virtual void AfterConfigItem(int32_t /*Index*/) {}
 
     TSourceSetOptions* SourceSet() const { return FSourceSet; }

@@ -47,19 +47,19 @@ public:
     }
 
 protected:
-    // --- virtual operations, in slot order ---
-    virtual void Init() {}                                  // 0
-    virtual void StartConvert();                            // 1
-    virtual void AfterLoop() {}                             // 2
-    virtual void EndConvert();                              // 3
-    virtual void Finish() {}                                // 4
-    virtual bool SkipRun() { return false; }                // 5
-    virtual bool HasNext() = 0;                             // 6
-    virtual void Next() = 0;                                // 7
-    virtual void ConvertOneRecord() = 0;                    // 8
-    virtual bool IsTotalUnknown() { return FStatus.FTotal == -1; }  // 9
-    virtual void CalcTotalRows() = 0;                       // 10
-    virtual int32_t GetRecNo() = 0;                         // 11
+    // --- virtual operations ---
+    virtual void Init() {}
+    virtual void StartConvert();
+    virtual void AfterLoop() {}
+    virtual void EndConvert();
+    virtual void Finish() {}
+    virtual bool SkipRun() { return false; }
+    virtual bool HasNext() = 0;
+    virtual void Next() = 0;
+    virtual void ConvertOneRecord() = 0;
+    virtual bool IsTotalUnknown() { return FStatus.FTotal == -1; }
+    virtual void CalcTotalRows() = 0;
+    virtual int32_t GetRecNo() = 0;
 
     void Loop();
     bool ShouldStop();

@@ -1,5 +1,6 @@
 #pragma once
 // A progress monitor that shows nothing: the monitor of downloads made while a session loads.
+// Not a test double despite its name, which stays because the session loading steps name it.
 #include "engine/UProgressMonitor.h"
 
 namespace quill {

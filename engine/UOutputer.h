@@ -9,10 +9,10 @@ class TOutputer {
 public:
     virtual ~TOutputer() = default;
 
-    // --- virtual operations, in slot order ---
-    virtual void Attach() = 0;                       // 0: connect to what it reports on
-    virtual void Clear() {}                          // 1
-    // 2: appends Text to the log file when one is set. A log file that cannot be written does
+    // --- virtual operations ---
+    virtual void Attach() = 0;  // connect to what it reports on
+    virtual void Clear() {}
+    // Appends Text to the log file when one is set. A log file that cannot be written does
     // not stop the run: the first failure of each file goes to the error log.
     virtual void WriteLine(const std::string& Text);
 

@@ -11,16 +11,16 @@ class TProgressMonitor {
 public:
     virtual ~TProgressMonitor() = default;
 
-    // --- virtual operations, in slot order ---
-    virtual void SetTotal(int64_t Count) = 0;               // 0: -1 for an unknown total
-    virtual void Progress(int64_t Done) = 0;                // 1: shown when Done is a multiple of the step
-    virtual void Finish(int64_t Done) = 0;                  // 2
-    virtual void Reset() = 0;                               // 3
-    virtual void SetMessage(const std::string& Text) = 0;   // 4
-    virtual void SetStatus(const std::string& Text) = 0;    // 5
-    // 6: the position itself, whatever the step (downloads).
+    // --- virtual operations ---
+    virtual void SetTotal(int64_t Count) = 0;  // -1 for an unknown total
+    virtual void Progress(int64_t Done) = 0;   // shown when Done is a multiple of the step
+    virtual void Finish(int64_t Done) = 0;
+    virtual void Reset() = 0;
+    virtual void SetMessage(const std::string& Text) = 0;
+    virtual void SetStatus(const std::string& Text) = 0;
+    // The position itself, whatever the step (downloads).
     virtual void SetPosition(int64_t /*Position*/) {}
-    // 7: elapsed and remaining times count from now.
+    // Elapsed and remaining times count from now.
     virtual void StartClock() {}
 
     // 0 is taken as 1.

@@ -10,10 +10,10 @@ class TSessionExecutor {
 public:
     virtual ~TSessionExecutor() = default;
 
-    // --- virtual operations, in slot order ---
-    // 0: the session to run (lent).
+    // --- virtual operations ---
+    // The session to run (lent).
     virtual void SetSession(TTaskSession* Session) { FSession = Session; }
-    // 1: the whole run; false when it failed outside any item.
+    // The whole run; false when it failed outside any item.
     virtual bool Execute() = 0;
 
     // The outputer (lent; it must outlive the runs).

@@ -144,7 +144,7 @@ std::vector<std::string> TSourceOptions::GetSelectedColumnNames()
     std::vector<std::string> Names;
     for (const std::string& Entry : FSelectedIndexes) {
         long long Index = StrToInt(Entry);
-        Names.push_back(Index >= 0 && Index < static_cast<long long>(FColumnNames.size()) ? FColumnNames[Index]
+        Names.push_back(Index >= 0 && Index < static_cast<long long>(FColumnNames.size()) ? FColumnNames[static_cast<std::size_t>(Index)]
                                                                                         : std::string());
     }
     return Names;

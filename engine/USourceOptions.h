@@ -46,51 +46,49 @@ public:
 
     static constexpr int32_t SampleRowCount = 10;
 
-    // Slots 0 to 2: the three column keys. IsSame compares FMapColumns and both selection lists.
+    // The three column keys. IsSame compares FMapColumns and both selection lists.
     void SaveToFile(const std::string& FileName, const std::string& Section) override;
     void LoadFromFile(const std::string& FileName, const std::string& Section) override;
     bool IsSame(const TDataConvertModel& Other) const override;
 
-    // --- virtual operations after the base's, in slot order ---
-    // 3: ReadStructure.
+    // --- virtual operations this class adds ---
+    // Runs ReadStructure.
     void Refresh() override;
-    // 4: base text + "\n" + "Source:" + GetDesc.
+    // Base text + "\n" + "Source:" + GetDesc.
     void GetDescription(std::string& Text) override;
-    // 5: a new, empty table structure.
+    // A new, empty table structure.
     virtual void CreateTableStruct();
-    // 6: the reader of a run: the source's reader itself when all columns are selected,
+    // The reader of a run: the source's reader itself when all columns are selected,
     // otherwise a column reader over it (after SelectByNames). Both stay owned by this object;
     // the column reader lives until the next call or the object's end.
     virtual TDataReader& GetDataReader();
-    // 7: makes the source's reader and hands it to SetDataReader. Called on first need.
+    // Makes the source's reader and hands it to SetDataReader. Called on first need.
     virtual void CreateReader() = 0;
-    // 8: gives the reader its file, mode and the like.
+    // Gives the reader its file, mode and the like.
     virtual void PrepareReader() = 0;
-    // 9: PrepareReader.
+    // Runs PrepareReader.
     virtual void PrepareSampleReader();
-    // 10: the table structure's columns become FSelectedNames.
+    // The table structure's columns become FSelectedNames.
     virtual void ApplySelectedColumns();
-    // 11: the FColumnNames entry of each FSelectedIndexes entry (empty for an index outside the
+    // The FColumnNames entry of each FSelectedIndexes entry (empty for an index outside the
     // column names, such as -1). Raises EQuillError for an entry that is not an integer.
     virtual std::vector<std::string> GetSelectedColumnNames();
-    // 12: clears both selection lists when an entry of FSelectedIndexes lies beyond the last
+    // Clears both selection lists when an entry of FSelectedIndexes lies beyond the last
     // column. Raises EQuillError for an entry that is not an integer.
     virtual void ValidateSelection();
-    // 13
     virtual bool CanSelectColumns() { return true; }
-    // 14: nothing.
+    // Does nothing here.
     virtual void BeforePrepare() {}
-    // 15: index of Name in FColumnNames without regard to case, or -1.
+    // Index of Name in FColumnNames without regard to case, or -1.
     virtual int32_t IndexOfColumn(const std::string& Name);
-    // 16: ApplySelectedColumns. Run at the end of ReadStructure, after the sample is read.
+    // Runs ApplySelectedColumns; called at the end of ReadStructure, after the sample is read.
     virtual void RefreshTableStruct();
-    // 17: one-line source description.
+    // One-line source description.
     virtual void GetDesc(std::string& Text) = 0;
-    // 18: short name of the source.
+    // Short name of the source.
     virtual void GetShortName(std::string& Text) = 0;
-    // 19
     virtual void SetSource(const std::string& FileName) = 0;
-    // 20, 21: named settings set by a wizard.
+    // Named settings set by a wizard.
     virtual void SetParam(const std::string& Name, const std::string& Value) = 0;
     virtual void GetParam(const std::string& Name, std::string& Value) = 0;
     // Whether rows get an extra column with their file's name (without its extension when

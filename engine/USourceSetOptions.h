@@ -18,14 +18,12 @@ public:
     const std::string& SourceType() const { return FSourceType; }
     TSourceOptions& ItemOptions() { return *FItemOptions; }
 
-    // --- virtual operations after the base's, in slot order ---
-    // 5: after a run, with the items converted successfully.
+    // --- virtual operations this class adds ---
+    // After a run, with the items converted successfully.
     virtual void AfterConvert(const std::vector<std::string>& Files) = 0;
-    // 6: points the item options at item Index.
+    // Points the item options at item Index.
     virtual void ConfigItem(int32_t Index) = 0;
-    // 7
     virtual int32_t GetItemCount() = 0;
-    // 8
     virtual void GetSetDesc(std::string& Text) = 0;
 
     std::string SetDesc()

@@ -52,22 +52,21 @@ public:
     // section are taken over.
     void SetSessionFileSetting(const TSessionFileSetting& Setting);
 
-    // --- virtual operations, in slot order ---
-    // 0: the session becomes this file's: an existing file is first copied to FileName + ".bak"
+    // --- virtual operations ---
+    // The session becomes this file's: an existing file is first copied to FileName + ".bak"
     // (replacing an older backup), the models are written into the file (keys of earlier saves
     // that are not written again stay), and the file joins the recent list. Raises EInOutError
     // when the backup or the file cannot be written.
     virtual void SaveToFile(const std::string& FileName);
-    // 1: the base part: the session becomes this file's, which joins the recent list.
+    // The base part: the session becomes this file's, which joins the recent list.
     virtual void LoadFromFile(const std::string& FileName);
-    virtual bool IsSame(const TTaskSession& Other) const = 0;       // 2
-    // 3: writes the models into FileName only (no backup, no recent list, no new file name).
+    virtual bool IsSame(const TTaskSession& Other) const = 0;
+    // Writes the models into FileName only (no backup, no recent list, no new file name).
     virtual void SaveModels(const std::string& FileName) = 0;
-    // (slot 4 is not used)
-    virtual bool IsBlank() = 0;                                     // 5
-    // 6: a new, empty session of the same kind.
+    virtual bool IsBlank() = 0;
+    // A new, empty session of the same kind.
     virtual std::unique_ptr<TTaskSession> CreateNew() = 0;
-    virtual void GetDescription(std::string& Text) = 0;             // 7
+    virtual void GetDescription(std::string& Text) = 0;
 
     const std::string& FileName() const { return FFileName; }
     const std::string& FileFilter() const { return FFileFilter; }

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/URegex.h"
+#include "platform/URegex.h"
 #include "platform/UNameValueList.h"
 
 namespace quill {

@@ -19,7 +19,7 @@ class TDateFormatMatcher {
 public:
     virtual ~TDateFormatMatcher() = default;
 
-    // --- virtual operations, in slot order ---
+    // --- virtual operations ---
     // The parser detections use; none in the base.
     virtual TDateFormatParser* GetParser() { return FParser; }
     // The format of a source column: the parser's DetectColumnDBFormat.

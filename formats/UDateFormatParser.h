@@ -47,7 +47,7 @@ public:
     TDateFormatParser(const TDateFormatParser&) = delete;
     TDateFormatParser& operator=(const TDateFormatParser&) = delete;
 
-    // --- virtual operations, in slot order ---
+    // --- virtual operations ---
     // Adds the detector formats whose values FixSpecialValue rewrites.
     virtual void InitSpecialFormats() {}
     // Rewrites FValue of a special format.

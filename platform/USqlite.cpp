@@ -32,6 +32,20 @@ void ConfigureLibrary()
 
 } // namespace
 
+bool ESqliteError::IsRowError() const
+{
+    switch (FCode & 0xFF) {
+    case SQLITE_ERROR:
+    case SQLITE_TOOBIG:
+    case SQLITE_CONSTRAINT:
+    case SQLITE_MISMATCH:
+    case SQLITE_RANGE:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // ---------------------------------------------------------------- TSqliteStatement
 
 void TSqliteStatement::TStmtDeleter::operator()(sqlite3_stmt* Stmt) const
@@ -39,18 +53,21 @@ void TSqliteStatement::TStmtDeleter::operator()(sqlite3_stmt* Stmt) const
     sqlite3_finalize(Stmt);
 }
 
-void TSqliteStatement::Fail(int Code) const
+void TSqliteStatement::Fail(int Code, const char* Call, int Index) const
 {
-    std::string Message = ErrorText(FDb, Code);
+    std::string Message = std::string(Call);
+    if (Index > 0)
+        Message += " (parameter " + std::to_string(Index) + ")";
+    Message += ": " + ErrorText(FDb, Code);
     if (!FSql.empty())
         Message += " (SQL: " + FSql + ")";
     throw ESqliteError(Message, Code);
 }
 
-void TSqliteStatement::Check(int Code) const
+void TSqliteStatement::CheckBind(int Code, const char* Call, int Index) const
 {
     if (Code != SQLITE_OK)
-        Fail(Code);
+        Fail(Code, Call, Index);
 }
 
 bool TSqliteStatement::Step()
@@ -64,7 +81,7 @@ bool TSqliteStatement::Step()
         return false;
     // With the v2 interface the step code is already the specific error; reset so the
     // statement can be reused after the caller has dealt with the error.
-    std::string Message = ErrorText(FDb, Code);
+    std::string Message = "sqlite3_step: " + ErrorText(FDb, Code);
     sqlite3_reset(FStmt.get());
     if (!FSql.empty())
         Message += " (SQL: " + FSql + ")";
@@ -92,34 +109,37 @@ void TSqliteStatement::ClearBindings()
 
 void TSqliteStatement::BindText(int Index, std::string_view Value)
 {
-    Check(sqlite3_bind_text64(FStmt.get(), Index, Value.data(), Value.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+    CheckBind(sqlite3_bind_text64(FStmt.get(), Index, Value.data(), Value.size(), SQLITE_TRANSIENT, SQLITE_UTF8),
+              "sqlite3_bind_text64", Index);
 }
 
 void TSqliteStatement::BindTextStatic(int Index, std::string_view Value)
 {
     // A null data pointer would bind NULL; an empty text must stay an empty text.
     const char* Data = Value.data() ? Value.data() : "";
-    Check(sqlite3_bind_text64(FStmt.get(), Index, Data, Value.size(), SQLITE_STATIC, SQLITE_UTF8));
+    CheckBind(sqlite3_bind_text64(FStmt.get(), Index, Data, Value.size(), SQLITE_STATIC, SQLITE_UTF8),
+              "sqlite3_bind_text64", Index);
 }
 
 void TSqliteStatement::BindInt64(int Index, int64_t Value)
 {
-    Check(sqlite3_bind_int64(FStmt.get(), Index, Value));
+    CheckBind(sqlite3_bind_int64(FStmt.get(), Index, Value), "sqlite3_bind_int64", Index);
 }
 
 void TSqliteStatement::BindDouble(int Index, double Value)
 {
-    Check(sqlite3_bind_double(FStmt.get(), Index, Value));
+    CheckBind(sqlite3_bind_double(FStmt.get(), Index, Value), "sqlite3_bind_double", Index);
 }
 
 void TSqliteStatement::BindBlob(int Index, const void* Data, std::size_t Size)
 {
-    Check(sqlite3_bind_blob64(FStmt.get(), Index, Data ? Data : "", Size, SQLITE_TRANSIENT));
+    CheckBind(sqlite3_bind_blob64(FStmt.get(), Index, Data ? Data : "", Size, SQLITE_TRANSIENT), "sqlite3_bind_blob64",
+              Index);
 }
 
 void TSqliteStatement::BindNull(int Index)
 {
-    Check(sqlite3_bind_null(FStmt.get(), Index));
+    CheckBind(sqlite3_bind_null(FStmt.get(), Index), "sqlite3_bind_null", Index);
 }
 
 int TSqliteStatement::ParameterCount() const
@@ -131,7 +151,8 @@ int TSqliteStatement::ParameterIndex(const std::string& Name) const
 {
     int Index = FStmt ? sqlite3_bind_parameter_index(FStmt.get(), Name.c_str()) : 0;
     if (Index == 0)
-        throw ESqliteError("No parameter named " + Name + (FSql.empty() ? "" : " (SQL: " + FSql + ")"),
+        throw ESqliteError("sqlite3_bind_parameter_index: no parameter named " + Name +
+                               (FSql.empty() ? "" : " (SQL: " + FSql + ")"),
                            SQLITE_RANGE);
     return Index;
 }
@@ -185,7 +206,7 @@ std::vector<std::string> TSqliteStatement::RowTexts() const
 {
     std::vector<std::string> Row;
     int Count = ColumnCount();
-    Row.reserve(Count);
+    Row.reserve(static_cast<std::size_t>(Count));
     for (int i = 0; i < Count; ++i)
         Row.push_back(ColumnText(i));
     return Row;
@@ -216,7 +237,7 @@ void TSqliteDatabase::Open(const std::string& FileName, bool ReadOnly)
     std::unique_ptr<sqlite3, TDbDeleter> Holder(Db);
     if (Code != SQLITE_OK) {
         std::string Message = Db ? std::string(sqlite3_errmsg(Db)) : std::string(sqlite3_errstr(Code));
-        throw ESqliteError("Can not open database " + FileName + ": " + Message, Code);
+        throw ESqliteError("Can not open database " + FileName + ": sqlite3_open_v2: " + Message, Code);
     }
     sqlite3_extended_result_codes(Db, 1);
     FDb = std::move(Holder);
@@ -248,7 +269,7 @@ void TSqliteDatabase::Exec(const std::string& Sql)
     if (Code != SQLITE_OK) {
         std::string Message = Error ? Error : ErrorText(FDb.get(), Code);
         sqlite3_free(Error);
-        throw ESqliteError(Message + " (SQL: " + Sql + ")", Code);
+        throw ESqliteError("sqlite3_exec: " + Message + " (SQL: " + Sql + ")", Code);
     }
 }
 
@@ -262,7 +283,7 @@ TSqliteStatement TSqliteDatabase::Prepare(const std::string& Sql)
     Result.FDb = FDb.get();
     Result.FSql = Sql;
     if (Code != SQLITE_OK)
-        Result.Fail(Code);
+        Result.Fail(Code, "sqlite3_prepare_v2");
     if (!Stmt)
         throw ESqliteError("No SQL statement in: " + Sql, SQLITE_MISUSE);
     return Result;
@@ -324,6 +345,12 @@ int64_t TSqliteDatabase::Changes() const
 {
     CheckOpen();
     return sqlite3_changes64(FDb.get());
+}
+
+int64_t TSqliteDatabase::TotalChanges() const
+{
+    CheckOpen();
+    return sqlite3_total_changes64(FDb.get());
 }
 
 std::string TSqliteDatabase::LastErrorMessage() const

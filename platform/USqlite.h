@@ -1,8 +1,9 @@
 #pragma once
 // The program's one wrapper of the SQLite library: the in-memory engine over the triple table
 // and the embedded destination database both go through it. Every SQLite status code ends here:
-// a failure raises ESqliteError, whose message is SQLite's own text (with the statement that
-// failed, where there is one).
+// a failure raises ESqliteError, whose message names the call that failed, then SQLite's own
+// text and the statement, where there is one ("sqlite3_step: UNIQUE constraint failed: t.a (SQL:
+// insert into t values (?1))").
 //
 //   TSqliteDatabase Db;  Db.OpenMemory();  Db.Exec("create table t (a text)");
 //   TSqliteStatement Ins = Db.Prepare("insert into t values (?1)");
@@ -27,6 +28,9 @@ public:
     ESqliteError(const std::string& Message, int Code) : EQuillError(Message), FCode(Code) {}
     // SQLite's primary or extended result code.
     int Code() const { return FCode; }
+    // Whether the failure concerns the row being written (a constraint, a value of the wrong type
+    // or size), as against the connection or the file (I/O, full disk, lock, corruption).
+    bool IsRowError() const;
 
 private:
     int FCode;
@@ -93,8 +97,10 @@ private:
     struct TStmtDeleter {
         void operator()(sqlite3_stmt* Stmt) const;
     };
-    [[noreturn]] void Fail(int Code) const;
-    void Check(int Code) const;
+    // Raises ESqliteError naming Call (the SQLite function), the parameter when Index > 0,
+    // SQLite's text and the statement.
+    [[noreturn]] void Fail(int Code, const char* Call, int Index = 0) const;
+    void CheckBind(int Code, const char* Call, int Index) const;
     std::unique_ptr<sqlite3_stmt, TStmtDeleter> FStmt;
     sqlite3* FDb = nullptr;
     std::string FSql;
@@ -140,6 +146,8 @@ public:
     int64_t LastInsertRowId() const;
     // Rows changed by the last INSERT, UPDATE or DELETE.
     int64_t Changes() const;
+    // Rows changed by every statement since the database was opened (triggers' changes included).
+    int64_t TotalChanges() const;
     // SQLite's text for the last failure of this connection.
     std::string LastErrorMessage() const;
     int LastErrorCode() const;

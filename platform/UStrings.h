@@ -1,5 +1,7 @@
 #pragma once
 // The few string basics every layer needs. Texts are UTF-8 throughout the program.
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -37,14 +39,29 @@ inline int HexDigitValue(int C)
 }
 
 // Takes the line of Text that starts at Pos into Line (without its break: CR LF, LF or CR) and
-// moves Pos past the break; false, with nothing taken, once Pos is at the end of Text.
+// moves Pos past the break; false, with nothing taken, once Pos is at the end of Text. The one
+// line splitter of the program: a final break starts no further line, an empty text has none.
 inline bool NextLine(std::string_view Text, std::size_t& Pos, std::string_view& Line)
 {
     if (Pos >= Text.size())
         return false;
-    std::size_t End = Text.find_first_of("\r\n", Pos);
-    if (End == std::string_view::npos)
-        End = Text.size();
+    // Two memchr scans of a bounded window: far faster than testing each byte against both
+    // breaks, and linear however rare one of the two breaks is in the text.
+    constexpr std::size_t Window = 256;
+    std::size_t End = Pos;
+    while (End < Text.size()) {
+        const char* const From = Text.data() + End;
+        const std::size_t Span = std::min(Window, Text.size() - End);
+        const void* LF = std::memchr(From, '\n', Span);
+        const std::size_t Limit = LF ? static_cast<std::size_t>(static_cast<const char*>(LF) - From) : Span;
+        if (const void* CR = std::memchr(From, '\r', Limit)) {
+            End += static_cast<std::size_t>(static_cast<const char*>(CR) - From);
+            break;
+        }
+        End += Limit;
+        if (LF)
+            break;
+    }
     Line = Text.substr(Pos, End - Pos);
     Pos = End;
     if (Pos < Text.size()) {

@@ -28,6 +28,12 @@ struct TNumberBuffer {
     char Chars[40];
 };
 
+// The length of the text from First up to End, which to_chars never puts before First.
+std::size_t Length(const char* First, const char* End)
+{
+    return static_cast<std::size_t>(End - First);
+}
+
 // The text a scalar is stored as: a string as decoded, an integer as written, a fraction in the
 // shortest form that reads back as the same double (1.50 gives 1.5, 1.0 stays 1.0), "true",
 // "false", "null". False for an array or object.
@@ -40,19 +46,19 @@ bool ScalarText(const element& Value, TNumberBuffer& Buffer, std::string_view& T
         Text = Value.get_string().value_unsafe();
         return true;
     case element_type::INT64:
-        Text = std::string_view(First, std::to_chars(First, Last, Value.get_int64().value_unsafe()).ptr - First);
+        Text = std::string_view(First, Length(First, std::to_chars(First, Last, Value.get_int64().value_unsafe()).ptr));
         return true;
     case element_type::UINT64:
-        Text = std::string_view(First, std::to_chars(First, Last, Value.get_uint64().value_unsafe()).ptr - First);
+        Text = std::string_view(First, Length(First, std::to_chars(First, Last, Value.get_uint64().value_unsafe()).ptr));
         return true;
     case element_type::DOUBLE: {
         char* End = std::to_chars(First, Last - 2, Value.get_double().value_unsafe()).ptr;
         // 1.0 stays a fraction rather than turning into the integer 1.
-        if (std::string_view(First, End - First).find_first_of(".e") == std::string_view::npos) {
+        if (std::string_view(First, Length(First, End)).find_first_of(".e") == std::string_view::npos) {
             *End++ = '.';
             *End++ = '0';
         }
-        Text = std::string_view(First, End - First);
+        Text = std::string_view(First, Length(First, End));
         return true;
     }
     case element_type::BOOL:

@@ -104,7 +104,7 @@ std::string QuoteJsonNumbers(std::string_view Text)
             // Copy the string whole, escapes included.
             std::size_t J = I + 1;
             while (J < N && Text[J] != '"')
-                J += Text[J] == '\\' ? 2 : 1;
+                J += Text[J] == '\\' ? 2u : 1u;
             J = std::min(J + 1, N);
             Result.append(Text.substr(I, J - I));
             I = J;

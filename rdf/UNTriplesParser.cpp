@@ -59,10 +59,10 @@ std::size_t DecodeUtf8(std::string_view Text, std::size_t Pos, uint32_t& C)
 // An absolute IRI starts with a scheme: a letter, then letters, digits, "+", "-" or ".", then ":".
 bool HasScheme(std::string_view Iri)
 {
-    if (Iri.empty() || !IsAsciiLetter(Iri[0]))
+    if (Iri.empty() || !IsAsciiLetter(static_cast<unsigned char>(Iri[0])))
         return false;
     for (std::size_t i = 1; i < Iri.size(); ++i) {
-        char C = Iri[i];
+        const unsigned char C = static_cast<unsigned char>(Iri[i]);
         if (C == ':')
             return true;
         if (!IsAsciiLetter(C) && !IsAsciiDigit(C) && C != '+' && C != '-' && C != '.')
@@ -355,14 +355,14 @@ bool TNTriplesParser::ReadStringLiteralQuote(std::string& Out)
             FPos = Start;
             return Fail("unterminated string");
         }
-        const std::size_t QuotePos = static_cast<const char*>(Quote) - Base;
+        const std::size_t QuotePos = static_cast<std::size_t>(static_cast<const char*>(Quote) - Base);
         const void* Slash = std::memchr(Base + FPos, '\\', QuotePos - FPos);
         if (!Slash) {
             Out.append(Base + FPos, QuotePos - FPos);
             FPos = QuotePos + 1;
             return true;
         }
-        const std::size_t SlashPos = static_cast<const char*>(Slash) - Base;
+        const std::size_t SlashPos = static_cast<std::size_t>(static_cast<const char*>(Slash) - Base);
         Out.append(Base + FPos, SlashPos - FPos);
         FPos = SlashPos;
         if (!ReadECHAR(Out))
@@ -376,13 +376,14 @@ bool TNTriplesParser::ReadLangTag(std::string& Out)
     // At "@".
     ++FPos;
     std::size_t Start = FPos;
-    while (FPos < FText.size() && IsAsciiLetter(FText[FPos]))
+    while (FPos < FText.size() && IsAsciiLetter(static_cast<unsigned char>(FText[FPos])))
         ++FPos;
     if (FPos == Start)
         return Fail("bad language tag (it must start with a letter)");
     while (FPos < FText.size() && FText[FPos] == '-') {
         std::size_t Sub = ++FPos;
-        while (FPos < FText.size() && (IsAsciiLetter(FText[FPos]) || IsAsciiDigit(FText[FPos])))
+        while (FPos < FText.size() && (IsAsciiLetter(static_cast<unsigned char>(FText[FPos])) ||
+                                       IsAsciiDigit(static_cast<unsigned char>(FText[FPos]))))
             ++FPos;
         if (FPos == Sub)
             return Fail("bad language tag (empty subtag)");

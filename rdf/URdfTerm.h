@@ -3,8 +3,16 @@
 // A parser never owns the store: the t_spo inserter is one sink, a test collector another.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace quill {
+
+// The rdf: namespace, and the terms of it that the parsers write and the loaders look for.
+inline constexpr std::string_view RdfNs = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
+inline const std::string RdfType = std::string(RdfNs) + "type";
+inline const std::string RdfFirst = std::string(RdfNs) + "first";
+inline const std::string RdfRest = std::string(RdfNs) + "rest";
+inline const std::string RdfNil = std::string(RdfNs) + "nil";
 
 enum class TRdfTermKind : uint8_t { None = 0, Iri, BlankNode, Literal };
 

@@ -11,17 +11,12 @@ namespace quill {
 
 namespace {
 
-constexpr std::string_view RdfNs = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
 constexpr std::string_view XmlNs = "http://www.w3.org/XML/1998/namespace";
-const std::string RdfType = "http://www.w3.org/1999/02/22-rdf-syntax-ns#type";
-const std::string RdfFirst = "http://www.w3.org/1999/02/22-rdf-syntax-ns#first";
-const std::string RdfRest = "http://www.w3.org/1999/02/22-rdf-syntax-ns#rest";
-const std::string RdfNil = "http://www.w3.org/1999/02/22-rdf-syntax-ns#nil";
-const std::string RdfSubject = "http://www.w3.org/1999/02/22-rdf-syntax-ns#subject";
-const std::string RdfPredicate = "http://www.w3.org/1999/02/22-rdf-syntax-ns#predicate";
-const std::string RdfObject = "http://www.w3.org/1999/02/22-rdf-syntax-ns#object";
-const std::string RdfStatement = "http://www.w3.org/1999/02/22-rdf-syntax-ns#Statement";
-const std::string RdfXmlLiteral = "http://www.w3.org/1999/02/22-rdf-syntax-ns#XMLLiteral";
+const std::string RdfSubject = std::string(RdfNs) + "subject";
+const std::string RdfPredicate = std::string(RdfNs) + "predicate";
+const std::string RdfObject = std::string(RdfNs) + "object";
+const std::string RdfStatement = std::string(RdfNs) + "Statement";
+const std::string RdfXmlLiteral = std::string(RdfNs) + "XMLLiteral";
 
 bool IsXmlSpace(char C)
 {

@@ -4,18 +4,12 @@
 #include <limits>
 
 #include "rdf/UIriResolver.h"
+#include "rdf/URdfTerm.h"
 #include "rdf/URdfUtil.h"
 #include "rdf/UTripleTable.h"
 #include "text/UFileLineCountCache.h"
 
 namespace quill {
-
-namespace {
-const std::string RdfNs = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
-const std::string RdfType = RdfNs + "type";
-const std::string RdfFirst = RdfNs + "first";
-const std::string RdfRest = RdfNs + "rest";
-} // namespace
 
 TTurtleLoader::TTurtleLoader(const std::string& FileName, bool N3)
     : TRdfLoader(FileName), FParser(std::make_unique<TTurtleParser>(static_cast<TTurtleSink&>(*this)))
@@ -65,9 +59,12 @@ void TTurtleLoader::ReadChunk(bool All)
     int32_t Statements = 0;
     while (All || Statements < ChunkSize) {
         TTurtleStatementKind Kind = FParser->ReadStatement();
-        if (Kind == tsEnd) break;
-        if (Kind == tsError) FSkipped.Add(FParser->LastErrorLine(), FParser->LastError());
-        if (Kind != tsDirective) ++Statements;
+        if (Kind == tsEnd)
+            break;
+        if (Kind == tsError)
+            FSkipped.Add(FParser->LastErrorLine(), FParser->LastError());
+        if (Kind != tsDirective)
+            ++Statements;
         // The lines read so far, up to the end of the last statement.
         FDataLines = FParser->Line();
     }
@@ -89,7 +86,8 @@ void TTurtleLoader::EstimateRecordCount()
     } else if (FDataLines > 0) {
         // Extrapolates the first chunk's rows per line over the whole file.
         double Lines = static_cast<double>(TFileLineCountCache::GetLineCount(FFileName));
-        Count = static_cast<int64_t>(std::nearbyint(Lines / static_cast<double>(FDataLines) * static_cast<double>(FTriplesAdded)));
+        Count = static_cast<int64_t>(
+            std::nearbyint(Lines / static_cast<double>(FDataLines) * static_cast<double>(FTriplesAdded)));
     }
     FRecordCount = static_cast<int32_t>(std::min<int64_t>(Count, std::numeric_limits<int32_t>::max()));
 }
@@ -99,7 +97,8 @@ const std::string& TTurtleLoader::LocalName(const std::string& Text)
     auto It = FLocalNames.find(Text);
     if (It == FLocalNames.end()) {
         // A file with ever new predicates must not grow the cache without end.
-        if (FLocalNames.size() >= 100000) FLocalNames.clear();
+        if (FLocalNames.size() >= 100000)
+            FLocalNames.clear();
         It = FLocalNames.emplace(Text, GetLocalName(Text)).first;
     }
     return It->second;
@@ -125,7 +124,8 @@ void TTurtleLoader::TurtleStatement(const TRdfStatement& St, const TTurtleWritte
     // a list in the subject position keeps its nodes as rows.
     const bool RestLink = W.Predicate.empty() && St.Predicate.Value == RdfRest;
     if (RestLink && Parent && Parent->Collection) {
-        if (St.Object.IsBlank()) Parent->Current = St.Object.Value;
+        if (St.Object.IsBlank())
+            Parent->Current = St.Object.Value;
         return;
     }
     if (!Parent) {
@@ -143,8 +143,8 @@ void TTurtleLoader::TurtleStatement(const TRdfStatement& St, const TTurtleWritte
     const TRdfTerm& O = St.Object;
     if (O.IsBlank() && !RestLink &&
         (W.ObjectOrigin == TTurtleNodeOrigin::PropertyList || W.ObjectOrigin == TTurtleNodeOrigin::Collection)) {
-        FOpenNodes.push_back(TOpenNode{O.Value, O.Value, FSubject, FPredicate,
-                                       W.ObjectOrigin == TTurtleNodeOrigin::Collection});
+        FOpenNodes.push_back(
+            TOpenNode{O.Value, O.Value, FSubject, FPredicate, W.ObjectOrigin == TTurtleNodeOrigin::Collection});
         return;
     }
 
@@ -163,20 +163,23 @@ void TTurtleLoader::TurtleStatement(const TRdfStatement& St, const TTurtleWritte
     } else {
         TermText(O, FObject);
     }
-    if (W.Predicate == "a" || St.Predicate.Value == RdfType || Local == "type") AddClass(FSubject, FObject);
+    if (W.Predicate == "a" || St.Predicate.Value == RdfType || Local == "type")
+        AddClass(FSubject, FObject);
     AppendRow(FSubject, FPredicate, FObject, std::string_view(), Datatype);
     ++FTriplesAdded;
 }
 
 void TTurtleLoader::EndNode(const TRdfTerm& Node)
 {
-    if (!FOpenNodes.empty() && FOpenNodes.back().Node == Node.Value) FOpenNodes.pop_back();
+    if (!FOpenNodes.empty() && FOpenNodes.back().Node == Node.Value)
+        FOpenNodes.pop_back();
 }
 
 void TTurtleLoader::Prefix(const std::string& Name, const std::string& Iri)
 {
     // The default prefix has no name to list.
-    if (!Name.empty()) SetPrefix(Name, Iri);
+    if (!Name.empty())
+        SetPrefix(Name, Iri);
 }
 
 } // namespace quill

@@ -13,12 +13,7 @@ namespace quill {
 
 namespace {
 
-const std::string RdfNs = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
 const std::string XsdNs = "http://www.w3.org/2001/XMLSchema#";
-const std::string RdfType = RdfNs + "type";
-const std::string RdfFirst = RdfNs + "first";
-const std::string RdfRest = RdfNs + "rest";
-const std::string RdfNil = RdfNs + "nil";
 const std::string XsdInteger = XsdNs + "integer";
 const std::string XsdDecimal = XsdNs + "decimal";
 const std::string XsdDouble = XsdNs + "double";
@@ -29,10 +24,22 @@ const std::string EmptyText;
 // renamed to "genid_" + label, which no generated label can equal.
 const std::string GenPrefix = "genid";
 
-inline bool IsDigit(int C) { return IsAsciiDigit(static_cast<uint32_t>(C)); }
-inline bool IsAlpha(int C) { return IsAsciiLetter(static_cast<uint32_t>(C)); }
-inline bool IsHexChar(int C) { return C >= 0 && IsHex(static_cast<uint32_t>(C)); }
-inline bool IsWs(int C) { return C == ' ' || C == '\t' || C == '\n' || C == '\r'; }
+inline bool IsDigit(int C)
+{
+    return IsAsciiDigit(static_cast<uint32_t>(C));
+}
+inline bool IsAlpha(int C)
+{
+    return IsAsciiLetter(static_cast<uint32_t>(C));
+}
+inline bool IsHexChar(int C)
+{
+    return C >= 0 && IsHex(static_cast<uint32_t>(C));
+}
+inline bool IsWs(int C)
+{
+    return C == ' ' || C == '\t' || C == '\n' || C == '\r';
+}
 
 // Characters that may follow "\" in a local name.
 bool IsLocalEscape(int C)
@@ -51,7 +58,8 @@ TTurtleParser::~TTurtleParser() = default;
 void TTurtleParser::OpenFile(const std::string& FileName)
 {
     std::FILE* F = std::fopen(FileName.c_str(), "rb");
-    if (!F) throw EInOutError("Can not open file " + FileName + ": " + std::strerror(errno));
+    if (!F)
+        throw EInOutError("Can not open file " + FileName + ": " + std::strerror(errno));
     FFile.reset(F);
     FFileName = FileName;
     FFromText = false;
@@ -93,7 +101,8 @@ void TTurtleParser::Reset()
         FAtStart = false;
     } else {
         FEof = !FFile;
-        if (FFile) std::rewind(FFile.get());
+        if (FFile)
+            std::rewind(FFile.get());
     }
     FBase = FInitialBase;
     FPrefixes.clear();
@@ -110,7 +119,8 @@ void TTurtleParser::Reset()
 bool TTurtleParser::Fill(std::size_t Need)
 {
     while (FBuf.size() - FPos < Need) {
-        if (FEof) return false;
+        if (FEof)
+            return false;
         if (FPos > 0) {
             FBuf.erase(0, FPos);
             FPos = 0;
@@ -120,7 +130,8 @@ bool TTurtleParser::Fill(std::size_t Need)
         std::size_t Got = std::fread(FRaw.data() + Old, 1, BlockSize, FFile.get());
         FRaw.resize(Old + Got);
         if (Got < BlockSize) {
-            if (std::ferror(FFile.get())) throw EInOutError("Can not read file " + FFileName);
+            if (std::ferror(FFile.get()))
+                throw EInOutError("Can not read file " + FFileName);
             FEof = true;
         }
         std::string_view Bytes = FRaw;
@@ -139,7 +150,8 @@ bool TTurtleParser::Fill(std::size_t Need)
 void TTurtleParser::TakeBom(std::string_view& Bytes)
 {
     const std::string Encoding = EncodingOfBom(Bytes);
-    if (Encoding.empty()) return;
+    if (Encoding.empty())
+        return;
     FInputEncoding = EncodingFromName(Encoding);
     Bytes.remove_prefix(BomOfBytes(Bytes).size());
 }
@@ -154,14 +166,16 @@ std::size_t TTurtleParser::DecodeInput(std::string_view Bytes, bool Final)
             N -= N % 2;
             if (N >= 2) {
                 const unsigned char Hi = static_cast<unsigned char>(Bytes[BigEndian ? N - 2 : N - 1]);
-                if (Hi >= 0xD8 && Hi <= 0xDB) N -= 2;
+                if (Hi >= 0xD8 && Hi <= 0xDB)
+                    N -= 2;
             }
         }
         DecodeBytesTo(Bytes.substr(0, N), FInputEncoding, FDecodeTmp);
         FBuf.append(FDecodeTmp);
         return N;
     }
-    if (!Final) N = Utf8CompleteLength(Bytes);
+    if (!Final)
+        N = Utf8CompleteLength(Bytes);
     const std::string_view Part = Bytes.substr(0, N);
     // Turtle is UTF-8; only the bytes that are not decode as Windows-1252, as everywhere else.
     if (IsValidUtf8(Part)) {
@@ -177,7 +191,8 @@ void TTurtleParser::Skip()
 {
     unsigned char C = static_cast<unsigned char>(FBuf[FPos++]);
     if (C == '\n') {
-        if (!FAfterCR) ++FLine;
+        if (!FAfterCR)
+            ++FLine;
         FColumn = 1;
         FAfterCR = false;
     } else if (C == '\r') {
@@ -192,7 +207,8 @@ void TTurtleParser::Skip()
 
 void TTurtleParser::SkipN(std::size_t Count)
 {
-    for (std::size_t i = 0; i < Count && Peek() >= 0; ++i) Skip();
+    for (std::size_t i = 0; i < Count && Peek() >= 0; ++i)
+        Skip();
 }
 
 template <typename TStop>
@@ -200,7 +216,8 @@ void TTurtleParser::TakeRun(std::string& Out, TStop Stop)
 {
     std::size_t P = FPos;
     const std::size_t End = FBuf.size();
-    while (P < End && !Stop(static_cast<unsigned char>(FBuf[P]))) ++P;
+    while (P < End && !Stop(static_cast<unsigned char>(FBuf[P])))
+        ++P;
     if (P > FPos) {
         Out.append(FBuf, FPos, P - FPos);
         FColumn += static_cast<int64_t>(P - FPos);
@@ -213,13 +230,16 @@ uint32_t TTurtleParser::PeekCodePoint(std::size_t Offset, std::size_t& Length)
 {
     int C = PeekAt(Offset);
     Length = 1;
-    if (C < 0x80) return static_cast<uint32_t>(C);
+    if (C < 0x80)
+        return static_cast<uint32_t>(C);
     std::size_t N = C >= 0xF0 ? 4 : C >= 0xE0 ? 3 : C >= 0xC0 ? 2 : 1;
-    if (N == 1) return 0xFFFD;
+    if (N == 1)
+        return 0xFFFD;
     uint32_t Cp = static_cast<uint32_t>(C) & (0x7F >> N);
     for (std::size_t i = 1; i < N; ++i) {
         int D = PeekAt(Offset + i);
-        if (D < 0 || (D & 0xC0) != 0x80) return 0xFFFD;
+        if (D < 0 || (D & 0xC0) != 0x80)
+            return 0xFFFD;
         Cp = (Cp << 6) | (static_cast<uint32_t>(D) & 0x3F);
     }
     Length = N;
@@ -230,10 +250,13 @@ bool TTurtleParser::SkipWs()
 {
     for (;;) {
         int C = Peek();
-        if (C < 0) return false;
-        if (IsWs(C)) Skip();
+        if (C < 0)
+            return false;
+        if (IsWs(C))
+            Skip();
         else if (C == '#') {
-            while ((C = Peek()) >= 0 && C != '\n' && C != '\r') Skip();
+            while ((C = Peek()) >= 0 && C != '\n' && C != '\r')
+                Skip();
         } else
             return true;
     }
@@ -243,7 +266,8 @@ bool TTurtleParser::LookingAtKeyword(std::string_view Word)
 {
     for (std::size_t i = 0; i < Word.size(); ++i) {
         int C = PeekAt(i);
-        if (C < 0 || (C | 0x20) != Word[i]) return false;
+        if (C < 0 || (C | 0x20) != Word[i])
+            return false;
     }
     int Next = PeekAt(Word.size());
     return Next < 0 || IsWs(Next) || Next == '<' || Next == '#';
@@ -272,7 +296,8 @@ void TTurtleParser::Expect(char Ch)
 {
     int C = Peek();
     if (C != static_cast<unsigned char>(Ch)) {
-        if (C < 0) Fail(std::string("expected '") + Ch + "' but the file ends");
+        if (C < 0)
+            Fail(std::string("expected '") + Ch + "' but the file ends");
         Fail(std::string("expected '") + Ch + "'");
     }
     Skip();
@@ -284,23 +309,29 @@ void TTurtleParser::SkipToStatementEnd()
 {
     for (;;) {
         int C = Peek();
-        if (C < 0) return;
+        if (C < 0)
+            return;
         if (C == '.') {
             Skip();
             int N = Peek();
-            if (N < 0 || IsWs(N) || N == '#') return;
+            if (N < 0 || IsWs(N) || N == '#')
+                return;
         } else if (C == '#') {
-            while ((C = Peek()) >= 0 && C != '\n' && C != '\r') Skip();
+            while ((C = Peek()) >= 0 && C != '\n' && C != '\r')
+                Skip();
         } else if (C == '<') {
             Skip();
-            while ((C = Peek()) >= 0 && C != '>' && !IsWs(C)) Skip();
-            if (C == '>') Skip();
+            while ((C = Peek()) >= 0 && C != '>' && !IsWs(C))
+                Skip();
+            if (C == '>')
+                Skip();
         } else if (C == '"' || C == '\'') {
             int Q = C;
             if (PeekAt(1) == Q && PeekAt(2) == Q) {
                 SkipN(3);
                 while ((C = Peek()) >= 0) {
-                    if (C == '\\') SkipN(2);
+                    if (C == '\\')
+                        SkipN(2);
                     else if (C == Q && PeekAt(1) == Q && PeekAt(2) == Q) {
                         SkipN(3);
                         break;
@@ -310,10 +341,13 @@ void TTurtleParser::SkipToStatementEnd()
             } else {
                 Skip();
                 while ((C = Peek()) >= 0 && C != Q && C != '\n' && C != '\r') {
-                    if (C == '\\') Skip();
-                    if (Peek() >= 0) Skip();
+                    if (C == '\\')
+                        Skip();
+                    if (Peek() >= 0)
+                        Skip();
                 }
-                if (C == Q) Skip();
+                if (C == Q)
+                    Skip();
             }
         } else
             Skip();
@@ -331,7 +365,8 @@ bool TTurtleParser::HasNext()
 TTurtleStatementKind TTurtleParser::ReadStatement()
 {
     FEventCount = 0;
-    if (!SkipWs()) return tsEnd;
+    if (!SkipWs())
+        return tsEnd;
     FStatementLine = FLine;
     FDepth = 0;
     try {
@@ -353,10 +388,13 @@ TTurtleStatementKind TTurtleParser::ReadStatement()
         ReadTriples();
         SkipWs();
         C = Peek();
-        if (C == '}') N3Construct("\"}\" (formula)");
-        if (C == '=') N3Construct("\"=\"");
+        if (C == '}')
+            N3Construct("\"}\" (formula)");
+        if (C == '=')
+            N3Construct("\"=\"");
         if (C != '.') {
-            if (C < 0) Fail("expected '.' but the file ends");
+            if (C < 0)
+                Fail("expected '.' but the file ends");
             Fail("expected '.', ';' or ','");
         }
         Skip();
@@ -379,16 +417,20 @@ TTurtleStatementKind TTurtleParser::ReadStatement()
 // [3] directive ::= prefixID | base | sparqlPrefix | sparqlBase: the two that start with '@'
 void TTurtleParser::ReadDirectiveAt()
 {
-    Skip();  // @
+    Skip(); // @
     std::string Word;
     while (IsAlpha(Peek())) {
         Word += static_cast<char>(Peek());
         Skip();
     }
-    if (Word == "prefix") ReadPrefixID(false);
-    else if (Word == "base") ReadBase(false);
-    else if (Word == "forAll" || Word == "forSome" || Word == "keywords") N3Construct("\"@" + Word + "\"");
-    else Fail("unknown directive \"@" + Word + "\"");
+    if (Word == "prefix")
+        ReadPrefixID(false);
+    else if (Word == "base")
+        ReadBase(false);
+    else if (Word == "forAll" || Word == "forSome" || Word == "keywords")
+        N3Construct("\"@" + Word + "\"");
+    else
+        Fail("unknown directive \"@" + Word + "\"");
 }
 
 // [4] prefixID ::= '@prefix' PNAME_NS IRIREF '.'
@@ -426,13 +468,15 @@ void TTurtleParser::ReadBase(bool Sparql)
 void TTurtleParser::DeclarePrefix(const std::string& Name, const std::string& Iri)
 {
     FPrefixes[Name] = Iri;
-    if (FTurtleSink) FTurtleSink->Prefix(Name, Iri);
+    if (FTurtleSink)
+        FTurtleSink->Prefix(Name, Iri);
 }
 
 void TTurtleParser::SetBase(const std::string& Iri)
 {
     FBase = Iri;
-    if (FTurtleSink) FTurtleSink->Base(Iri);
+    if (FTurtleSink)
+        FTurtleSink->Base(Iri);
 }
 
 // [6] triples ::= subject predicateObjectList | blankNodePropertyList predicateObjectList?
@@ -444,7 +488,8 @@ void TTurtleParser::ReadTriples()
         // A property list as subject may stand alone; an empty one needs predicates.
         if (ReadBlankNodePropertyList(nullptr, nullptr, nullptr, Subject)) {
             SkipWs();
-            if (Peek() == '.') return;
+            if (Peek() == '.')
+                return;
         }
     } else if (C == '(') {
         ReadCollection(nullptr, nullptr, nullptr, Subject);
@@ -475,14 +520,16 @@ void TTurtleParser::ReadSubject(TRdfTerm& Subject)
     } else {
         std::size_t Len;
         uint32_t Cp = PeekCodePoint(0, Len);
-        if (C != ':' && !IsPnCharsBase(Cp)) Fail("expected a subject");
+        if (C != ':' && !IsPnCharsBase(Cp))
+            Fail("expected a subject");
         Subject.Kind = TRdfTermKind::Iri;
         std::string Written;
         ReadPrefixedName(Subject.Value, Written);
     }
     SkipWs();
     C = Peek();
-    if (C == '!' || (C == '^' && PeekAt(1) != '^')) N3Construct(std::string("\"") + static_cast<char>(C) + "\" (path)");
+    if (C == '!' || (C == '^' && PeekAt(1) != '^'))
+        N3Construct(std::string("\"") + static_cast<char>(C) + "\" (path)");
 }
 
 // [7] predicateObjectList ::= verb objectList (';' (verb objectList)?)*
@@ -495,13 +542,15 @@ void TTurtleParser::ReadPredicateObjectList(const TRdfTerm& Subject)
         ReadVerb(Predicate, Written);
         ReadObjectList(Subject, Predicate, Written);
         SkipWs();
-        if (Peek() != ';') return;
+        if (Peek() != ';')
+            return;
         while (Peek() == ';') {
             Skip();
             SkipWs();
         }
         int C = Peek();
-        if (C == '.' || C == ']' || C == '}' || C < 0) return;
+        if (C == '.' || C == ']' || C == '}' || C < 0)
+            return;
     }
 }
 
@@ -515,23 +564,30 @@ void TTurtleParser::ReadVerb(TRdfTerm& Predicate, std::string& Written)
     int C = Peek();
     if (C == '<') {
         int N = PeekAt(1);
-        if (N == '=' && (IsWs(PeekAt(2)) || PeekAt(2) < 0)) N3Construct("\"<=\"");
+        if (N == '=' && (IsWs(PeekAt(2)) || PeekAt(2) < 0))
+            N3Construct("\"<=\"");
         ReadIRIREF(Predicate.Value);
         return;
     }
-    if (C == '=') N3Construct(PeekAt(1) == '>' ? "\"=>\"" : "\"=\"");
+    if (C == '=')
+        N3Construct(PeekAt(1) == '>' ? "\"=>\"" : "\"=\"");
     if (C == '@') {
         std::string Word;
-        for (std::size_t i = 1; IsAlpha(PeekAt(i)); ++i) Word += static_cast<char>(PeekAt(i));
-        if (Word == "has" || Word == "is" || Word == "of" || Word == "a") N3Construct("\"@" + Word + "\"");
+        for (std::size_t i = 1; IsAlpha(PeekAt(i)); ++i)
+            Word += static_cast<char>(PeekAt(i));
+        if (Word == "has" || Word == "is" || Word == "of" || Word == "a")
+            N3Construct("\"@" + Word + "\"");
         Fail("expected a predicate");
     }
-    if (C == '_' && PeekAt(1) == ':') Fail("a blank node can not be a predicate");
+    if (C == '_' && PeekAt(1) == ':')
+        Fail("a blank node can not be a predicate");
     std::size_t Len;
     uint32_t Cp = PeekCodePoint(0, Len);
     if (C != ':' && !IsPnCharsBase(Cp)) {
-        if (C == '"' || C == '\'' || IsDigit(C)) Fail("a literal can not be a predicate");
-        if (C < 0) Fail("expected a predicate but the file ends");
+        if (C == '"' || C == '\'' || IsDigit(C))
+            Fail("a literal can not be a predicate");
+        if (C < 0)
+            Fail("expected a predicate but the file ends");
         Fail("expected a predicate");
     }
     const int64_t Line = FLine, Column = FColumn;
@@ -543,7 +599,8 @@ void TTurtleParser::ReadVerb(TRdfTerm& Predicate, std::string& Written)
             Written = "a";
             return;
         }
-        if (FN3 && (Prefix == "is" || Prefix == "has" || Prefix == "of")) N3Construct("\"" + Prefix + "\"");
+        if (FN3 && (Prefix == "is" || Prefix == "has" || Prefix == "of"))
+            N3Construct("\"" + Prefix + "\"");
         Fail("expected a predicate");
     }
     ReadPrefixedNameRest(Prefix, Line, Column, Predicate.Value, Written);
@@ -557,8 +614,10 @@ void TTurtleParser::ReadObjectList(const TRdfTerm& Subject, const TRdfTerm& Pred
         ReadObject(Subject, Predicate, PredWritten);
         SkipWs();
         int C = Peek();
-        if (C == '!' || (C == '^' && PeekAt(1) != '^')) N3Construct(std::string("\"") + static_cast<char>(C) + "\" (path)");
-        if (C != ',') return;
+        if (C == '!' || (C == '^' && PeekAt(1) != '^'))
+            N3Construct(std::string("\"") + static_cast<char>(C) + "\" (path)");
+        if (C != ',')
+            return;
         Skip();
     }
 }
@@ -604,7 +663,8 @@ void TTurtleParser::ReadObject(const TRdfTerm& Subject, const TRdfTerm& Predicat
         std::size_t Len;
         uint32_t Cp = PeekCodePoint(0, Len);
         if (C != ':' && !IsPnCharsBase(Cp)) {
-            if (C < 0) Fail("expected an object but the file ends");
+            if (C < 0)
+                Fail("expected an object but the file ends");
             Fail("expected an object");
         }
         const int64_t Line = FLine, Column = FColumn;
@@ -634,7 +694,8 @@ void TTurtleParser::ReadObject(const TRdfTerm& Subject, const TRdfTerm& Predicat
 bool TTurtleParser::ReadBlankNodePropertyList(const TRdfTerm* Parent, const TRdfTerm* Predicate,
                                               const std::string* PredWritten, TRdfTerm& Node)
 {
-    if (++FDepth > MaxDepth) Fail("nesting too deep");
+    if (++FDepth > MaxDepth)
+        Fail("nesting too deep");
     Skip();
     SkipWs();
     NewBlank(Node);
@@ -649,7 +710,8 @@ bool TTurtleParser::ReadBlankNodePropertyList(const TRdfTerm* Parent, const TRdf
         ReadPredicateObjectList(Node);
         SkipWs();
         Expect(']');
-        if (Parent) EmitEnd(Node);
+        if (Parent)
+            EmitEnd(Node);
     }
     --FDepth;
     return HasProperties;
@@ -664,13 +726,15 @@ void TTurtleParser::ReadCollection(const TRdfTerm* Parent, const TRdfTerm* Predi
     static const TRdfTerm First{TRdfTermKind::Iri, RdfFirst, {}, {}};
     static const TRdfTerm Rest{TRdfTermKind::Iri, RdfRest, {}, {}};
     static const TRdfTerm Nil{TRdfTermKind::Iri, RdfNil, {}, {}};
-    if (++FDepth > MaxDepth) Fail("nesting too deep");
+    if (++FDepth > MaxDepth)
+        Fail("nesting too deep");
     Skip();
     SkipWs();
     if (Peek() == ')') {
         Skip();
         Head = Nil;
-        if (Parent) Emit(*Parent, *Predicate, Head, *PredWritten, EmptyText, EmptyText, false, TTurtleNodeOrigin::None);
+        if (Parent)
+            Emit(*Parent, *Predicate, Head, *PredWritten, EmptyText, EmptyText, false, TTurtleNodeOrigin::None);
         --FDepth;
         return;
     }
@@ -686,7 +750,8 @@ void TTurtleParser::ReadCollection(const TRdfTerm* Parent, const TRdfTerm* Predi
             Skip();
             break;
         }
-        if (C < 0) Fail("expected ')' but the file ends");
+        if (C < 0)
+            Fail("expected ')' but the file ends");
         if (!FirstItem) {
             TRdfTerm Next;
             NewBlank(Next);
@@ -697,7 +762,8 @@ void TTurtleParser::ReadCollection(const TRdfTerm* Parent, const TRdfTerm* Predi
         ReadObject(Node, First, EmptyText);
     }
     Emit(Node, Rest, Nil, EmptyText, EmptyText, EmptyText, false, TTurtleNodeOrigin::None);
-    if (Parent) EmitEnd(Head);
+    if (Parent)
+        EmitEnd(Head);
     --FDepth;
 }
 
@@ -713,7 +779,8 @@ void TTurtleParser::ReadIRIREF(std::string& Iri)
         // Take the run of ordinary characters at once.
         TakeRun(Raw, [](unsigned char C) { return C == '>' || C == '\\' || (C < 0x80 && IsIriExcluded(C)); });
         int C = Peek();
-        if (C < 0) Fail("the file ends inside an IRI");
+        if (C < 0)
+            Fail("the file ends inside an IRI");
         if (C == '>') {
             Skip();
             break;
@@ -722,14 +789,18 @@ void TTurtleParser::ReadIRIREF(std::string& Iri)
             int64_t L = FLine, Col = FColumn;
             Skip();
             int U = Peek();
-            if (U != 'u' && U != 'U') FailAt(L, Col, "invalid escape in IRI (only \\u and \\U are allowed)");
+            if (U != 'u' && U != 'U')
+                FailAt(L, Col, "invalid escape in IRI (only \\u and \\U are allowed)");
             uint32_t Cp = ReadUCHAR(U == 'U');
-            if (IsIriExcluded(Cp)) FailAt(L, Col, "escaped character not allowed in an IRI");
+            if (IsIriExcluded(Cp))
+                FailAt(L, Col, "escaped character not allowed in an IRI");
             AppendUtf8(Raw, Cp);
             continue;
         }
-        if (C >= 0x80 || !IsIriExcluded(static_cast<uint32_t>(C))) continue;  // a run cut by the block's end
-        Fail(C <= 0x20 ? "white space or control character in IRI" : std::string("character '") + static_cast<char>(C) + "' not allowed in an IRI");
+        if (C >= 0x80 || !IsIriExcluded(static_cast<uint32_t>(C)))
+            continue; // a run cut by the block's end
+        Fail(C <= 0x20 ? "white space or control character in IRI"
+                       : std::string("character '") + static_cast<char>(C) + "' not allowed in an IRI");
     }
     ResolveIri(FBase, Raw, Iri);
 }
@@ -741,7 +812,8 @@ void TTurtleParser::ReadPrefixedName(std::string& Iri, std::string& Written)
     const int64_t Line = FLine, Column = FColumn;
     std::string Prefix;
     ReadPNPrefix(Prefix);
-    if (Peek() != ':') Fail("expected ':'");
+    if (Peek() != ':')
+        Fail("expected ':'");
     ReadPrefixedNameRest(Prefix, Line, Column, Iri, Written);
 }
 
@@ -753,7 +825,8 @@ void TTurtleParser::ReadPrefixedNameRest(const std::string& Prefix, int64_t Line
     std::string& Local = FTmp2;
     ReadPNLocal(Local);
     auto It = FPrefixes.find(Prefix);
-    if (It == FPrefixes.end()) FailAt(Line, Column, "undefined prefix \"" + Prefix + ":\"");
+    if (It == FPrefixes.end())
+        FailAt(Line, Column, "undefined prefix \"" + Prefix + ":\"");
     Iri.assign(It->second);
     Iri.append(Local);
     Written.assign(Prefix);
@@ -771,7 +844,8 @@ void TTurtleParser::ReadIri(std::string& Iri, std::string& Written)
     }
     std::size_t Len;
     uint32_t Cp = PeekCodePoint(0, Len);
-    if (Peek() != ':' && !IsPnCharsBase(Cp)) Fail("expected an IRI");
+    if (Peek() != ':' && !IsPnCharsBase(Cp))
+        Fail("expected an IRI");
     ReadPrefixedName(Iri, Written);
 }
 
@@ -788,7 +862,8 @@ void TTurtleParser::ReadPNPrefix(std::string& Prefix)
     Prefix.clear();
     std::size_t Len;
     uint32_t Cp = PeekCodePoint(0, Len);
-    if (Peek() < 0 || !IsPnCharsBase(Cp)) return;
+    if (Peek() < 0 || !IsPnCharsBase(Cp))
+        return;
     Prefix.append(FBuf, FPos, Len);
     SkipN(Len);
     TakeNameRest(Prefix);
@@ -803,14 +878,18 @@ void TTurtleParser::TakeNameRest(std::string& Out)
         if (C == '.') {
             // A "." belongs to the name only when a name character follows the dots.
             std::size_t K = 1;
-            while (PeekAt(K) == '.') ++K;
-            if (PeekAt(K) < 0 || !IsPnChars(PeekCodePoint(K, Len))) return;
+            while (PeekAt(K) == '.')
+                ++K;
+            if (PeekAt(K) < 0 || !IsPnChars(PeekCodePoint(K, Len)))
+                return;
             Out.append(K, '.');
             SkipN(K);
             continue;
         }
-        if (C < 0) return;
-        if (!IsPnChars(PeekCodePoint(0, Len))) return;
+        if (C < 0)
+            return;
+        if (!IsPnChars(PeekCodePoint(0, Len)))
+            return;
         Out.append(FBuf, FPos, Len);
         SkipN(Len);
     }
@@ -823,16 +902,20 @@ void TTurtleParser::ReadPNLocal(std::string& Local)
     Local.clear();
     bool First = true;
     for (;;) {
-        if (!First) TakeAsciiNameRun(Local, true);
+        if (!First)
+            TakeAsciiNameRun(Local, true);
         int C = Peek();
-        if (C < 0) return;
+        if (C < 0)
+            return;
         if (C == '%') {
-            if (!IsHexChar(PeekAt(1)) || !IsHexChar(PeekAt(2))) Fail("invalid percent escape in a local name");
+            if (!IsHexChar(PeekAt(1)) || !IsHexChar(PeekAt(2)))
+                Fail("invalid percent escape in a local name");
             Local.append(FBuf, FPos, 3);
             SkipN(3);
         } else if (C == '\\') {
             int E = PeekAt(1);
-            if (!IsLocalEscape(E)) Fail("invalid escape in a local name");
+            if (!IsLocalEscape(E))
+                Fail("invalid escape in a local name");
             Local += static_cast<char>(E);
             SkipN(2);
         } else if (C == ':' || (First && IsDigit(C))) {
@@ -840,17 +923,20 @@ void TTurtleParser::ReadPNLocal(std::string& Local)
             Skip();
         } else if (C == '.' && !First) {
             std::size_t K = 1;
-            while (PeekAt(K) == '.') ++K;
+            while (PeekAt(K) == '.')
+                ++K;
             int N = PeekAt(K);
             std::size_t Len;
-            if (N < 0 || !(N == ':' || N == '%' || N == '\\' || IsPnChars(PeekCodePoint(K, Len)))) return;
+            if (N < 0 || !(N == ':' || N == '%' || N == '\\' || IsPnChars(PeekCodePoint(K, Len))))
+                return;
             Local.append(K, '.');
             SkipN(K);
             continue;
         } else {
             std::size_t Len;
             uint32_t Cp = PeekCodePoint(0, Len);
-            if (First ? !IsPnCharsU(Cp) : !IsPnChars(Cp)) return;
+            if (First ? !IsPnCharsU(Cp) : !IsPnChars(Cp))
+                return;
             Local.append(FBuf, FPos, Len);
             SkipN(Len);
         }
@@ -861,12 +947,13 @@ void TTurtleParser::ReadPNLocal(std::string& Local)
 // [141s] BLANK_NODE_LABEL ::= '_:' (PN_CHARS_U | [0-9]) ((PN_CHARS | '.')* PN_CHARS)?
 void TTurtleParser::ReadBlankNodeLabel(std::string& Label)
 {
-    SkipN(2);  // _:
+    SkipN(2); // _:
     Label.clear();
     std::size_t Len;
     int C = Peek();
     uint32_t Cp = PeekCodePoint(0, Len);
-    if (C < 0 || !(IsPnCharsU(Cp) || IsDigit(C))) Fail("invalid blank node label");
+    if (C < 0 || !(IsPnCharsU(Cp) || IsDigit(C)))
+        Fail("invalid blank node label");
     Label.append(FBuf, FPos, Len);
     SkipN(Len);
     TakeNameRest(Label);
@@ -882,11 +969,13 @@ uint32_t TTurtleParser::ReadUCHAR(bool Long)
     uint32_t Cp = 0;
     for (std::size_t i = 0; i < N; ++i) {
         int H = Peek();
-        if (!IsHexChar(H)) FailAt(L, Col, Long ? "invalid \\U escape" : "invalid \\u escape");
+        if (!IsHexChar(H))
+            FailAt(L, Col, Long ? "invalid \\U escape" : "invalid \\u escape");
         Cp = (Cp << 4) | static_cast<uint32_t>(HexDigitValue(H));
         Skip();
     }
-    if (!IsUcharCodePoint(Cp)) FailAt(L, Col, UcharRefused);
+    if (!IsUcharCodePoint(Cp))
+        FailAt(L, Col, UcharRefused);
     return Cp;
 }
 
@@ -906,7 +995,8 @@ void TTurtleParser::ReadString(std::string& Value)
     for (;;) {
         TakeRun(Value, [Q](unsigned char C) { return C == Q || C == '\\' || C == '\n' || C == '\r'; });
         int C = Peek();
-        if (C < 0) FailAt(StartLine, StartCol, "the file ends inside a string");
+        if (C < 0)
+            FailAt(StartLine, StartCol, "the file ends inside a string");
         if (C == Q) {
             if (!Long) {
                 Skip();
@@ -919,7 +1009,8 @@ void TTurtleParser::ReadString(std::string& Value)
             Value += static_cast<char>(C);
             Skip();
         } else if (C == '\n' || C == '\r') {
-            if (!Long) Fail("line end inside a string (use \"\"\" for text of several lines)");
+            if (!Long)
+                Fail("line end inside a string (use \"\"\" for text of several lines)");
             Value += static_cast<char>(C);
             Skip();
         } else if (C == '\\') {
@@ -927,6 +1018,7 @@ void TTurtleParser::ReadString(std::string& Value)
             Skip();
             int E = Peek();
             switch (E) {
+            // clang-format off
             case 't': Value += '\t'; Skip(); break;
             case 'b': Value += '\b'; Skip(); break;
             case 'n': Value += '\n'; Skip(); break;
@@ -935,6 +1027,7 @@ void TTurtleParser::ReadString(std::string& Value)
             case '"': Value += '"'; Skip(); break;
             case '\'': Value += '\''; Skip(); break;
             case '\\': Value += '\\'; Skip(); break;
+            // clang-format on
             case 'u':
             case 'U':
                 try {
@@ -953,25 +1046,29 @@ void TTurtleParser::ReadString(std::string& Value)
                     BadCol = Col;
                     BadMessage = "invalid escape in a string";
                 }
-                if (E >= 0 && E != Q && E != '\n' && E != '\r') Skip();
+                if (E >= 0 && E != Q && E != '\n' && E != '\r')
+                    Skip();
             }
         }
     }
-    if (!BadMessage.empty()) FailAt(BadLine, BadCol, BadMessage);
+    if (!BadMessage.empty())
+        FailAt(BadLine, BadCol, BadMessage);
 }
 
 // [144s] LANGTAG ::= '@' [a-zA-Z]+ ('-' [a-zA-Z0-9]+)*
 void TTurtleParser::ReadLangTag(std::string& Tag)
 {
-    Skip();  // @
+    Skip(); // @
     Tag.clear();
-    if (!IsAlpha(Peek())) Fail("invalid language tag");
+    if (!IsAlpha(Peek()))
+        Fail("invalid language tag");
     while (IsAlpha(Peek())) {
         Tag += static_cast<char>(Peek());
         Skip();
     }
     while (Peek() == '-') {
-        if (!IsAlpha(PeekAt(1)) && !IsDigit(PeekAt(1))) Fail("invalid language tag");
+        if (!IsAlpha(PeekAt(1)) && !IsDigit(PeekAt(1)))
+            Fail("invalid language tag");
         Tag += '-';
         Skip();
         while (IsAlpha(Peek()) || IsDigit(Peek())) {
@@ -989,7 +1086,8 @@ void TTurtleParser::ReadRDFLiteral(TRdfTerm& Term, TTurtleWritten& Written)
     ReadString(Term.Value);
     SkipWs();
     int C = Peek();
-    if (C == '@') ReadLangTag(Term.Language);
+    if (C == '@')
+        ReadLangTag(Term.Language);
     else if (C == '^' && PeekAt(1) == '^') {
         SkipN(2);
         SkipWs();
@@ -1018,9 +1116,11 @@ void TTurtleParser::ReadNumericLiteral(TRdfTerm& Term)
     }
     auto ExponentAt = [this](std::size_t Off) {
         int E = PeekAt(Off);
-        if (E != 'e' && E != 'E') return false;
+        if (E != 'e' && E != 'E')
+            return false;
         int N = PeekAt(Off + 1);
-        if (N == '+' || N == '-') N = PeekAt(Off + 2);
+        if (N == '+' || N == '-')
+            N = PeekAt(Off + 2);
         return IsDigit(N);
     };
     const std::string* Type = &XsdInteger;
@@ -1051,7 +1151,8 @@ void TTurtleParser::ReadNumericLiteral(TRdfTerm& Term)
         }
         Type = &XsdDouble;
     }
-    if (IntDigits == 0 && Type == &XsdInteger) Fail("invalid number");
+    if (IntDigits == 0 && Type == &XsdInteger)
+        Fail("invalid number");
     Term.Datatype = *Type;
 }
 
@@ -1066,8 +1167,10 @@ void TTurtleParser::UserBlank(TRdfTerm& Term, const std::string& Label)
 {
     Term.Clear();
     Term.Kind = TRdfTermKind::BlankNode;
-    if (Label.starts_with(GenPrefix)) Term.Value = GenPrefix + "_" + Label;
-    else Term.Value = Label;
+    if (Label.starts_with(GenPrefix))
+        Term.Value = GenPrefix + "_" + Label;
+    else
+        Term.Value = Label;
 }
 
 // ---------------------------------------------------------------- output
@@ -1076,7 +1179,8 @@ void TTurtleParser::Emit(const TRdfTerm& S, const TRdfTerm& P, const TRdfTerm& O
                          const std::string& ObjWritten, const std::string& DtWritten, bool Implicit,
                          TTurtleNodeOrigin Origin)
 {
-    if (FEventCount == FEvents.size()) FEvents.emplace_back();
+    if (FEventCount == FEvents.size())
+        FEvents.emplace_back();
     TEvent& E = FEvents[FEventCount++];
     E.IsEnd = false;
     E.St.Subject = S;
@@ -1094,8 +1198,10 @@ void TTurtleParser::Emit(const TRdfTerm& S, const TRdfTerm& P, const TRdfTerm& O
 
 void TTurtleParser::EmitEnd(const TRdfTerm& Node)
 {
-    if (!FTurtleSink) return;
-    if (FEventCount == FEvents.size()) FEvents.emplace_back();
+    if (!FTurtleSink)
+        return;
+    if (FEventCount == FEvents.size())
+        FEvents.emplace_back();
     TEvent& E = FEvents[FEventCount++];
     E.IsEnd = true;
     E.St.Object = Node;
@@ -1107,9 +1213,12 @@ void TTurtleParser::Flush()
     FEventCount = 0;
     for (std::size_t i = 0; i < Count; ++i) {
         const TEvent& E = FEvents[i];
-        if (!FTurtleSink) FSink.Statement(E.St);
-        else if (E.IsEnd) FTurtleSink->EndNode(E.St.Object);
-        else FTurtleSink->TurtleStatement(E.St, E.Written);
+        if (!FTurtleSink)
+            FSink.Statement(E.St);
+        else if (E.IsEnd)
+            FTurtleSink->EndNode(E.St.Object);
+        else
+            FTurtleSink->TurtleStatement(E.St, E.Written);
     }
 }
 

@@ -4,13 +4,12 @@
 #include <cmath>
 #include <limits>
 
+#include "rdf/URdfTerm.h"
 #include "rdf/UTripleTable.h"
 
 namespace quill {
 
 namespace {
-
-const std::string RdfType = "http://www.w3.org/1999/02/22-rdf-syntax-ns#type";
 
 void AppendTermText(const TRdfTerm& T, std::string_view WrittenId, std::string& Out)
 {

@@ -29,9 +29,13 @@ if [ "${1:-}" = bench ]; then
   PACKAGES+=(serdi raptor2-utils time mawk)
 fi
 
+# One dpkg-query for the whole list keeps the check well under a second, so `make test` can run
+# it every time; a package dpkg does not know at all is simply missing.
+installed=$(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${PACKAGES[@]}" 2>/dev/null \
+  | awk '$1 == "ii" { print $2 }' || true)
 missing=()
 for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+  if ! grep -qxF -- "$p" <<<"$installed"; then
     missing+=("$p")
   fi
 done

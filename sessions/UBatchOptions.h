@@ -17,11 +17,11 @@ public:
     std::string FBatchFile;
     std::string FErrorMessage;
 
-    // --- virtual operations, in slot order ---
-    // 0: whether the batch file can be written; otherwise false with FErrorMessage set. The
+    // --- virtual operations ---
+    // Whether the batch file can be written; otherwise false with FErrorMessage set. The
     // names are only tested for being empty.
     virtual bool Validate();
-    // 1: writes FBatchFile (replacing an earlier one), mode 0700: cron and scripts run it
+    // Writes FBatchFile (replacing an earlier one), mode 0700: cron and scripts run it
     // without a terminal. Call only after Validate. Raises EInOutError.
     virtual void CreateBatchFile();
 

@@ -97,13 +97,9 @@ TProcessResult RunProgram(const std::vector<std::string>& Argv)
 std::vector<std::string> SplitLines(const std::string& Text)
 {
     std::vector<std::string> Lines;
-    std::istringstream In(Text);
-    std::string Line;
-    while (std::getline(In, Line)) {
-        if (!Line.empty() && Line.back() == '\r')
-            Line.pop_back();
-        Lines.push_back(Line);
-    }
+    std::string_view Line;
+    for (std::size_t Pos = 0; NextLine(Text, Pos, Line);)
+        Lines.emplace_back(Line);
     return Lines;
 }
 

@@ -1,12 +1,11 @@
 #pragma once
-// The INI file of sessions: everything TIniFile reads and writes (keys and sections compared
-// without regard to case, values trimmed and unquoted on reading, values of any length, untouched
-// keys, sections and comments kept, a UTF-16 file stays UTF-16), written back under the rules of
-// session files: a file that holds a stored password (the logon sections) is readable by its
-// owner only.
+// The INI file of sessions, a format of this program's own: everything TIniFile reads and writes
+// (keys and sections compared without regard to case, values trimmed and unquoted on reading,
+// values of any length, untouched keys, sections and comments kept, a UTF-16 file stays UTF-16),
+// written back under the rules of session files: a file that holds a stored password (the logon
+// sections) is readable by its owner only.
 //
 // Reading has no length limit: a value of 614402 characters or more is read in full as well.
-#include <cstdint>
 #include <string>
 
 #include "platform/UIniFile.h"
@@ -15,10 +14,6 @@ namespace quill {
 
 class TMyIniFile : private TIniFile {
 public:
-    // The size of the read buffer of the program whose session files we read; kept for the
-    // record, reading is not limited by it.
-    static constexpr std::size_t ReadBufferSize = 614402;
-
     // Loads FileName when it exists; a missing file is an empty INI. Raises EInOutError.
     explicit TMyIniFile(std::string FileName) : TIniFile(std::move(FileName)) {}
 

@@ -27,12 +27,12 @@ class TSessionObjectFactory : public TConvertModelFactory {
 public:
     ~TSessionObjectFactory() override = default;
 
-    // --- virtual operations, in slot order ---
-    // 0: whether the file's extension (compared with case) is a registered session extension.
+    // --- virtual operations ---
+    // Whether the file's extension (compared with case) is a registered session extension.
     virtual bool IsSessionFile(const std::string& FileName) = 0;
-    // 1: the session stored in the file, loaded. Raises EQuillError.
+    // The session stored in the file, loaded. Raises EQuillError.
     virtual std::unique_ptr<TConvertSession> LoadSession(const std::string& FileName) = 0;
-    // 2, 3: the executor and the log outputer of a command-line run.
+    // The executor and the log outputer of a command-line run.
     virtual std::unique_ptr<TConvertSessionExecutor> CreateExecutor(const std::string& FileName) = 0;
     virtual std::unique_ptr<TLogConvertOutputer> CreateOutputer(const std::string& FileName, const std::string& LogFile) = 0;
 
@@ -86,8 +86,8 @@ public:
 
 protected:
     TConvertSessionObjectFactory() = default;
-    // Runs the four Register* slots in order. The most derived class calls it from its
-    // constructor, where its own slots are in effect.
+    // Runs the four Register* operations in order. The most derived class calls it from its
+    // constructor, where its own overrides are in effect.
     void Initialize();
 
     void AddExtension(const std::string& Extension, const std::string& ConvertType);

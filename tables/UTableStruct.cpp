@@ -135,8 +135,8 @@ bool IsRealText(std::string_view Text, std::string_view Separator)
 std::size_t CodePointCount(std::string_view Text)
 {
     std::size_t Count = 0;
-    for (unsigned char C : Text)
-        if ((C & 0xC0) != 0x80)
+    for (char C : Text)
+        if ((static_cast<unsigned char>(C) & 0xC0) != 0x80)
             ++Count;
     return Count;
 }

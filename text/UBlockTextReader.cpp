@@ -183,7 +183,9 @@ struct TBlockTextReader::TImpl {
             AtEnd = EndOfText = true;
         }
 
-        SplitTextLines(Text, Lines);
+        std::string_view Line;
+        for (std::size_t Pos = 0; NextLine(Text, Pos, Line);)
+            Lines.push_back(Line);
         PendingCR = !AtEnd && Text.ends_with('\r');
         if (Text.empty())
             LastLineIncomplete = HasCarry && CarryIncomplete && !AtEnd;

@@ -1,6 +1,7 @@
 #include "text/UFileUtils.h"
 
 #include "platform/UQuillError.h"
+#include "platform/UStrings.h"
 #include "text/UBlockTextReader.h"
 #include "text/UEncoding.h"
 #include "text/UStrUtils.h"
@@ -323,7 +324,9 @@ std::string ReadLastLines(const std::string& FileName, int N)
     if (Nul != std::string::npos)
         Text.resize(Nul);
     std::vector<std::string_view> Lines;
-    SplitTextLines(Text, Lines);
+    std::string_view Line;
+    for (std::size_t Pos = 0; NextLine(Text, Pos, Line);)
+        Lines.push_back(Line);
     if (N <= 0 || static_cast<std::size_t>(N) >= Lines.size())
         return Text;
     std::string Result;

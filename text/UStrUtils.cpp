@@ -1,12 +1,7 @@
 #include "text/UStrUtils.h"
 
 #include "platform/UQuillError.h"
-
-#define PCRE2_CODE_UNIT_WIDTH 8
-#include <pcre2.h>
-
-#include <cstring>
-#include <memory>
+#include "platform/URegex.h"
 
 namespace quill {
 
@@ -105,71 +100,13 @@ std::string DequoteString(std::string_view Text, char Quote)
     return std::string(Text);
 }
 
-namespace {
-
-struct TPcre2CodeDeleter {
-    void operator()(pcre2_code* Code) const { pcre2_code_free(Code); }
-};
-struct TPcre2MatchDataDeleter {
-    void operator()(pcre2_match_data* Data) const { pcre2_match_data_free(Data); }
-};
-
-pcre2_code* EmailPattern()
-{
-    static const std::unique_ptr<pcre2_code, TPcre2CodeDeleter> Code = [] {
-        static const char Pattern[] = R"(\w+([-+.']\w+)*@\w+([-.]\w+)*\.\w+([-.]\w+)*)";
-        int ErrorCode = 0;
-        PCRE2_SIZE ErrorOffset = 0;
-        pcre2_code* C = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(Pattern), PCRE2_ZERO_TERMINATED,
-                                      PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF, &ErrorCode,
-                                      &ErrorOffset, nullptr);
-        if (!C) {
-            PCRE2_UCHAR Message[256];
-            pcre2_get_error_message(ErrorCode, Message, sizeof Message);
-            throw EQuillError(std::string("Invalid regular expression: ") + reinterpret_cast<char*>(Message));
-        }
-        pcre2_jit_compile(C, PCRE2_JIT_COMPLETE);  // falls back to the interpreter when JIT is missing
-        return std::unique_ptr<pcre2_code, TPcre2CodeDeleter>(C);
-    }();
-    return Code.get();
-}
-
-} // namespace
-
 bool IsEmailText(std::string_view Text)
 {
     if (Text.find('@') == std::string_view::npos)
         return false;
-    pcre2_code* Code = EmailPattern();
-    thread_local const std::unique_ptr<pcre2_match_data, TPcre2MatchDataDeleter> Data(
-        pcre2_match_data_create_from_pattern(Code, nullptr));
-    const int Rc = pcre2_match(Code, reinterpret_cast<PCRE2_SPTR>(Text.data()), Text.size(), 0, 0, Data.get(),
-                               nullptr);
-    return Rc >= 0;
-}
-
-void SplitTextLines(std::string_view Text, std::vector<std::string_view>& Lines)
-{
-    const char* P = Text.data();
-    const char* const End = P + Text.size();
-    auto Find = [End](const char* From, char C) {
-        const void* Hit = std::memchr(From, C, static_cast<std::size_t>(End - From));
-        return Hit ? static_cast<const char*>(Hit) : End;
-    };
-    const char* NextCR = Find(P, '\r');
-    while (P < End) {
-        const char* LF = Find(P, '\n');
-        if (NextCR < LF) {
-            Lines.emplace_back(P, static_cast<std::size_t>(NextCR - P));
-            P = NextCR + 1;
-            if (P < End && *P == '\n')
-                ++P;
-            NextCR = P < End ? Find(P, '\r') : End;
-        } else {
-            Lines.emplace_back(P, static_cast<std::size_t>(LF - P));
-            P = LF == End ? End : LF + 1;
-        }
-    }
+    // One per thread: a TRegex matches through a block of its own.
+    thread_local const TRegex Email(R"(\w+([-+.']\w+)*@\w+([-.]\w+)*\.\w+([-.]\w+)*)", true);
+    return Email.IsMatch(Text);
 }
 
 } // namespace quill

@@ -28,9 +28,6 @@ std::vector<std::string> SplitString(std::string_view Text, std::string_view Sep
 std::string DequoteString(std::string_view Text, char Quote);
 // Whether an e-mail address occurs anywhere in Text.
 bool IsEmailText(std::string_view Text);
-// Cuts Text into lines at CR LF, lone CR and lone LF; a line break at the very end adds no empty
-// line, an empty text has no lines. The views point into Text. Appends to Lines.
-void SplitTextLines(std::string_view Text, std::vector<std::string_view>& Lines);
 // Text without the characters up to the blank (code <= 32) at its end.
 std::string_view TrimRightView(std::string_view Text);
 // Text without the characters up to the blank (code <= 32) at both ends.

@@ -38,9 +38,15 @@ std::vector<std::string> OciLibraryNames()
     return Names;
 }
 
-std::string OciLoadErrorMessage(const std::string& LoaderText)
+std::string OciLoadErrorMessage(const std::vector<std::pair<std::string, std::string>>& Attempts)
 {
-    return "Can not load the Oracle client library (libclntsh.so): " + LoaderText +
+    std::string Tried;
+    for (const auto& [Name, Text] : Attempts) {
+        // dlerror usually starts with the name already; say it only when it does not.
+        const std::string Line = Text.compare(0, Name.size(), Name) == 0 ? Text : Name + ": " + Text;
+        Tried += (Tried.empty() ? "" : "; ") + Line;
+    }
+    return "Can not load the Oracle client library; tried: " + Tried +
            ". Oracle access needs Oracle Instant Client: install it and add its folder to LD_LIBRARY_PATH.";
 }
 
@@ -50,18 +56,18 @@ const TOciApi& OciApi()
     if (Loaded)
         return LoadedApi;
     void* Library = nullptr;
-    std::string FirstError;
+    // Every name tried with the loader's reason: a client that is there but of the wrong
+    // architecture or missing a dependency shows up under its own name, not under the first one.
+    std::vector<std::pair<std::string, std::string>> Attempts;
     for (const auto& Name : OciLibraryNames()) {
         Library = dlopen(Name.c_str(), RTLD_NOW | RTLD_GLOBAL);
         if (Library != nullptr)
             break;
-        // The first name's text is the one that tells the user what is missing.
         const char* Text = dlerror();
-        if (FirstError.empty())
-            FirstError = Text != nullptr ? Text : Name + ": not found";
+        Attempts.emplace_back(Name, Text != nullptr ? Text : "not found");
     }
     if (Library == nullptr)
-        throw EQuillError(OciLoadErrorMessage(FirstError));
+        throw EQuillError(OciLoadErrorMessage(Attempts));
     TOciApi Loading;
     try {
         Resolve(Library, "OCIEnvNlsCreate", Loading.EnvNlsCreate);
@@ -135,11 +141,11 @@ sb4 OciErrorCode(const TOciApi& Api, OCIError* Handle)
     return Code;
 }
 
-void OciCheck(const TOciApi& Api, OCIError* Err, sword Status)
+void OciCheck(const TOciApi& Api, OCIError* Err, sword Status, const char* Call)
 {
     if (Status == OCI_SUCCESS || Status == OCI_SUCCESS_WITH_INFO)
         return;
-    throw EQuillError(OciErrorText(Api, Err, OCI_HTYPE_ERROR, Status));
+    throw EQuillError(std::string(Call) + ": " + OciErrorText(Api, Err, OCI_HTYPE_ERROR, Status));
 }
 
 bool IsOciConnectionError(sb4 Code)

@@ -3,10 +3,12 @@
 // the Oracle connection uses, declared here and taken from the Oracle client library
 // (libclntsh.so, Oracle Instant Client) with dlopen on first use. No Oracle header or SDK is
 // needed to build. Every OCI status ends in this unit or in UOracleConnection: a failure raises
-// EQuillError with Oracle's own text ("ORA-01017: invalid username/password; logon denied").
+// EQuillError naming the call, then Oracle's own text ("OCISessionBegin: ORA-01017: invalid
+// username/password; logon denied").
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quill::oci {
@@ -154,9 +156,10 @@ std::vector<std::string> OciLibraryNames();
 // when no library loads, or naming the function the library lacks (a client older than 12.1).
 const TOciApi& OciApi();
 
-// "Can not load the Oracle client library (libclntsh.so): <loader text>. Oracle access needs
-// Oracle Instant Client: install it and add its folder to LD_LIBRARY_PATH."
-std::string OciLoadErrorMessage(const std::string& LoaderText);
+// "Can not load the Oracle client library; tried: <name>: <loader text>; <name>: ... . Oracle
+// access needs Oracle Instant Client: install it and add its folder to LD_LIBRARY_PATH."
+// Attempts holds each name tried with the loader's text for it, in the order tried.
+std::string OciLoadErrorMessage(const std::vector<std::pair<std::string, std::string>>& Attempts);
 
 // Oracle's text for the last failure recorded in a handle ("ORA-00942: table or view does not
 // exist"), or a text naming the status when the handle holds none.
@@ -164,8 +167,9 @@ std::string OciErrorText(const TOciApi& Api, void* Handle, ub4 HandleType, sword
 // The Oracle error number of the last failure recorded in an error handle, 0 when none.
 sb4 OciErrorCode(const TOciApi& Api, OCIError* Handle);
 
-// Raises EQuillError with OciErrorText unless Status is OCI_SUCCESS or OCI_SUCCESS_WITH_INFO.
-void OciCheck(const TOciApi& Api, OCIError* Err, sword Status);
+// Raises EQuillError with Call (the OCI function, "OCIStmtExecute"), ": " and OciErrorText unless
+// Status is OCI_SUCCESS or OCI_SUCCESS_WITH_INFO.
+void OciCheck(const TOciApi& Api, OCIError* Err, sword Status, const char* Call);
 
 // Whether an Oracle error number means the connection itself is gone or unusable (ORA-03113,
 // ORA-03114, ORA-03135, ORA-01012, ORA-12xxx ...), as against a failure of one statement or row.

@@ -50,7 +50,7 @@ struct TOracleConnection::TSession {
         Env.reset();
     }
 
-    void Check(sword Status) const { OciCheck(Api, Err.get(), Status); }
+    void Check(sword Status, const char* Call) const { OciCheck(Api, Err.get(), Status, Call); }
 
     template <typename T>
     TOciHandle<T> Alloc(ub4 Type)
@@ -58,7 +58,7 @@ struct TOracleConnection::TSession {
         void* Handle = nullptr;
         const sword Status = Api.HandleAlloc(Env.get(), &Handle, Type, 0, nullptr);
         if (Status != OCI_SUCCESS)
-            throw EQuillError(OciErrorText(Api, Env.get(), OCI_HTYPE_ENV, Status));
+            throw EQuillError("OCIHandleAlloc: " + OciErrorText(Api, Env.get(), OCI_HTYPE_ENV, Status));
         return TOciHandle<T>(static_cast<T*>(Handle), TOciHandleDeleter{Type});
     }
 };
@@ -179,12 +179,13 @@ public:
     TOracleQuery(TOracleConnection::TSession& S, OCIStmt* Stmt) : FS(S), FStmt(Stmt)
     {
         ub4 Count = 0;
-        FS.Check(FS.Api.AttrGet(FStmt, OCI_HTYPE_STMT, &Count, nullptr, OCI_ATTR_PARAM_COUNT, FS.Err.get()));
+        FS.Check(FS.Api.AttrGet(FStmt, OCI_HTYPE_STMT, &Count, nullptr, OCI_ATTR_PARAM_COUNT, FS.Err.get()),
+                 "OCIAttrGet");
         FColumns.resize(Count);
         for (ub4 i = 0; i < Count; ++i) {
             TColumn& C = FColumns[i];
             void* Param = nullptr;
-            FS.Check(FS.Api.ParamGet(FStmt, OCI_HTYPE_STMT, FS.Err.get(), &Param, i + 1));
+            FS.Check(FS.Api.ParamGet(FStmt, OCI_HTYPE_STMT, FS.Err.get(), &Param, i + 1), "OCIParamGet");
             struct TFree {
                 const TOciApi& Api;
                 void* P;
@@ -195,11 +196,16 @@ public:
             ub2 Size = 0;
             sb2 Precision = 0;
             sb1 Scale = 0;
-            FS.Check(FS.Api.AttrGet(Param, OCI_DTYPE_PARAM, &C.DataType, nullptr, OCI_ATTR_DATA_TYPE, FS.Err.get()));
-            FS.Check(FS.Api.AttrGet(Param, OCI_DTYPE_PARAM, &Name, &NameLen, OCI_ATTR_NAME, FS.Err.get()));
-            FS.Check(FS.Api.AttrGet(Param, OCI_DTYPE_PARAM, &Size, nullptr, OCI_ATTR_DATA_SIZE, FS.Err.get()));
-            FS.Check(FS.Api.AttrGet(Param, OCI_DTYPE_PARAM, &Precision, nullptr, OCI_ATTR_PRECISION, FS.Err.get()));
-            FS.Check(FS.Api.AttrGet(Param, OCI_DTYPE_PARAM, &Scale, nullptr, OCI_ATTR_SCALE, FS.Err.get()));
+            FS.Check(FS.Api.AttrGet(Param, OCI_DTYPE_PARAM, &C.DataType, nullptr, OCI_ATTR_DATA_TYPE, FS.Err.get()),
+                     "OCIAttrGet");
+            FS.Check(FS.Api.AttrGet(Param, OCI_DTYPE_PARAM, &Name, &NameLen, OCI_ATTR_NAME, FS.Err.get()),
+                     "OCIAttrGet");
+            FS.Check(FS.Api.AttrGet(Param, OCI_DTYPE_PARAM, &Size, nullptr, OCI_ATTR_DATA_SIZE, FS.Err.get()),
+                     "OCIAttrGet");
+            FS.Check(FS.Api.AttrGet(Param, OCI_DTYPE_PARAM, &Precision, nullptr, OCI_ATTR_PRECISION, FS.Err.get()),
+                     "OCIAttrGet");
+            FS.Check(FS.Api.AttrGet(Param, OCI_DTYPE_PARAM, &Scale, nullptr, OCI_ATTR_SCALE, FS.Err.get()),
+                     "OCIAttrGet");
             C.Name.assign(reinterpret_cast<const char*>(Name), NameLen);
             C.Precision = Precision;
             C.Scale = Scale;
@@ -228,8 +234,9 @@ public:
             }
             C.Buffer.resize(static_cast<std::size_t>(BufferSize));
             OCIDefine* Define = nullptr;
-            FS.Check(FS.Api.DefineByPos2(FStmt, &Define, FS.Err.get(), i + 1, C.Buffer.data(), BufferSize,
-                                         C.FetchType, &C.Ind, &C.Len, &C.RCode, OCI_DEFAULT));
+            FS.Check(FS.Api.DefineByPos2(FStmt, &Define, FS.Err.get(), i + 1, C.Buffer.data(), BufferSize, C.FetchType,
+                                         &C.Ind, &C.Len, &C.RCode, OCI_DEFAULT),
+                     "OCIDefineByPos2");
         }
     }
 
@@ -252,7 +259,7 @@ public:
             FOnRow = false;
             return false;
         }
-        FS.Check(Status);
+        FS.Check(Status, "OCIStmtFetch2");
         for (const auto& C : FColumns)
             if (C.Ind == -2 || C.Ind > 0)
                 throw EQuillError("The value of field " + C.Name + " is longer than " +
@@ -308,9 +315,10 @@ public:
         : TNamedParamStatement(SQL), FConn(Conn), FS(Conn.Session())
     {
         FS.Check(FS.Api.StmtPrepare2(FS.Svc.get(), &FStmt, FS.Err.get(), reinterpret_cast<const OraText*>(SQL.data()),
-                                     static_cast<ub4>(SQL.size()), nullptr, 0, OCI_NTV_SYNTAX, OCI_DEFAULT));
+                                     static_cast<ub4>(SQL.size()), nullptr, 0, OCI_NTV_SYNTAX, OCI_DEFAULT),
+                 "OCIStmtPrepare2");
         ub2 Type = 0;
-        FS.Check(FS.Api.AttrGet(FStmt, OCI_HTYPE_STMT, &Type, nullptr, OCI_ATTR_STMT_TYPE, FS.Err.get()));
+        FS.Check(FS.Api.AttrGet(FStmt, OCI_HTYPE_STMT, &Type, nullptr, OCI_ATTR_STMT_TYPE, FS.Err.get()), "OCIAttrGet");
         FIsSelect = Type == OCI_STMT_SELECT;
     }
     ~TOracleStatement() override
@@ -323,7 +331,8 @@ public:
     {
         BindSingle();
         const ub4 Mode = FConn.InTransaction() || FIsSelect ? OCI_DEFAULT : OCI_COMMIT_ON_SUCCESS;
-        FS.Check(FS.Api.StmtExecute(FS.Svc.get(), FStmt, FS.Err.get(), FIsSelect ? 0 : 1, 0, nullptr, nullptr, Mode));
+        FS.Check(FS.Api.StmtExecute(FS.Svc.get(), FStmt, FS.Err.get(), FIsSelect ? 0 : 1, 0, nullptr, nullptr, Mode),
+                 "OCIStmtExecute");
         return FIsSelect ? 0 : RowCount();
     }
 
@@ -333,8 +342,10 @@ public:
             throw EQuillError("The statement returns no rows: " + FSql);
         BindSingle();
         ub4 Prefetch = PrefetchRows;
-        FS.Check(FS.Api.AttrSet(FStmt, OCI_HTYPE_STMT, &Prefetch, 0, OCI_ATTR_PREFETCH_ROWS, FS.Err.get()));
-        FS.Check(FS.Api.StmtExecute(FS.Svc.get(), FStmt, FS.Err.get(), 0, 0, nullptr, nullptr, OCI_DEFAULT));
+        FS.Check(FS.Api.AttrSet(FStmt, OCI_HTYPE_STMT, &Prefetch, 0, OCI_ATTR_PREFETCH_ROWS, FS.Err.get()),
+                 "OCIAttrSet");
+        FS.Check(FS.Api.StmtExecute(FS.Svc.get(), FStmt, FS.Err.get(), 0, 0, nullptr, nullptr, OCI_DEFAULT),
+                 "OCIStmtExecute");
         return std::make_unique<TOracleQuery>(FS, FStmt);
     }
 
@@ -394,9 +405,11 @@ private:
         const ub2 Type = BindType(P.Type);
         // Long data is bound without a length array: OCI then reads ValueSize bytes.
         ub4* Lengths = Type == SQLT_CHR ? P.Len.data() : nullptr;
-        FS.Check(FS.Api.BindByName2(FStmt, &BindHandle, FS.Err.get(), reinterpret_cast<const OraText*>(Placeholder.data()),
+        FS.Check(FS.Api.BindByName2(FStmt, &BindHandle, FS.Err.get(),
+                                    reinterpret_cast<const OraText*>(Placeholder.data()),
                                     static_cast<sb4>(Placeholder.size()), P.Data.empty() ? nullptr : P.Data.data(),
-                                    ValueSize, Type, P.Ind.data(), Lengths, nullptr, 0, nullptr, OCI_DEFAULT));
+                                    ValueSize, Type, P.Ind.data(), Lengths, nullptr, 0, nullptr, OCI_DEFAULT),
+                 "OCIBindByName2");
     }
 
     void BindSingle()
@@ -415,7 +428,8 @@ private:
     int64_t RowCount()
     {
         ub4 Count = 0;
-        FS.Check(FS.Api.AttrGet(FStmt, OCI_HTYPE_STMT, &Count, nullptr, OCI_ATTR_ROW_COUNT, FS.Err.get()));
+        FS.Check(FS.Api.AttrGet(FStmt, OCI_HTYPE_STMT, &Count, nullptr, OCI_ATTR_ROW_COUNT, FS.Err.get()),
+                 "OCIAttrGet");
         return Count;
     }
 
@@ -458,16 +472,17 @@ private:
         if (Status == OCI_SUCCESS || Status == OCI_SUCCESS_WITH_INFO || Status == OCI_ERROR)
             FS.Api.AttrGet(FStmt, OCI_HTYPE_STMT, &ErrorCount, nullptr, OCI_ATTR_NUM_DML_ERRORS, FS.Err.get());
         if (ErrorCount == 0)
-            FS.Check(Status);
+            FS.Check(Status, "OCIStmtExecute");
         Result.RowsAffected += RowCount();
         if (ErrorCount == 0)
             return;
         auto RowError = FS.Alloc<OCIError>(OCI_HTYPE_ERROR);
         for (ub4 e = 0; e < ErrorCount; ++e) {
             void* Handle = RowError.get();
-            FS.Check(FS.Api.ParamGet(FS.Err.get(), OCI_HTYPE_ERROR, FS.Err.get(), &Handle, e));
+            FS.Check(FS.Api.ParamGet(FS.Err.get(), OCI_HTYPE_ERROR, FS.Err.get(), &Handle, e), "OCIParamGet");
             ub4 Offset = 0;
-            FS.Check(FS.Api.AttrGet(Handle, OCI_HTYPE_ERROR, &Offset, nullptr, OCI_ATTR_DML_ROW_OFFSET, FS.Err.get()));
+            FS.Check(FS.Api.AttrGet(Handle, OCI_HTYPE_ERROR, &Offset, nullptr, OCI_ATTR_DML_ROW_OFFSET, FS.Err.get()),
+                     "OCIAttrGet");
             Result.Errors.push_back({Offset, OciErrorText(FS.Api, Handle, OCI_HTYPE_ERROR, OCI_ERROR)});
         }
         std::sort(Result.Errors.begin(), Result.Errors.end(),
@@ -488,7 +503,7 @@ private:
                 continue;
             }
             if (Status != OCI_ERROR || IsOciConnectionError(OciErrorCode(FS.Api, FS.Err.get())))
-                FS.Check(Status);
+                FS.Check(Status, "OCIStmtExecute");
             Result.Errors.push_back({r, OciErrorText(FS.Api, FS.Err.get(), OCI_HTYPE_ERROR, Status)});
         }
     }
@@ -553,27 +568,32 @@ void TOracleConnection::Open()
     sword Status = Api.EnvNlsCreate(&Env, OCI_THREADED, nullptr, nullptr, nullptr, nullptr, 0, nullptr, AL32UTF8, AL32UTF8);
     S->Env.reset(Env);
     if (Status != OCI_SUCCESS)
-        throw EQuillError("Can not create the Oracle environment: " + OciErrorText(Api, Env, OCI_HTYPE_ENV, Status));
+        throw EQuillError("OCIEnvNlsCreate: " + OciErrorText(Api, Env, OCI_HTYPE_ENV, Status));
     S->Err = S->Alloc<OCIError>(OCI_HTYPE_ERROR);
     S->Server = S->Alloc<OCIServer>(OCI_HTYPE_SERVER);
     S->Svc = S->Alloc<OCISvcCtx>(OCI_HTYPE_SVCCTX);
     S->User = S->Alloc<OCISession>(OCI_HTYPE_SESSION);
 
     S->Check(Api.ServerAttach(S->Server.get(), S->Err.get(), reinterpret_cast<const OraText*>(ConnectString.data()),
-                              static_cast<sb4>(ConnectString.size()), OCI_DEFAULT));
+                              static_cast<sb4>(ConnectString.size()), OCI_DEFAULT),
+             "OCIServerAttach");
     S->Attached = true;
-    S->Check(Api.AttrSet(S->Svc.get(), OCI_HTYPE_SVCCTX, S->Server.get(), 0, OCI_ATTR_SERVER, S->Err.get()));
+    S->Check(Api.AttrSet(S->Svc.get(), OCI_HTYPE_SVCCTX, S->Server.get(), 0, OCI_ATTR_SERVER, S->Err.get()),
+             "OCIAttrSet");
     std::string User = Username();
     std::string Pass = Password();
     S->Check(Api.AttrSet(S->User.get(), OCI_HTYPE_SESSION, User.data(), static_cast<ub4>(User.size()),
-                         OCI_ATTR_USERNAME, S->Err.get()));
+                         OCI_ATTR_USERNAME, S->Err.get()),
+             "OCIAttrSet");
     S->Check(Api.AttrSet(S->User.get(), OCI_HTYPE_SESSION, Pass.data(), static_cast<ub4>(Pass.size()),
-                         OCI_ATTR_PASSWORD, S->Err.get()));
+                         OCI_ATTR_PASSWORD, S->Err.get()),
+             "OCIAttrSet");
     // Without a user name the operating system's credentials are used (as "/ as sysdba").
     const ub4 Credentials = User.empty() ? OCI_CRED_EXT : OCI_CRED_RDBMS;
-    S->Check(Api.SessionBegin(S->Svc.get(), S->Err.get(), S->User.get(), Credentials, Mode));
+    S->Check(Api.SessionBegin(S->Svc.get(), S->Err.get(), S->User.get(), Credentials, Mode), "OCISessionBegin");
     S->Begun = true;
-    S->Check(Api.AttrSet(S->Svc.get(), OCI_HTYPE_SVCCTX, S->User.get(), 0, OCI_ATTR_SESSION, S->Err.get()));
+    S->Check(Api.AttrSet(S->Svc.get(), OCI_HTYPE_SVCCTX, S->User.get(), 0, OCI_ATTR_SESSION, S->Err.get()),
+             "OCIAttrSet");
     FSession = std::move(S);
     FInTransaction = false;
     try {
@@ -601,7 +621,8 @@ std::string TOracleConnection::ServerVersion()
 {
     TSession& S = Session();
     OraText Buffer[1024] = {};
-    S.Check(S.Api.ServerVersion(S.Svc.get(), S.Err.get(), Buffer, sizeof(Buffer), static_cast<ub1>(OCI_HTYPE_SVCCTX)));
+    S.Check(S.Api.ServerVersion(S.Svc.get(), S.Err.get(), Buffer, sizeof(Buffer), static_cast<ub1>(OCI_HTYPE_SVCCTX)),
+            "OCIServerVersion");
     return TrimRight(reinterpret_cast<const char*>(Buffer));
 }
 
@@ -633,14 +654,14 @@ void TOracleConnection::Commit()
 {
     TSession& S = Session();
     FInTransaction = false;
-    S.Check(S.Api.TransCommit(S.Svc.get(), S.Err.get(), OCI_DEFAULT));
+    S.Check(S.Api.TransCommit(S.Svc.get(), S.Err.get(), OCI_DEFAULT), "OCITransCommit");
 }
 
 void TOracleConnection::Rollback()
 {
     TSession& S = Session();
     FInTransaction = false;
-    S.Check(S.Api.TransRollback(S.Svc.get(), S.Err.get(), OCI_DEFAULT));
+    S.Check(S.Api.TransRollback(S.Svc.get(), S.Err.get(), OCI_DEFAULT), "OCITransRollback");
 }
 
 std::vector<std::string> TOracleConnection::GetTableNames(const std::string& Schema, const std::string& TableType)

@@ -1,2 +1,1 @@
-# Libraries of the Sqlite kind.
-target_link_libraries(quill_db PUBLIC SQLite::SQLite3)
+# The Sqlite kind links no library of its own: SQLite is reached through platform/USqlite only.

@@ -1,7 +1,5 @@
 #include "db/sqlite/USqliteConnection.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <optional>
 
@@ -16,22 +14,6 @@ namespace {
 bool Has(const std::string& Upper, const char* Word)
 {
     return Upper.find(Word) != std::string::npos;
-}
-
-// Step failures that concern the row being written (a constraint, a value of the wrong type or
-// size), as against the connection or the file (I/O, full disk, lock, corruption).
-bool IsRowError(int Code)
-{
-    switch (Code & 0xFF) {
-    case SQLITE_ERROR:
-    case SQLITE_TOOBIG:
-    case SQLITE_CONSTRAINT:
-    case SQLITE_MISMATCH:
-    case SQLITE_RANGE:
-        return true;
-    default:
-        return false;
-    }
 }
 
 class TSqliteQuery : public TDBQuery {
@@ -182,7 +164,7 @@ public:
                     FStmt->Execute();
                     Result.RowsAffected += Db.Changes();
                 } catch (const ESqliteError& E) {
-                    if (!IsRowError(E.Code()))
+                    if (!E.IsRowError())
                         throw;
                     Result.Errors.push_back({r, E.what()});
                 }
@@ -353,9 +335,9 @@ std::string TSqliteConnection::ServerVersion()
 int64_t TSqliteConnection::ExecSQL(const std::string& SQL)
 {
     TSqliteDatabase& Db = SqliteDatabase();
-    const int64_t Before = sqlite3_total_changes64(Db.Handle());
+    const int64_t Before = Db.TotalChanges();
     Db.Exec(SQL);
-    return sqlite3_total_changes64(Db.Handle()) - Before;
+    return Db.TotalChanges() - Before;
 }
 
 std::unique_ptr<TDBStatement> TSqliteConnection::Prepare(const std::string& SQL)

@@ -7,14 +7,17 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/USqlite.h"
 #include "tests/support/UTestSupport.h"
 
 namespace {
 
+using quill::ESqliteError;
+using quill::TSqliteDatabase;
+using quill::TSqliteStatement;
 using quill::test::ReadFileBytes;
 using quill::test::TTempDir;
 using quill::test::TTempHome;
@@ -65,25 +68,16 @@ TRun RunQuill(const TTempDir& Dir, const std::vector<std::string>& Args)
 // The first column of each row of a query, joined by ",".
 std::string Query(const std::string& DbFile, const std::string& Sql)
 {
-    sqlite3* Db = nullptr;
-    if (sqlite3_open_v2(DbFile.c_str(), &Db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(Db);
-        return "<cannot open " + DbFile + ">";
-    }
     std::string Result;
-    sqlite3_stmt* St = nullptr;
-    if (sqlite3_prepare_v2(Db, Sql.c_str(), -1, &St, nullptr) != SQLITE_OK) {
-        Result = std::string("<") + sqlite3_errmsg(Db) + ">";
-    } else {
-        while (sqlite3_step(St) == SQLITE_ROW) {
-            if (!Result.empty())
-                Result += ",";
-            const auto* Text = sqlite3_column_text(St, 0);
-            Result += Text != nullptr ? reinterpret_cast<const char*>(Text) : "NULL";
-        }
+    try {
+        TSqliteDatabase Db;
+        Db.Open(DbFile, true);
+        TSqliteStatement St = Db.Prepare(Sql);
+        while (St.Step())
+            Result += (Result.empty() ? "" : ",") + (St.ColumnIsNull(0) ? std::string("NULL") : St.ColumnText(0));
+    } catch (const ESqliteError& E) {
+        Result = std::string("<") + E.what() + ">";
     }
-    sqlite3_finalize(St);
-    sqlite3_close(Db);
     return Result;
 }
 

@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <sqlite3.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/USqlite.h"
 #include "tests/rdf/test_download_server.h"
 #include "tests/support/UTestSupport.h"
 
@@ -68,26 +68,19 @@ TRun RunQuill(const TTempDir& Dir, const std::vector<std::string>& Args)
 // Every row of a query, columns joined by "|", rows by "\n".
 std::string Rows(const std::string& DbFile, const std::string& Sql)
 {
-    sqlite3* Db = nullptr;
-    if (sqlite3_open_v2(DbFile.c_str(), &Db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(Db);
-        return "<cannot open " + DbFile + ">";
-    }
     std::string Result;
-    sqlite3_stmt* St = nullptr;
-    if (sqlite3_prepare_v2(Db, Sql.c_str(), -1, &St, nullptr) != SQLITE_OK) {
-        Result = std::string("<") + sqlite3_errmsg(Db) + ">";
-    } else {
-        while (sqlite3_step(St) == SQLITE_ROW) {
-            for (int i = 0; i < sqlite3_column_count(St); ++i) {
-                const auto* Text = sqlite3_column_text(St, i);
-                Result += (i > 0 ? "|" : "") + std::string(Text != nullptr ? reinterpret_cast<const char*>(Text) : "NULL");
-            }
+    try {
+        quill::TSqliteDatabase Db;
+        Db.Open(DbFile, true);
+        quill::TSqliteStatement St = Db.Prepare(Sql);
+        while (St.Step()) {
+            for (int i = 0; i < St.ColumnCount(); ++i)
+                Result += (i > 0 ? "|" : "") + (St.ColumnIsNull(i) ? std::string("NULL") : St.ColumnText(i));
             Result += "\n";
         }
+    } catch (const quill::ESqliteError& E) {
+        Result = std::string("<") + E.what() + ">";
     }
-    sqlite3_finalize(St);
-    sqlite3_close(Db);
     return Result;
 }
 

@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
@@ -88,6 +89,8 @@ TEST(OracleClient, MissingLibraryNamesInstantClientAndLoaderText)
         dlclose(Lib);
         GTEST_SKIP() << "an Oracle client is installed here";
     }
+    test::TTempDir Home;
+    TEnvVar OracleHome("ORACLE_HOME", Home.Path());
     TOracleConnection Conn;
     Conn.SetServer("ORCL");
     Conn.SetUsername("scott");
@@ -98,8 +101,11 @@ TEST(OracleClient, MissingLibraryNamesInstantClientAndLoaderText)
         const std::string Message = E.what();
         EXPECT_NE(Message.find("Oracle Instant Client"), std::string::npos) << Message;
         EXPECT_NE(Message.find("LD_LIBRARY_PATH"), std::string::npos) << Message;
-        // dlerror's own words are kept.
+        // dlerror's own words are kept, for every name tried.
         EXPECT_NE(Message.find("libclntsh.so: cannot open shared object file"), std::string::npos) << Message;
+        for (const auto& Name : oci::OciLibraryNames())
+            EXPECT_NE(Message.find(Name + ": "), std::string::npos) << Name << " in " << Message;
+        EXPECT_NE(Message.find(Home.Path() + "/lib/libclntsh.so"), std::string::npos) << Message;
     }
     EXPECT_FALSE(Conn.Connected());
     EXPECT_THROW(Conn.ExecSQL("select 1 from dual"), EQuillError);
@@ -110,6 +116,51 @@ TEST(OracleClient, MissingLibraryNamesInstantClientAndLoaderText)
         FAIL();
     } catch (const EQuillError& E) {
         EXPECT_NE(std::string(E.what()).find("host:port:SID"), std::string::npos) << E.what();
+    }
+}
+
+TEST(OracleClient, LoadMessageNamesEachLibraryOnce)
+{
+    EXPECT_EQ(oci::OciLoadErrorMessage({{"libclntsh.so", "libclntsh.so: cannot open shared object file"},
+                                        {"/opt/ic/lib/libclntsh.so", "wrong ELF class: ELFCLASS32"}}),
+              "Can not load the Oracle client library; tried: libclntsh.so: cannot open shared object file; "
+              "/opt/ic/lib/libclntsh.so: wrong ELF class: ELFCLASS32. Oracle access needs Oracle Instant Client: "
+              "install it and add its folder to LD_LIBRARY_PATH.");
+}
+
+// A failed call is named before Oracle's text; a status without a record in the handle still
+// names the call.
+TEST(OracleClient, FailedCallIsNamedBeforeOraclesText)
+{
+    oci::TOciApi Api;
+    Api.ErrorGet = [](void*, oci::ub4 Record, oci::OraText*, oci::sb4* Code, oci::OraText* Buffer, oci::ub4 Size,
+                      oci::ub4) -> oci::sword {
+        if (Record > 1)
+            return oci::OCI_NO_DATA;
+        *Code = 942;
+        std::snprintf(reinterpret_cast<char*>(Buffer), Size, "ORA-00942: table or view does not exist\n");
+        return oci::OCI_SUCCESS;
+    };
+    int Handle = 0;
+    auto* Err = reinterpret_cast<oci::OCIError*>(&Handle);
+    struct TCase {
+        oci::sword Status;
+        const char* Call;
+        const char* Expected;
+    } Cases[] = {
+        {oci::OCI_ERROR, "OCIStmtExecute", "OCIStmtExecute: ORA-00942: table or view does not exist"},
+        {oci::OCI_INVALID_HANDLE, "OCIStmtFetch2", "OCIStmtFetch2: OCI: invalid handle"},
+        {oci::OCI_SUCCESS, "OCIStmtExecute", nullptr},
+        {oci::OCI_SUCCESS_WITH_INFO, "OCIStmtExecute", nullptr},
+    };
+    for (const auto& C : Cases) {
+        try {
+            oci::OciCheck(Api, Err, C.Status, C.Call);
+            EXPECT_EQ(C.Expected, nullptr) << C.Status;
+        } catch (const EQuillError& E) {
+            ASSERT_NE(C.Expected, nullptr) << E.what();
+            EXPECT_EQ(std::string(E.what()), C.Expected);
+        }
     }
 }
 

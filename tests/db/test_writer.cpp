@@ -227,8 +227,8 @@ TEST_F(WriterTest, FailingRowsAreReportedPerBatchAndEveryOtherRowIsStoredOnce)
     auto Rows = NumberedRows(Batch * 5 / 2);
     const int Second = Batch * 3 / 2, Last = Batch * 12 / 5;
     Rows[2][1] = "";                   // row 3: NULL into NOT NULL
-    Rows[Second - 1][1] = "";          // in the second batch
-    Rows[Last - 1][1] = "";            // in the last, partial batch
+    Rows[static_cast<std::size_t>(Second - 1)][1] = "";  // in the second batch
+    Rows[static_cast<std::size_t>(Last - 1)][1] = "";    // in the last, partial batch
     const auto R = Run(Rows);
 
     // Two full batches and a half one: the failures surface with the Write of the row that
@@ -258,8 +258,8 @@ TEST_F(WriterTest, FailedBatchDoesNotShiftTheNextRowsNumbers)
     D.Exec("create table T (ID integer primary key, NAME varchar(20) not null)");
     D.Bind("T", "Append");
     auto Rows = NumberedRows(2 * Batch + 1);
-    Rows[Batch - 1][1] = "";  // the row that completes the first batch
-    Rows[Batch][1] = "";      // the first row of the next batch
+    Rows[static_cast<std::size_t>(Batch) - 1][1] = "";  // the row that completes the first batch
+    Rows[static_cast<std::size_t>(Batch)][1] = "";      // the first row of the next batch
     const auto R = Run(Rows);
     ASSERT_EQ(R.Failures.size(), 2u);
     EXPECT_EQ(R.Failures[0].Message, Index(Batch));
@@ -451,7 +451,7 @@ TEST_P(ValueTest, NullInALaterBatchReplacesAnEarlierValue)
     D.Exec("create table T (ID integer primary key, NAME varchar(20))");  // Upsert looks rows up by ID
     D.Bind("T", GetParam(), "ID");
     auto Rows = NumberedRows(Batch + 5);
-    Rows[Batch + 4][1] = "";  // an empty text is stored as NULL
+    Rows[static_cast<std::size_t>(Batch) + 4][1] = "";  // an empty text is stored as NULL
     const auto R = Run(Rows);
     ASSERT_TRUE(R.Failures.empty());
     EXPECT_EQ(D.Value("select coalesce(NAME, '<null>') from T where ID = " + std::to_string(Batch + 5)), "<null>");

@@ -24,7 +24,7 @@ public:
     void GotoIndex(int32_t RecNo) override { FRecNo = RecNo; FPos = RecNo; }
     bool HasNext() override { return FPos >= 1 && FPos <= FRecords; }
     void Next() override { ++FRecNo; ++FPos; }
-    void GetFieldName(int32_t Index, std::string& Name) override { Name = FColumns.at(Index); }
+    void GetFieldName(int32_t Index, std::string& Name) override { Name = FColumns.at(static_cast<std::size_t>(Index)); }
     void GetFieldValue(int32_t Index, std::string& Value) override
     {
         Value = "r" + std::to_string(FPos) + "c" + std::to_string(Index);

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "formats/UDateFormatDetector.h"
-#include "formats/URegex.h"
+#include "platform/URegex.h"
 #include "platform/ULocaleInfo.h"
 #include "tests/formats/UDateSamples.h"
 

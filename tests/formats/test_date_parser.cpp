@@ -10,7 +10,7 @@
 #include "formats/UDateFormatParserRegistry.h"
 #include "db/UDBKinds.h"
 #include "db/oracle/UOracleDateFormatParser.h"
-#include "formats/URegex.h"
+#include "platform/URegex.h"
 #include "platform/ULocaleInfo.h"
 #include "platform/UQuillError.h"
 

@@ -234,11 +234,11 @@ TEST_F(SSHTunnel, CarriesBytesBothWaysForSeveralConnectionsAtOnce)
 
     // Each client writes while it reads, so a tunnel that served one connection at a time, or
     // lost bytes at a window's edge, shows here.
-    constexpr int Clients = 4;
+    constexpr std::size_t Clients = 4;
     std::vector<std::string> Sent(Clients), Received(Clients);
     std::vector<std::thread> Threads;
-    for (int C = 0; C < Clients; ++C) {
-        Sent[C] = Pattern(300000 + static_cast<std::size_t>(C) * 1000, C);
+    for (std::size_t C = 0; C < Clients; ++C) {
+        Sent[C] = Pattern(300000 + C * 1000, static_cast<int>(C));
         Threads.emplace_back([&, C] {
             const int Fd = ConnectLoopback(Tunnel.LocalPort);
             if (Fd < 0)
@@ -261,7 +261,7 @@ TEST_F(SSHTunnel, CarriesBytesBothWaysForSeveralConnectionsAtOnce)
     }
     for (auto& T : Threads)
         T.join();
-    for (int C = 0; C < Clients; ++C) {
+    for (std::size_t C = 0; C < Clients; ++C) {
         EXPECT_EQ(Received[C].size(), Sent[C].size()) << "client " << C;
         EXPECT_TRUE(Received[C] == Sent[C]) << "client " << C;
     }

@@ -124,8 +124,11 @@ TEST(StringsTest, IntegerParsingIsStrict)
 
 TEST(StringsTest, NextLineSplitsAtEveryKindOfBreak)
 {
+    // Lines longer than the splitter's scanning window, with the break right at and past its edge.
+    const std::string Long(300, 'x');
+    const std::string Edge(255, 'y');
     struct TCase {
-        const char* Text;
+        std::string Text;
         std::vector<std::string> Lines;
     } Cases[] = {
         {"a\r\nb\rc\nd", {"a", "b", "c", "d"}},
@@ -133,6 +136,9 @@ TEST(StringsTest, NextLineSplitsAtEveryKindOfBreak)
         {"a\n\r\nb", {"a", "", "b"}},
         {"\r\r", {"", ""}},  // CR CR is two breaks, not one CR LF
         {"", {}},
+        {Long + "\r" + Long + "\n" + Long, {Long, Long, Long}},
+        {Edge + "\r\n" + Edge + "z\rb", {Edge, Edge + "z", "b"}},
+        {"a\rb\rc" + std::string(1000, ' ') + "\n", {"a", "b", "c" + std::string(1000, ' ')}},
     };
     for (const TCase& C : Cases) {
         std::vector<std::string> Got;

@@ -202,12 +202,12 @@ TEST(HostileInput, ChunkedXmlWithAFaultHandsOutEveryRowBeforeItThenFails)
         Loader.SetTable(&Table);
         Loader.SetLoadAll(false);
         Loader.Load();
-        std::size_t Rows = Table.RowCount();
+        std::size_t Rows = static_cast<std::size_t>(Table.RowCount());
         std::string Error;
         while (Loader.HasNext()) {
             try {
                 Loader.LoadNext();
-                Rows += Table.RowCount();
+                Rows += static_cast<std::size_t>(Table.RowCount());
             } catch (const EQuillError& E) {
                 Error = E.what();
                 break;

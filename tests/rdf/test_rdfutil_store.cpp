@@ -11,7 +11,8 @@ namespace {
 
 using TRows = std::vector<std::vector<std::string>>;
 
-TEST(Sqlite, ErrorsKeepSqlitesMessage)
+// A failure names the SQLite call that failed, then keeps SQLite's own text and the statement.
+TEST(Sqlite, ErrorsNameTheCallAndKeepSqlitesMessage)
 {
     TSqliteDatabase Db;
     Db.OpenMemory();
@@ -20,8 +21,7 @@ TEST(Sqlite, ErrorsKeepSqlitesMessage)
         Db.Prepare("selec 1");
         FAIL() << "no exception";
     } catch (const ESqliteError& E) {
-        EXPECT_NE(std::string(E.what()).find("syntax error"), std::string::npos) << E.what();
-        EXPECT_NE(std::string(E.what()).find("selec 1"), std::string::npos) << E.what();
+        EXPECT_EQ(std::string(E.what()), "sqlite3_prepare_v2: near \"selec\": syntax error (SQL: selec 1)");
     }
     TSqliteStatement Ins = Db.Prepare("insert into t values (:a)");
     Ins.BindText(":a", "x");
@@ -31,7 +31,20 @@ TEST(Sqlite, ErrorsKeepSqlitesMessage)
         Ins.Execute();
         FAIL() << "no exception";
     } catch (const EQuillError& E) {
-        EXPECT_NE(std::string(E.what()).find("UNIQUE constraint failed: t.a"), std::string::npos) << E.what();
+        EXPECT_EQ(std::string(E.what()), "sqlite3_step: UNIQUE constraint failed: t.a (SQL: insert into t values (:a))");
+    }
+    try {
+        Ins.BindInt64(2, 1);
+        FAIL() << "no exception";
+    } catch (const ESqliteError& E) {
+        EXPECT_EQ(std::string(E.what()),
+                  "sqlite3_bind_int64 (parameter 2): column index out of range (SQL: insert into t values (:a))");
+    }
+    try {
+        Db.Exec("insert into nowhere values (1)");
+        FAIL() << "no exception";
+    } catch (const ESqliteError& E) {
+        EXPECT_EQ(std::string(E.what()), "sqlite3_exec: no such table: nowhere (SQL: insert into nowhere values (1))");
     }
     // The statement is usable again after the failure.
     Ins.BindText(":a", "y");

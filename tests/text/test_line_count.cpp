@@ -87,7 +87,7 @@ TEST(TxtFileLineCounter, CountsAcrossReadChunks)
     std::string Text;
     int64_t Lines = 0;
     while (Text.size() < 1500000) {
-        Text += std::string(Lines % 97, 'a') + (Lines % 5 == 0 ? "\xC3\xA9\n" : "\n");
+        Text += std::string(static_cast<std::size_t>(Lines % 97), 'a') + (Lines % 5 == 0 ? "\xC3\xA9\n" : "\n");
         ++Lines;
     }
     Text += "tail";

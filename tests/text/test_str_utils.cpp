@@ -126,6 +126,7 @@ TEST(StrUtils, IsEmailText)
         {"no at sign", false},
         {"", false},
         {"x@y.z", true},
+        {"jörg@bücher.de", true},  // letters outside ASCII are word characters
         {"bad\xFF" "bytes a@b.cd", true},
     };
     for (const TCase& C : Cases)

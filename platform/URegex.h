@@ -1,7 +1,8 @@
 #pragma once
-// A small wrapper over PCRE2 (8-bit): a pattern is compiled once, JIT-compiled when the library
-// supports it, and matched many times. PCRE2 status codes stay inside this unit; a pattern that
-// does not compile raises EQuillError with PCRE2's own message and the offset it names.
+// The program's one wrapper of PCRE2 (8-bit): a pattern is compiled once, JIT-compiled when the
+// library supports it, and matched many times. PCRE2 status codes stay inside this unit; a
+// pattern that does not compile raises EQuillError with PCRE2's own message and the offset it
+// names.
 //
 // Matching reuses a match block owned by the TRegex, so one TRegex must not be matched from two
 // threads at once; the program matches on its one working thread.
@@ -18,8 +19,10 @@ namespace quill {
 
 class TRegex {
 public:
-    // Options are PCRE2 compile options (PCRE2_CASELESS ...); 0 = case-sensitive, no options.
-    explicit TRegex(std::string_view Pattern, uint32_t Options = 0);
+    // Case-sensitive. Without Unicode a byte is a character; with it the subject is UTF-8, \w and
+    // the other classes take Unicode letters and digits, and bytes that are not valid UTF-8 only
+    // keep a match from running across them.
+    explicit TRegex(std::string_view Pattern, bool Unicode = false);
     ~TRegex();
     TRegex(TRegex&&) noexcept;
     TRegex& operator=(TRegex&&) noexcept;

@@ -1,5 +1,5 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
-#include "formats/URegex.h"
+#include "platform/URegex.h"
 
 #include <pcre2.h>
 
@@ -23,8 +23,9 @@ void TRegex::TMatchDataDeleter::operator()(pcre2_real_match_data_8* Data) const
     pcre2_match_data_free(Data);
 }
 
-TRegex::TRegex(std::string_view Pattern, uint32_t Options) : FPattern(Pattern)
+TRegex::TRegex(std::string_view Pattern, bool Unicode) : FPattern(Pattern)
 {
+    const uint32_t Options = Unicode ? PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF : 0;
     int ErrorCode = 0;
     PCRE2_SIZE ErrorOffset = 0;
     pcre2_code* Code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(FPattern.data()), FPattern.size(),

@@ -1,7 +1,7 @@
 // The PCRE2 wrapper: groups, anchors, replacement and the library's own error text.
 #include <gtest/gtest.h>
 
-#include "formats/URegex.h"
+#include "platform/URegex.h"
 #include "platform/UQuillError.h"
 
 using namespace quill;
@@ -27,6 +27,16 @@ TEST(Regex, IsCaseSensitiveWithoutOptionsAndTreatsBytesOutsideAsciiAsCharacters)
     EXPECT_FALSE(Month.IsMatch("M-R"));
     // Bytes that are not valid UTF-8 must not make matching fail.
     EXPECT_TRUE(Month.IsMatch(std::string("M\xE4R")));
+}
+
+TEST(Regex, UnicodeWordsAndInvalidUtf8)
+{
+    EXPECT_FALSE(TRegex(R"(^\w+$)").IsMatch("jörg"));
+    const TRegex Word(R"(^\w+$)", true);
+    EXPECT_TRUE(Word.IsMatch("jörg"));
+    // Invalid UTF-8 keeps a match from running across it, and never raises.
+    EXPECT_FALSE(Word.IsMatch(std::string("j\xF6rg")));
+    EXPECT_TRUE(TRegex(R"(\w+@\w+)", true).IsMatch(std::string("\xFF a@b")));
 }
 
 TEST(Regex, ReplaceAllSubstitutesGroupsAndGrowsTheOutput)
