@@ -169,7 +169,6 @@ bool TCmdLineProcessor::Execute()
 {
     if (!ParseParams())
         return FAnswered;
-    InstallTerminationCleanup();
     return Run();
 }
 
@@ -184,6 +183,7 @@ void TCmdLineProcessor::ReportFailure(const std::string& Message)
 
 bool TCmdLineProcessor::Run()
 {
+    InstallTerminationCleanup();
     try {
         return Process();
     } catch (const std::exception& E) {

@@ -219,6 +219,7 @@ private:
 
 TEST(SqlWriter, FullDiskStopsTheRunWithEveryRowInTheScriptOrCounted)
 {
+    DBKinds();  // the kinds' date format parsers
     struct TCase {
         const char* Name;
         int Rows;

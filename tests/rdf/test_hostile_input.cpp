@@ -246,7 +246,7 @@ TEST(HostileInput, ChunkedXmlWithAFaultReachesTheReaderRowByRow)
 
     TRdfReader R;
     R.SetFileName(File);
-    R.SetDataMode("S-P-O");
+    R.SetDataMode(TRdfDataMode::SPO);
     R.Open();
     ASSERT_TRUE(R.IsRecordCountUnknown());
     std::size_t Rows = 0;
