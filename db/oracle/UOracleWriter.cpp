@@ -251,8 +251,8 @@ void TOracleKeyedBatchExecutor::Prepare()
     if (FKey >= ColumnCount())
         throw EQuillError("TOracleKeyedBatchExecutor: the update key is not one of the columns");
     FKeyType = FFieldTypes[FKey];
-    FRowsPerStatement =
-        std::clamp<std::size_t>(MaxBinds / std::max<std::size_t>(ColumnCount(), 1), 1, static_cast<std::size_t>(FBatchSize));
+    const std::size_t Fit = MaxBinds / std::max<std::size_t>(ColumnCount(), 1);
+    FRowsPerStatement = std::clamp<std::size_t>(Fit, 1, static_cast<std::size_t>(FBatchSize));
     FMergeStatements.clear();
     FMerges = 0;
     FRefusedMerges = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // The database writer of the Oracle kind: array inserts for "Append" and "Replace", row by row
-// for "Update", "Upsert" and for tables with a binary large object; BFILE columns are refused.
+// for "Update" and "Upsert" by an indexed key and for tables with a binary large object; BFILE
+// columns are refused.
 //
 // "Update" and "Upsert" look every row up by the key. When no index leads with the key column,
 // one statement per row would read the whole table for every row; the rows are then merged a

@@ -78,7 +78,8 @@ private:
         TStatement(TFakeOracle& Conn, const std::string& SQL) : TNamedParamStatement(SQL), FConn(Conn) {}
         int64_t Execute() override { return FConn.Run(FSql, FNames, FParams); }
         std::unique_ptr<TDBQuery> Open() override { throw EQuillError("no queries here"); }
-        TDBArrayResult ExecuteArray(const std::vector<std::string>&, const std::vector<std::vector<std::string>>&) override
+        TDBArrayResult ExecuteArray(const std::vector<std::string>&,
+                                    const std::vector<std::vector<std::string>>&) override
         {
             throw EQuillError("array execution is not expected here");
         }
@@ -173,7 +174,8 @@ TEST(OracleKeyedMerge, SameTableAsRowByRowWithTheLastRowOfAKeyWinning)
     // Keys 1 and 2 come twice; 2 is in the table already. Row by row, each later row of a key
     // overwrites the earlier one, NULL included.
     const std::vector<TRow> Rows = {
-        {"1", "Ann", "n1"}, {"2", "Bob", "n2"}, {"01", "Ann B", ""}, {"3", "Cy", "n3"}, {"2", "Bob C", "n5"}, {"", "Nobody", "x"}, {"", "Nobody 2", "y"}};
+        {"1", "Ann", "n1"},    {"2", "Bob", "n2"},       {"01", "Ann B", ""},     {"3", "Cy", "n3"},
+        {"2", "Bob C", "n5"},  {"", "Nobody", "x"},      {"", "Nobody 2", "y"}};
     const std::vector<TRow> Upserted = {{"2", "Bob C", "n5"},  {"1", "Ann B", "<null>"}, {"3", "Cy", "n3"},
                                         {"<null>", "Nobody", "x"}, {"<null>", "Nobody 2", "y"}};
     const std::vector<TRow> Updated = {{"2", "Bob C", "n5"}};
