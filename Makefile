@@ -73,3 +73,16 @@ asan-test: setup
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# make screenshots  runs the window tests, which grab the main window, the logon dialogs and the
+#                   error report into $(BUILD)/screenshots/, and copies them into docs/screenshots/.
+# make deb          builds the Debian package quillmore_<version>_<arch>.deb in $(BUILD)/.
+.PHONY: screenshots deb
+screenshots: build
+	rm -rf $(BUILD)/screenshots
+	cd $(BUILD) && ctest -R '^(MainFormTest|PagerTest|LogonFormTest|ErrorReportTest|StartTaskTest|AboutTest)\.' --output-on-failure
+	mkdir -p docs/screenshots
+	cp $(BUILD)/screenshots/*.png docs/screenshots/
+
+deb: build
+	cd $(BUILD) && cpack -G DEB

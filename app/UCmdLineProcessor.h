@@ -43,7 +43,8 @@ public:
     // Reads the parameters once (then MakePlan), answers --help and --version, and attaches the
     // log file. False when nothing more is to be done.
     bool ParseParams();
-    // Process, after ParseParams. An exception escaping Process is logged at error level.
+    // Process, after ParseParams. An exception escaping Process is logged at error level. From
+    // here on SIGTERM and SIGINT remove the partial file of a running download.
     bool Run();
     // A failure that ends the run before Process: logged at error level to "cmdline".
     void ReportFailure(const std::string& Message);

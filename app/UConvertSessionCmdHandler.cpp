@@ -70,6 +70,12 @@ bool TConvertSessionCmdHandler::Execute(const std::string& SessionFile, const st
         TLog::GetLogger("cmdline").Error("session " + SessionFile + ", " + E.what());
         return false;
     }
+    return ExecuteSession(std::move(Session), SessionFile, "session " + SessionFile, LogFile);
+}
+
+bool TConvertSessionCmdHandler::ExecuteSession(std::unique_ptr<TConvertSession> Session, const std::string& SessionFile,
+                                               const std::string& Name, const std::string& LogFile)
+{
     std::unique_ptr<TLogConvertOutputer> Outputer;
     if (TTerminalProgress::Instance().Enabled()) {
         Outputer = std::make_unique<TTerminalLogOutputer>();
@@ -90,7 +96,7 @@ bool TConvertSessionCmdHandler::Execute(const std::string& SessionFile, const st
 
     TLogger& Logger = TLog::GetLogger("cmdline");
     if (!Ran)
-        Logger.Error("session " + SessionFile + " failed.");
+        Logger.Error(Name + " failed.");
     if (!Results.FMessages.empty()) {
         // The log file has these lines from the run already; a terminal or a cron mail must see
         // them too.
@@ -98,10 +104,10 @@ bool TConvertSessionCmdHandler::Execute(const std::string& SessionFile, const st
         TStderrLogAppender Stderr(Args.empty() ? std::string("quillmore") : AppNameFromExecutable(Args[0]));
         Stderr.SetLevel(TLogLevel::Warn);
         for (const std::string& Message : Results.FMessages)
-            Stderr.Append(std::string(LogLevelTag(TLogLevel::Warn)) + "session " + SessionFile + ", " + Message);
+            Stderr.Append(std::string(LogLevelTag(TLogLevel::Warn)) + Name + ", " + Message);
     }
     for (const std::string& Failure : Results.FFailures)
-        Logger.Error("session " + SessionFile + ", " + Failure);
+        Logger.Error(Name + ", " + Failure);
     return Ran && Results.FFailures.empty();
 }
 

@@ -78,10 +78,13 @@ TCmdLinePlan TCmdLinePlan::FromParams(const TNameValueList& Params)
             break;
         }
     }
+    Plan.ImportSource = Param("import");
     if (!Plan.WorkspaceFile.empty())
         Plan.Action = TAction::Workspace;
     else if (!Plan.SessionFile.empty())
         Plan.Action = TAction::Session;
+    else if (!Plan.ImportSource.empty())
+        Plan.Action = TAction::Import;
     else if (!Plan.SqlFile.empty())
         Plan.Action = TAction::SqlScript;
     Plan.CreateTable = SameText(Param("create_table"), "yes");
@@ -106,7 +109,11 @@ TCmdLinePlan TCmdLinePlan::FromParams(const TNameValueList& Params)
     return Plan;
 }
 
-void TDBConvertCmdLineProcessor::MakePlan() { FPlan = TCmdLinePlan::FromParams(FNamedParams); }
+void TDBConvertCmdLineProcessor::MakePlan()
+{
+    FPlan = TCmdLinePlan::FromParams(FNamedParams);
+    ReportUnknownParams();
+}
 
 void TDBConvertCmdLineProcessor::NoteStatus(int Status)
 {
@@ -116,6 +123,11 @@ void TDBConvertCmdLineProcessor::NoteStatus(int Status)
 
 bool TDBConvertCmdLineProcessor::Process()
 {
+    // An import logs on itself: a preview or profile writes nothing and needs no database.
+    if (FPlan.Action == TCmdLinePlan::TAction::Import) {
+        NoteStatus(RunImport());
+        return true;
+    }
     if (!LogonDatabases())
         return false;
     switch (FPlan.Action) {
@@ -128,8 +140,10 @@ bool TDBConvertCmdLineProcessor::Process()
     case TCmdLinePlan::TAction::SqlScript:
         NoteStatus(ExecuteSqlFile(FPlan.SqlFile, FPlan.SqlTarget));
         break;
+    case TCmdLinePlan::TAction::Import:
+        break;
     case TCmdLinePlan::TAction::None:
-        FLogger->Error("nothing to run: give workspace=, session=, source_sql=, dest_sql= or sql=.");
+        FLogger->Error("nothing to run: give workspace=, session=, import=, source_sql=, dest_sql= or sql=.");
         break;
     }
     return true;
@@ -145,7 +159,7 @@ bool TDBConvertCmdLineProcessor::LogonDatabases()
         bool Result = false;
         if (FSourceDBObjectFactory != nullptr) {
             if (HasParams)
-                Result = FSourceDBObjectFactory->GetDBLogon().LogonByCmdParams(FNamedParams);
+                Result = FSourceDBObjectFactory->GetDBLogon().LogonByCmdParams(LogonParams());
             else if (FPlan.SessionHasSourceDB)
                 Result = FSourceDBObjectFactory->GetDBLogon().LogonByIni(SessionFile, "SourceDB");
             else if (FDestDBObjectFactory == FSourceDBObjectFactory && FPlan.SessionHasTargetDB)
@@ -160,7 +174,7 @@ bool TDBConvertCmdLineProcessor::LogonDatabases()
         if (FDestDBObjectFactory != nullptr) {
             Result = false;
             if (HasParams)
-                Result = FDestDBObjectFactory->GetDBLogon().LogonByCmdParams(FNamedParams);
+                Result = FDestDBObjectFactory->GetDBLogon().LogonByCmdParams(LogonParams());
             else if (FPlan.SessionHasTargetDB)
                 Result = FDestDBObjectFactory->GetDBLogon().LogonByIni(SessionFile, "TargetDB");
             else
@@ -188,9 +202,16 @@ int TDBConvertCmdLineProcessor::RunWorkspace(const std::string& WorkspaceFile)
         return ExitNothingRan;
     }
     int Status = ExitSucceeded;
-    for (const std::string& Line : Lines)
+    for (const std::string& Line : Lines) {
+        // The window opens an SQL file of its workspace in an SQL window; there is nothing to
+        // run of it here.
+        if (SameText(std::filesystem::path(Trim(Line)).extension().string(), ".sql")) {
+            FLogger->Info("workspace line " + Line + ": an SQL file, opened in the window only; skipped.");
+            continue;
+        }
         if (RunSession(Line) != ExitSucceeded)
             Status = ExitPartly;
+    }
     return Status;
 }
 

@@ -11,16 +11,19 @@
 namespace quill {
 
 class TDBObjectFactory;
+struct TImportRequest;
 
 // What one command-line run does, decided once from its parameters and the logon sections of the
 // session file before any database object is built.
 struct TCmdLinePlan {
-    enum class TAction { None, Workspace, Session, SqlScript };
+    enum class TAction { None, Workspace, Session, SqlScript, Import };
     TAction Action = TAction::None;
     std::string WorkspaceFile;
     // session=; also where a workspace run without logon parameters logs on.
     std::string SessionFile;
     std::string SqlFile;
+    // import=: a file, folder or URL imported without a session file (after session=).
+    std::string ImportSource;
     // "source" (source_sql=), "dest" (dest_sql=) or "check" (sql=: the source, else the destination).
     std::string SqlTarget;
     bool CreateTable = false;
@@ -59,6 +62,10 @@ public:
     // prepared.
     int RunSession(const std::string& SessionFile);
     int ExecuteSqlFile(const std::string& SqlFile, const std::string& SqlTarget);
+    // import=: the session the parameters describe (app/UImportCommand.h), run as its session
+    // file would run; with preview= or profile= its rows are shown instead and nothing is
+    // written (no logon either). save_session= writes the session file first.
+    int RunImport();
 
     TDBObjectFactory* DestDBObjectFactory() const { return FDestDBObjectFactory; }
 
@@ -66,6 +73,15 @@ private:
     // create_table=yes: the session's destination table, created from its source when missing.
     // False when it was missing and could not be created.
     bool CreateMissingDestTable(const std::string& SessionFile);
+    // The parameters the logon reads: mode= is left out when it names an import's data mode.
+    TNameValueList LogonParams() const;
+    // Unknown parameter names, reported before the logon; the run goes on.
+    void ReportUnknownParams();
+    // save_session=: the request's session keys and the logon as [TargetDB]. False when the
+    // file could not be written.
+    bool SaveImportSession(const TImportRequest& Request);
+    // preview= and profile= of an import whose session keys are in SessionFile.
+    int ShowImport(const TImportRequest& Request, const std::string& SessionFile);
     // Records a command's exit status for ExitCode.
     void NoteStatus(int Status);
 

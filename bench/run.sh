@@ -2,7 +2,7 @@
 # The benchmark driver (`make bench`, `make bench-memory`). Builds nothing: it needs a build with
 # bench_datagen, bench_read and quillmore (configure with -DQUILL_BUILD_BENCH=ON, UI ON).
 #
-#   bench/run.sh <build-folder> [default|memory|parts|prefixes]
+#   bench/run.sh <build-folder> [default|memory|parts|prefixes|profile|postgres]
 #
 #   default  generates the data set (bench_datagen) in every format, reads each through
 #            TRdfReader, runs quillmore sessions, and runs the peers (serdi, rapper, a serdi |
@@ -14,6 +14,10 @@
 #            each with its own RESULT lines.
 #   prefixes the prefix-handling rows of the default table alone (100 k prefixes, Turtle and
 #            RDF/XML).
+#   profile  the profile=yes row of the default table alone (quillmore import= profile=yes on
+#            the N-Triples data set, beside its S-P-O read).
+#   postgres the Postgres rows of the default table alone: S-P-O of the N-Triples file into a
+#            Postgres table, direct and through an SSH tunnel.
 #
 # Environment: BENCH_RUNS (runs per figure, default 5), BENCH_TRIPLES (default 1000000),
 # BENCH_MEMORY_SCALE (multiplies the sizes of the memory runs, default 1), BENCH_PREFIXES
@@ -21,7 +25,7 @@
 # The data goes into a temporary folder under ${TMPDIR:-/tmp}, removed at the end.
 set -euo pipefail
 
-BUILD=${1:?usage: bench/run.sh <build-folder> [default|memory|parts|prefixes]}
+BUILD=${1:?usage: bench/run.sh <build-folder> [default|memory|parts|prefixes|profile|postgres]}
 MODE=${2:-default}
 RUNS=${BENCH_RUNS:-5}
 TRIPLES=${BENCH_TRIPLES:-1000000}
@@ -282,6 +286,173 @@ run_default() {
     result "quillmore Relational 20 MB N-Triples -> Sqlite" "$small_triples" "$small_bytes" "$(median "${qs[@]}")" \
         "$(median "${qr[@]}")" "$rows" "$small_subjects" "" - - ""
     rm -f "$db"
+
+    run_postgres "$nt" "$nt_triples" "$nt_bytes" "$folded"
+}
+
+# --- PostgreSQL: a throwaway cluster on a free port of 127.0.0.1, owned by an unprivileged user
+# when this runs as root (initdb refuses root), stopped and removed at the end.
+PG_BIN=${QUILL_PG_BINDIR:-/usr/lib/postgresql/15/bin}
+PG_DIR=""
+PG_PORT=""
+pg_as() { if [ "$(id -u)" = 0 ]; then setpriv --reuid=nobody --regid=nogroup --clear-groups -- "$@"; else "$@"; fi; }
+pg_stop() {
+    [ -n "$PG_DIR" ] || return 0
+    pg_as "$PG_BIN/pg_ctl" -D "$PG_DIR/data" -m fast -w stop > /dev/null 2>&1 || true
+    rm -rf "$PG_DIR"
+    PG_DIR=""
+}
+pg_start() {
+    PG_DIR=$(mktemp -d "${TMPDIR:-/tmp}/quill-bench-pg-XXXXXX")
+    chmod 755 "$PG_DIR"
+    [ "$(id -u)" = 0 ] && chown nobody:nogroup "$PG_DIR"
+    PG_PORT=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+    pg_as "$PG_BIN/initdb" -D "$PG_DIR/data" -U bench --auth=trust -E UTF8 --locale=C --no-sync > "$PG_DIR/initdb.log" 2>&1 &&
+        pg_as "$PG_BIN/pg_ctl" -D "$PG_DIR/data" -l "$PG_DIR/server.log" -w \
+            -o "-p $PG_PORT -c listen_addresses=127.0.0.1 -c unix_socket_directories=$PG_DIR -c fsync=off" \
+            start > /dev/null
+}
+pg_psql() { "$PG_BIN/psql" -X -q -At -h 127.0.0.1 -p "$PG_PORT" -U bench -d postgres "$@"; }
+# N-Triples lines as the three tab-separated columns of COPY's text format.
+NT2TSV='{ i = index($0, " "); s = substr($0, 1, i - 1); r = substr($0, i + 1)
+  j = index(r, " "); p = substr(r, 1, j - 1); o = substr(r, j + 1, length(r) - j - 2)
+  print s "\t" p "\t" o }'
+PG_PIPELINE='serdi -b -i ntriples -o ntriples "$1" | awk "$2" | "$3/psql" -X -q -h 127.0.0.1 -p "$4" -U bench -d postgres -c "\\copy spo_peer from stdin"'
+
+# quillmore S-P-O of the N-Triples file into a Postgres table (COPY, one transaction per batch),
+# next to the serdi | awk | psql \copy pipeline a user would build, on the same file.
+run_postgres() {
+    local nt=$1 triples=$2 bytes=$3 expected=$4
+    if [ ! -x "$QUILL" ] || [ ! -x "$PG_BIN/initdb" ]; then
+        note "skipped the Postgres runs: quillmore or $PG_BIN/initdb missing"
+        return 0
+    fi
+    trap 'pg_stop; rm -rf "$DATA"' EXIT
+    if ! pg_start; then
+        note "skipped the Postgres runs: the cluster did not start ($PG_DIR)"
+        pg_stop
+        return 0
+    fi
+    session "$DATA/pg.rif" "$nt" S-P-O spo
+    local qs=() qr=() ps=() i rows prows=- pipe_peer="" pipe_secs=-
+    for ((i = 0; i < RUNS; i++)); do
+        pg_psql -c "drop table if exists spo" > /dev/null
+        timed "$QUILL" session="$DATA/pg.rif" dbtype=postgres server=127.0.0.1 port="$PG_PORT" database=postgres \
+            username=bench logfile="$DATA/quill.log" create_table=yes > /dev/null
+        qs+=("$T_SEC"); qr+=("$T_RSS")
+        if have serdi; then
+            pg_psql -c "drop table if exists spo_peer; create table spo_peer (subject text, predicate text, object text)"
+            timed bash -c "$PG_PIPELINE" pipeline "$nt" "$NT2TSV" "$PG_BIN" "$PG_PORT"
+            ps+=("$T_SEC")
+        fi
+    done
+    rows=$(pg_psql -c "select count(*) from spo")
+    if [ ${#ps[@]} -gt 0 ]; then
+        prows=$(pg_psql -c "select count(*) from spo_peer")
+        pipe_peer="serdi->awk->psql"
+        pipe_secs=$(median "${ps[@]}")
+    fi
+    result "quillmore S-P-O N-Triples -> Postgres table" "$triples" "$bytes" "$(median "${qs[@]}")" \
+        "$(median "${qr[@]}")" "$rows" "$expected" "$pipe_peer" "$pipe_secs" "$prows" ">= 1.0x pipeline"
+    run_postgres_tunnel "$nt" "$triples" "$bytes" "$expected" "$(median "${qs[@]}")"
+    pg_stop
+}
+
+# --- The same through the SSH tunnel: an sshd of its own on a free port of 127.0.0.1 (generated
+# host and user keys, forwarding to loopback only), the logon from the session's [TargetDB] with
+# UseSSH=1 and a server name that does not resolve, so every row goes through the tunnel. The
+# peer is the direct run above (its rows are checked in its own line).
+SSHD_DIR=""
+SSHD_PID=""
+sshd_stop() {
+    [ -n "$SSHD_PID" ] && kill "$SSHD_PID" 2> /dev/null && wait "$SSHD_PID" 2> /dev/null || true
+    SSHD_PID=""
+    [ -n "$SSHD_DIR" ] && rm -rf "$SSHD_DIR"
+    SSHD_DIR=""
+}
+sshd_start() {
+    SSHD_DIR=$(mktemp -d "${TMPDIR:-/tmp}/quill-bench-sshd-XXXXXX")
+    SSHD_PORT=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+    mkdir -p /run/sshd "$SSHD_DIR/home/.ssh" "$SSHD_DIR/home/.local/share/Quillmore"
+    ssh-keygen -q -t ed25519 -N "" -C quill-bench -f "$SSHD_DIR/host_key" &&
+        ssh-keygen -q -t ed25519 -N "" -C quill-bench -f "$SSHD_DIR/home/.ssh/id_ed25519" || return 1
+    cp "$SSHD_DIR/home/.ssh/id_ed25519.pub" "$SSHD_DIR/authorized_keys"
+    echo "[127.0.0.1]:$SSHD_PORT $(cut -d' ' -f1,2 "$SSHD_DIR/host_key.pub")" \
+        > "$SSHD_DIR/home/.local/share/Quillmore/known_hosts"
+    cat > "$SSHD_DIR/sshd_config" << EOF_SSHD
+Port $SSHD_PORT
+ListenAddress 127.0.0.1
+HostKey $SSHD_DIR/host_key
+PidFile $SSHD_DIR/sshd.pid
+AuthorizedKeysFile $SSHD_DIR/authorized_keys
+UsePAM no
+StrictModes no
+PermitRootLogin yes
+PubkeyAuthentication yes
+PasswordAuthentication no
+KbdInteractiveAuthentication no
+AllowTcpForwarding local
+GatewayPorts no
+PermitOpen 127.0.0.1:* localhost:*
+X11Forwarding no
+PermitTTY no
+UseDNS no
+EOF_SSHD
+    "$(command -v sshd || echo /usr/sbin/sshd)" -D -e -f "$SSHD_DIR/sshd_config" 2> "$SSHD_DIR/sshd.log" &
+    SSHD_PID=$!
+    local i
+    for ((i = 0; i < 100; i++)); do
+        (exec 3<> "/dev/tcp/127.0.0.1/$SSHD_PORT") 2> /dev/null && return 0
+        kill -0 "$SSHD_PID" 2> /dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
+run_postgres_tunnel() {
+    local nt=$1 triples=$2 bytes=$3 expected=$4 direct_secs=$5
+    if [ "$(id -u)" != 0 ] || ! [ -x "$(command -v sshd || echo /usr/sbin/sshd)" ] || ! have ssh-keygen; then
+        note "skipped the Postgres tunnel runs: they need root (sshd's privilege separation), sshd and ssh-keygen"
+        return 0
+    fi
+    trap 'sshd_stop; pg_stop; rm -rf "$DATA"' EXIT
+    if ! sshd_start; then
+        note "skipped the Postgres tunnel runs: sshd did not start: $(cat "$SSHD_DIR/sshd.log" 2> /dev/null)"
+        sshd_stop
+        return 0
+    fi
+    session "$DATA/pg-ssh.rif" "$nt" S-P-O spo
+    {
+        echo
+        echo "[TargetDB]"
+        echo "DBType=Postgres"
+        echo "Server=db.invalid"
+        echo "Port=$PG_PORT"
+        echo "Database=postgres"
+        echo "Username=bench"
+        echo "UseSSH=1"
+        echo "SSHHost=127.0.0.1"
+        echo "SSHPort=$SSHD_PORT"
+        echo "SSHUserName=$(id -un)"
+    } >> "$DATA/pg-ssh.rif"
+    local qs=() qr=() i rows
+    for ((i = 0; i < RUNS; i++)); do
+        pg_psql -c "drop table if exists spo" > /dev/null
+        timed env -u SSH_AUTH_SOCK HOME="$SSHD_DIR/home" XDG_DATA_HOME="$SSHD_DIR/home/.local/share" \
+            "$QUILL" session="$DATA/pg-ssh.rif" logfile="$DATA/quill-ssh.log" create_table=yes > /dev/null
+        qs+=("$T_SEC"); qr+=("$T_RSS")
+    done
+    rows=$(pg_psql -c "select count(*) from spo")
+    result "quillmore S-P-O N-Triples -> Postgres, SSH tunnel" "$triples" "$bytes" "$(median "${qs[@]}")" \
+        "$(median "${qr[@]}")" "$rows" "$expected" "quillmore direct" "$direct_secs" - ">= 0.7x direct"
+    sshd_stop
+}
+
+# The Postgres rows alone (direct and through the tunnel), on the N-Triples file of the default
+# run.
+run_postgres_only() {
+    local nt=$DATA/data.nt
+    gen nt "$nt" "$TRIPLES"
+    run_postgres "$nt" "$G_triples" "$G_bytes" $((G_triples - G_blank_introductions))
 }
 
 # Prefix handling: a Turtle file with BENCH_PREFIXES (default 100,000) @prefix lines and an
@@ -323,6 +494,32 @@ run_upsert() {
     rm -rf "$DATA/bench_upsert"
     result "Upsert 50k rows, key without index -> Sqlite" "$rows" 0 "$plain" "$rss" "$count" $((rows * 3 / 2)) \
         "same, key indexed" "$indexed" "$rows" ">= 0.33x indexed"
+}
+
+# profile=yes of a one-line import on the N-Triples data set (BENCH_TRIPLES) in S-P-O mode, beside
+# the S-P-O read of the same file (shown as the peer): the profile reads every row once more than
+# the read and counts per column, so it may take half as long again, and its memory is the read's
+# plus the distinct-count sketches (a few MB).
+run_profile() {
+    local nt=$DATA/profile.nt secs=() rss=() rsecs=() rrss=() rows i
+    if [ ! -x "$QUILL" ]; then
+        note "skipped the profile run: $QUILL not built"
+        return 0
+    fi
+    gen nt "$nt" "$TRIPLES"
+    local expected=$((G_triples - G_blank_introductions))
+    for ((i = 0; i < RUNS; i++)); do
+        ours_read "$nt" S-P-O
+        rsecs+=("$R_SEC"); rrss+=("$R_RSS")
+        timed "$QUILL" import="$nt" mode=spo table=spo dbtype=sqlite profile=yes > "$DATA/profile.out"
+        secs+=("$T_SEC"); rss+=("$T_RSS")
+    done
+    rows=$(sed -n 's/^Profile of .*: \([0-9]*\) rows,.*/\1/p' "$DATA/profile.out")
+    note "profile: read peak RSS $(median "${rrss[@]}") KiB, profile peak RSS $(median "${rss[@]}") KiB"
+    rm -f "$nt" "$DATA/profile.out"
+    result "quillmore profile=yes, S-P-O N-Triples" "$G_triples" "$G_bytes" "$(median "${secs[@]}")" \
+        "$(median "${rss[@]}")" "${rows:-0}" "$expected" "S-P-O read" "$(median "${rsecs[@]}")" - \
+        ">= 0.67x read (1.5x its time)"
 }
 
 # memory_run <format> <measure> <bytes> <limit-MB>: generate, read once in S-P-O mode, delete.
@@ -375,9 +572,11 @@ for peer in serdi rapper sqlite3; do
 done
 
 case $MODE in
-default) RUNS_NOTE="medians of $RUNS runs"; run_default; run_upsert; print_table ;;
+default) RUNS_NOTE="medians of $RUNS runs"; run_default; run_upsert; run_profile; print_table ;;
+profile) RUNS_NOTE="medians of $RUNS runs"; run_profile; print_table ;;
 memory) RUNS_NOTE="one run each"; run_memory; print_table ;;
 parts) run_parts ;;
 prefixes) RUNS_NOTE="medians of $RUNS runs"; run_prefixes; print_table ;;
+postgres) RUNS_NOTE="medians of $RUNS runs"; run_postgres_only; print_table ;;
 *) echo "bench/run.sh: unknown mode $MODE" >&2; exit 2 ;;
 esac

@@ -52,6 +52,9 @@ public:
     // What an SQL script for this kind begins with, so that its client runs the statements as
     // written (each line ends with a line break); empty when nothing is needed.
     virtual std::string GetScriptPrologue() const { return std::string(); }
+    // The literal of a truth value (the number a value of a truth column reads as) in a script;
+    // the number itself where truth columns are numbers.
+    virtual std::string GetTruthLiteral(long long Value) const { return std::to_string(Value); }
     // A cheap statement that proves a connection works.
     virtual std::string GetTestSQL() const { return std::string(); }
     // SQL limited to its first Count rows.

@@ -19,7 +19,8 @@
 // <Kind>Kind() (db/<kind>/U<Kind>Kind.cpp) and, when it needs libraries, its Kind.cmake.
 #define QUILL_DB_KINDS(KIND) \
     KIND(Oracle)             \
-    KIND(Sqlite)
+    KIND(Sqlite)             \
+    KIND(Postgres)
 
 namespace quill {
 
@@ -115,8 +116,6 @@ std::string DBProviderName(const std::string& Kind)
         return "SQL Server";
     if (K == "Mysql")
         return "MySQL";
-    if (K == "Postgres")
-        return "PostgreSQL";
     return K;
 }
 

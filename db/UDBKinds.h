@@ -1,7 +1,8 @@
 #pragma once
 // The database kinds of this program. Each kind is one object (TDBKind) in its own folder
-// (db/oracle/UOracleKind.h, db/sqlite/USqliteKind.h) that makes everything of the kind. The kinds
-// are listed in one table, in UDBKinds.cpp; adding a kind is its folder and one line there.
+// (db/oracle/UOracleKind.h, db/sqlite/USqliteKind.h, db/postgres/UPostgresKind.h) that makes
+// everything of the kind. The kinds are listed in one table, in UDBKinds.cpp; adding a kind is
+// its folder and one line there.
 //
 // The objects of a kind also keep the qualified class names of the naming convention "U" + kind +
 // role + ".T" + kind + role (for Oracle "UOracleDBHelper.TOracleDBHelper"), where kind is the
@@ -50,6 +51,9 @@ public:
     virtual std::unique_ptr<TDateFormatParser> CreateDateFormatParser() const = 0;
     // Field type short name ("string") = column type of the kind, for proposed tables.
     virtual const TFieldTypeMapEntries& FieldTypeMapEntries() const = 0;
+    // The names of servers the machine has configured for the kind, which a logon form offers
+    // (Oracle's TNS aliases); none by default.
+    virtual std::vector<std::string> ServerAliases() const { return {}; }
 };
 
 // Every kind of this program, in the order of the table. The first call also puts the kinds'
@@ -69,9 +73,9 @@ const TDBKind& DBKind(const std::string& Kind, const std::string& Role);
 std::string NormalizeDBKind(const std::string& Kind);
 // "U" + kind + Role + ".T" + kind + Role of a kind name (normalised first).
 std::string DBKindClassName(const std::string& Kind, const std::string& Role);
-// The provider name a connection of the kind carries: the kind's own ("Sqlite" -> "SQLite");
-// for kinds this program does not have, "MsSql" -> "SQL Server", "Mysql" -> "MySQL",
-// "Postgres" -> "PostgreSQL"; any other kind is kept.
+// The provider name a connection of the kind carries: the kind's own ("Sqlite" -> "SQLite",
+// "Postgres" -> "PostgreSQL"); for kinds this program does not have, "MsSql" -> "SQL Server",
+// "Mysql" -> "MySQL"; any other kind is kept.
 std::string DBProviderName(const std::string& Kind);
 
 // A new helper for a provider or kind name ("Oracle", "SQLite"), owned by the caller. An

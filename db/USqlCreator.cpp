@@ -433,7 +433,7 @@ void TSqlCreator::SubstituteValue(int Index, const std::string& Value, std::stri
             Slot = "null";
             return;
         }
-        Slot = std::to_string(StrToInt(Trim(ConvertColumnNumber(Index, V, "SQL"))));
+        Slot = FHelper->GetTruthLiteral(StrToInt(Trim(ConvertColumnNumber(Index, V, "SQL"))));
         return;
     }
     case ccNumeric: {

@@ -16,45 +16,38 @@ TRdfDataMode RdfDataModeFromText(std::string_view Text)
     return SameText(std::string(Text), "Relational") ? TRdfDataMode::Relational : TRdfDataMode::SPO;
 }
 
-void TRdfDataQuery::Open(TSqliteStatement Statement)
+void TRdfDataQuery::Open(std::unique_ptr<TRdfRowSource> Source)
 {
     Close();
-    FStatement = std::move(Statement);
-    FHasRow = FStatement.Step();
+    FSource = std::move(Source);
+    FHasRow = FSource && FSource->Step();
 }
 
 void TRdfDataQuery::Close()
 {
     FHasRow = false;
-    // Finalising the statement ends its read of the tables before they are changed.
-    FStatement = TSqliteStatement();
+    FSource.reset();
 }
 
 void TRdfDataQuery::Next()
 {
     if (FHasRow)
-        FHasRow = FStatement.Step();
+        FHasRow = FSource->Step();
 }
 
 void TRdfDataQuery::ReadValues(std::vector<std::string>& Values) const
 {
-    Values.clear();
-    if (!FHasRow)
+    if (!FHasRow) {
+        Values.clear();
         return;
-    const int Count = FStatement.ColumnCount();
-    Values.reserve(static_cast<std::size_t>(Count));
-    for (int i = 0; i < Count; ++i)
-        Values.emplace_back(FStatement.ColumnTextView(i));
+    }
+    FSource->Read(Values);
 }
 
-int32_t QueryCount(TSqliteStatement& Statement)
+int32_t ClampCount(std::size_t Count)
 {
-    if (!Statement.Step())
-        return 0;
-    const long long N = StrToIntDef(Statement.ColumnText(0), 0);
-    if (N < 0)
-        return 0;
-    return N > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max() : static_cast<int32_t>(N);
+    return Count > static_cast<std::size_t>(std::numeric_limits<int32_t>::max()) ? std::numeric_limits<int32_t>::max()
+                                                                                : static_cast<int32_t>(Count);
 }
 
 } // namespace quill

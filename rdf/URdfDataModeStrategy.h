@@ -1,13 +1,13 @@
 #pragma once
 // The two ways of turning the triple table into rows for the conversion engine: one row per
 // triple (S-P-O) or one row per subject with a column per predicate (Relational). A strategy
-// works only through SQL on the table's database; the file structure owns everything it is lent.
+// reads the table's ids and hands out texts only for the row asked for; the file structure owns
+// everything it is lent.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/USqlite.h"
 
 namespace quill {
 
@@ -23,22 +23,32 @@ TRdfDataMode RdfDataModeFromText(std::string_view Text);
 
 using TRdfRows = std::vector<std::vector<std::string>>;
 
-// The data query: one statement stepped row by row. The file structure reads the current row;
-// the strategies set and reset the statement.
+// Where a data query's rows come from: a strategy's walk over the table.
+class TRdfRowSource {
+public:
+    virtual ~TRdfRowSource() = default;
+    // Moves to the next row (the first, on the first call); false when there is none.
+    virtual bool Step() = 0;
+    // The current row's field texts in column order, into Values (whose strings are reused).
+    virtual void Read(std::vector<std::string>& Values) const = 0;
+};
+
+// The data query: one row source stepped row by row. The file structure reads the current row;
+// the strategies set and reset the source.
 class TRdfDataQuery {
 public:
-    // Takes the prepared (and bound) statement and moves to its first row.
-    void Open(TSqliteStatement Statement);
+    // Takes the source and moves to its first row.
+    void Open(std::unique_ptr<TRdfRowSource> Source);
     void Close();
-    bool IsOpen() const { return FStatement.IsPrepared(); }
+    bool IsOpen() const { return FSource != nullptr; }
     // Whether the query stands on a row.
     bool HasRow() const { return FHasRow; }
     void Next();
-    // The current row's field texts in column order (NULL as empty); empty when there is no row.
+    // The current row's field texts in column order; empty when there is no row.
     void ReadValues(std::vector<std::string>& Values) const;
 
 private:
-    TSqliteStatement FStatement;
+    std::unique_ptr<TRdfRowSource> FSource;
     bool FHasRow = false;
 };
 
@@ -78,8 +88,7 @@ protected:
     TRdfDataQuery* FQuery;
 };
 
-// The first field of the statement's first row as a count; 0 when there is no row or it is not
-// a number.
-int32_t QueryCount(TSqliteStatement& Statement);
+// Count as a record count: at most the largest int32_t.
+int32_t ClampCount(std::size_t Count);
 
 } // namespace quill

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 #include "logging/UDebugHelper.h"
 #include "logging/ULog.h"
@@ -25,9 +26,10 @@ namespace quill {
 
 namespace {
 
-// A whole file in the triple table, its grouped copy and the index take about this many times
-// the file's size.
-constexpr uint64_t WholeLoadMemoryFactor = 4;
+// A whole file in the triple table (each distinct text once, five ids per triple) and its
+// grouping by subject take at most about this many times the file's size: 0.6 for a 1 GB
+// N-Triples file, more for Turtle, which writes the same triples in fewer bytes.
+constexpr uint64_t WholeLoadMemoryFactor = 2;
 
 // MemAvailable of /proc/meminfo in bytes; 0 when unknown.
 uint64_t AvailableMemory()
@@ -153,8 +155,13 @@ TRdfDataModeStrategy& TRdfCursor::Strategy()
 
 TRdfCursor::~TRdfCursor()
 {
-    // The query reads a table's database: finalise it before a chunk table closes.
+    // The query reads a table: end it before a chunk table goes.
     FQuery.Close();
+    try {
+        DropPrefetch();
+    } catch (...) {
+        // A log line that could not be written: the cursor goes anyway.
+    }
     FSPOStrategy.reset();
     FRelationalStrategy.reset();
     FChunkLoader.reset();
@@ -167,12 +174,15 @@ TTripleTable& TRdfCursor::Table() const
 
 const TRdfSkipCounter* TRdfCursor::Skipped() const
 {
+    // The second thread counts into the loader's counter while it parses.
+    WaitPrefetch();
     const TRdfLoader* Loader = FChunkLoader ? FChunkLoader.get() : FFileStruct->Loader();
     return Loader != nullptr ? &Loader->Skipped() : nullptr;
 }
 
 void TRdfCursor::StartChunks()
 {
+    DropPrefetch();
     FChunkLoader.reset();
     FChunkTable = std::make_unique<TTripleTable>();
     FChunkPrefixes.Clear();
@@ -192,6 +202,8 @@ void TRdfCursor::SetDataMode(TRdfDataMode Mode)
 {
     FQuery.Close();
     FDataMode = Mode;
+    if (Mode != TRdfDataMode::SPO || FFileStruct->WholeFileLoaded())
+        DropPrefetch();
     if (Mode == TRdfDataMode::SPO) {
         FRelationalStrategy.reset();
         FSPOStrategy.reset();
@@ -242,8 +254,10 @@ bool TRdfCursor::IsChunked() const
 int32_t TRdfCursor::RecordCount()
 {
     TRdfDataModeStrategy& Current = Strategy();
-    if (IsChunked())
+    if (IsChunked()) {
+        WaitPrefetch();
         return FChunkLoader ? FChunkLoader->RecordCount() : 0;
+    }
     return Current.RecordCount();
 }
 
@@ -258,6 +272,7 @@ void TRdfCursor::Open()
     FLimited = false;
     FPosition = 0;
     SkipEmptyChunks();
+    StartPrefetch();
 }
 
 void TRdfCursor::OpenSample(int32_t Limit)
@@ -278,12 +293,68 @@ void TRdfCursor::Close()
 
 void TRdfCursor::SkipEmptyChunks()
 {
-    while (!FQuery.HasRow() && FChunkLoader && FChunkLoader->HasNext()) {
+    while (!FQuery.HasRow() && FChunkLoader && (FPrefetching || FChunkLoader->HasNext())) {
         FStrategy->Close();
-        FChunkLoader->LoadNext();
+        if (FPrefetching) {
+            WaitPrefetch();
+            FPrefetching = false;
+            FChunkLoader->SetTable(FChunkTable.get());
+            if (FPrefetchError) {
+                // Raised where the chunk would have been loaded here: after every row before it.
+                std::exception_ptr Error = FPrefetchError;
+                FPrefetchError = nullptr;
+                std::rethrow_exception(Error);
+            }
+            FChunkTable->Swap(*FNextTable);
+        } else {
+            FChunkLoader->LoadNext();
+        }
         FPastFirstChunk = true;
         FStrategy->Open();
+        StartPrefetch();
     }
+}
+
+void TRdfCursor::StartPrefetch()
+{
+    if (FPrefetching || FLimited || !FChunkLoader || !FChunkTable || !FQuery.IsOpen() || !FChunkLoader->HasNext())
+        return;
+    if (!FNextTable)
+        FNextTable = std::make_unique<TTripleTable>();
+    FChunkLoader->SetTable(FNextTable.get());
+    try {
+        FPrefetch = std::thread([this] {
+            TRdfDeferredLog::SetCurrent(&FPrefetchLog);
+            try {
+                FChunkLoader->LoadNext();
+            } catch (...) {
+                FPrefetchError = std::current_exception();
+            }
+            TRdfDeferredLog::SetCurrent(nullptr);
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the next chunk is loaded when it is needed, as without one.
+        FChunkLoader->SetTable(FChunkTable.get());
+        return;
+    }
+    FPrefetching = true;
+}
+
+void TRdfCursor::WaitPrefetch() const
+{
+    if (!FPrefetch.joinable())
+        return;
+    FPrefetch.join();
+    FPrefetchLog.WriteOut();
+}
+
+void TRdfCursor::DropPrefetch()
+{
+    WaitPrefetch();
+    FPrefetching = false;
+    FPrefetchError = nullptr;
+    if (FChunkLoader)
+        FChunkLoader->SetTable(FChunkTable.get());
 }
 
 void TRdfCursor::RewindChunks()
@@ -291,6 +362,7 @@ void TRdfCursor::RewindChunks()
     if (!FPastFirstChunk || !FChunkLoader)
         return;
     Close();
+    DropPrefetch();
     FChunkLoader->Reset();
     FPastFirstChunk = false;
     FPosition = 0;

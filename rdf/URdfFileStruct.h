@@ -11,14 +11,20 @@
 // structure never move each other.
 //
 // Files up to 20 MiB are loaded at once. Larger files are read in chunks in the S-P-O mode; the
-// Relational mode needs every triple of a subject at once, so it loads the whole file.
+// Relational mode needs every triple of a subject at once, so it loads the whole file. While a
+// cursor opened for a full read hands out the rows of one chunk, a second thread parses the next
+// one into a table of its own: parsing runs beside whatever the caller does with the rows, and
+// no more than two chunks are held.
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/UNameValueList.h"
 #include "rdf/URdfDataModeStrategy.h"
+#include "rdf/URdfLoader.h"
 #include "rdf/URelationalStrategy.h"
 
 namespace quill {
@@ -133,6 +139,13 @@ private:
     void StartChunks();
     // Loads further chunks while the query has no row and the file has more.
     void SkipEmptyChunks();
+    // Starts parsing the next chunk into FNextTable on the second thread, when the file has more
+    // and the query reads in full.
+    void StartPrefetch();
+    // Waits for the second thread to finish its chunk (which stays to be taken).
+    void WaitPrefetch() const;
+    // Waits for it and forgets its chunk: only before the loader starts over or goes.
+    void DropPrefetch();
     void BuildDisplayColumns();
 
     std::shared_ptr<TRdfFileStruct> FFileStruct;
@@ -147,6 +160,14 @@ private:
     std::unique_ptr<TRdfLoader> FChunkLoader;
     TNameValueList FChunkPrefixes;
     std::vector<std::string> FChunkClasses;
+    // The chunk after the current one, parsed by FPrefetch: while FPrefetching, the loader
+    // belongs to that thread; FPrefetchError is what its LoadNext raised.
+    std::unique_ptr<TTripleTable> FNextTable;
+    mutable std::thread FPrefetch;
+    // What the loader logged on that thread, written here once it is joined.
+    mutable TRdfDeferredLog FPrefetchLog;
+    bool FPrefetching = false;
+    std::exception_ptr FPrefetchError;
     // The loader has loaded a chunk after its first one since its Load or last Reset.
     bool FPastFirstChunk = false;
     bool FLimited = false;  // the query was opened by OpenSample

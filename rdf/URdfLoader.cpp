@@ -6,6 +6,41 @@
 
 namespace quill {
 
+// ---------------------------------------------------------------- TRdfDeferredLog
+
+namespace {
+
+thread_local TRdfDeferredLog* CurrentDeferredLog = nullptr;
+
+// Write at once, or later on the owning thread when this one parses for it.
+void WriteOrDefer(std::function<void()> Write)
+{
+    if (TRdfDeferredLog* Log = TRdfDeferredLog::Current())
+        Log->Add(std::move(Write));
+    else
+        Write();
+}
+
+} // namespace
+
+void TRdfDeferredLog::WriteOut()
+{
+    std::vector<std::function<void()>> Writes;
+    Writes.swap(FWrites);
+    for (const auto& Write : Writes)
+        Write();
+}
+
+TRdfDeferredLog* TRdfDeferredLog::Current()
+{
+    return CurrentDeferredLog;
+}
+
+void TRdfDeferredLog::SetCurrent(TRdfDeferredLog* Log)
+{
+    CurrentDeferredLog = Log;
+}
+
 // ---------------------------------------------------------------- TRdfSkipCounter
 
 void TRdfSkipCounter::Clear()
@@ -35,21 +70,24 @@ void TRdfSkipCounter::LogSummary(const std::string& FileName)
     if (FCount == 0 || FLogged)
         return;
     FLogged = true;
-    std::string Text = SummaryText(FileName);
-    if (FLog)
-        FLog->Info(Text);
-    if (FRunLog)
-        FRunLog->Info(Text);
+    WriteOrDefer([Log = FLog, RunLog = FRunLog, Text = SummaryText(FileName)] {
+        if (Log)
+            Log->Info(Text);
+        if (RunLog)
+            RunLog->Info(Text);
+    });
 }
 
 void LogInvalidUtf8(const std::string& FileName, int64_t Bytes)
 {
     if (Bytes <= 0)
         return;
-    const std::string Text = "Read " + std::to_string(Bytes) + " byte(s) of " + FileName +
-                             " that are not valid UTF-8 as Windows-1252";
-    TLog::Logger().Warn(Text);
-    TLog::GetLogger("cmdline").Warn(Text);
+    std::string Text = "Read " + std::to_string(Bytes) + " byte(s) of " + FileName +
+                       " that are not valid UTF-8 as Windows-1252";
+    WriteOrDefer([Text = std::move(Text)] {
+        TLog::Logger().Warn(Text);
+        TLog::GetLogger("cmdline").Warn(Text);
+    });
 }
 
 // ---------------------------------------------------------------- TRdfLoader

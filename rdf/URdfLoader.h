@@ -5,6 +5,7 @@
 // Driving order (by the file structure): SetPrefixes / SetClasses / SetTable / SetLoadAll, then
 // Load once; while more rows are needed and HasNext, LoadNext; Reset to start over.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -17,6 +18,22 @@ namespace quill {
 
 class TLogger;
 class TTripleTable;
+
+// While a loader parses on a second thread, the lines that TRdfSkipCounter::LogSummary and
+// LogInvalidUtf8 would write are kept here instead (set for that thread alone), and the thread
+// that owns the loader writes them with WriteOut: log appenders are not made for two threads.
+class TRdfDeferredLog {
+public:
+    void Add(std::function<void()> Write) { FWrites.push_back(std::move(Write)); }
+    // Writes the kept lines in order and forgets them.
+    void WriteOut();
+    // The calling thread's log, or null (the lines are then written at once).
+    static TRdfDeferredLog* Current();
+    static void SetCurrent(TRdfDeferredLog* Log);
+
+private:
+    std::vector<std::function<void()>> FWrites;
+};
 
 // Counts the statements of one pass over a file that could not be read and were skipped, and
 // keeps the first one's position and message, so that bad input is reported once, after

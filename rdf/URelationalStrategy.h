@@ -3,13 +3,14 @@
 // for that pair joined by ",". An optional class value keeps only the subjects that have a class
 // statement of that class (rdf:type, "a", "@type" or a typed node, as the loader recorded it).
 //
-// The objects are grouped once into t_group (one row per subject, predicate and datatype, over
-// all graphs) and the rows come from a single pivot over it, so a subject yields exactly one
-// row whatever datatypes, languages or graphs its predicates carry. Columns and rows follow the
-// order of first appearance in the file, so a file gives the same column names on every run.
+// The triples are grouped once by subject (in order of first appearance, each subject's triples
+// in file order) and every (predicate, datatype) pair gets a number; a row is then made from one
+// subject's triples alone, so a subject yields exactly one row whatever datatypes, languages or
+// graphs its predicates carry. Columns and rows follow the order of first appearance in the
+// file, so a file gives the same column names on every run.
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -17,19 +18,32 @@
 
 namespace quill {
 
-// t_group and the numbers of its (predicate, datatype) pairs, worked out once per content of
-// t_spo. Every relational strategy over one table shares it, so that one reader's regrouping
-// can never change the rows under another reader's open query.
+// The triples of one table content grouped by subject: worked out once, read by every query.
+struct TRdfGrouping {
+    // Subject ids in order of first appearance.
+    std::vector<uint32_t> Subjects;
+    // The triples of subject k are Rows[Offsets[k]] .. Rows[Offsets[k + 1] - 1], in file order;
+    // RowPairs[i] is the pair number of triple Rows[i].
+    std::vector<uint32_t> Offsets;
+    std::vector<uint32_t> Rows;
+    std::vector<uint32_t> RowPairs;
+    // The (predicate id, datatype id) of each pair number, numbered in order of first appearance.
+    std::vector<std::pair<uint32_t, uint32_t>> Pairs;
+};
+
+// The grouping of one table, shared by every relational strategy over it; a query keeps the
+// grouping it was opened with, so that one reader's regrouping can never change the rows under
+// another reader's open query.
 struct TRdfGroupState {
     bool Filled = false;
     int64_t Version = 0;
-    std::unordered_map<std::string, int64_t> PairNumbers;  // predicate \0 datatype -> t_group.pair
+    std::shared_ptr<const TRdfGrouping> Grouping;
 };
 
 class TRelationalStrategy : public TRdfDataModeStrategy {
 public:
-    // Creates t_group with its index in the table's database. SharedGroup: the grouping of the
-    // table shared with the other strategies over it (lent); null keeps one of its own.
+    // SharedGroup: the grouping of the table shared with the other strategies over it (lent);
+    // null keeps one of its own.
     TRelationalStrategy(std::vector<std::string>& Classes, std::vector<std::string>& Columns, TRdfRows& Rows,
                         TTripleTable& Table, TRdfDataQuery& Query, TRdfGroupState* SharedGroup = nullptr);
 
@@ -49,8 +63,7 @@ public:
     static std::string GetColumnName(const std::string& Predicate);
     // Name as an SQL identifier in double quotes, inner quotes doubled.
     static std::string QuoteIdentifier(const std::string& Name);
-    // Regroups t_spo into t_group. Called by every statement build, since the table content may
-    // have changed since the last one.
+    // Groups the table's triples anew (into a new grouping: open queries keep theirs).
     void FillGroupTable();
 
     void SetClassType(const std::string& ClassType) { FClassType = ClassType; }
@@ -59,12 +72,11 @@ public:
     const std::vector<std::string>& ColumnDatatypes() const { return FColumnDatatypes; }
 
 private:
-    // The subjects of the rows, each with the position of its first triple: parameter ?1 is the
-    // class when one is set.
-    std::string GetClassFilterSql() const;
-    // The pivot statement, prepared and bound; Limit < 0 means no limit.
-    TSqliteStatement BuildStatement(int64_t Limit);
-    // FillGroupTable unless t_spo is unchanged since the last fill.
+    // Which subject ids are of the class (one flag per term id); empty when no class is set.
+    std::vector<uint8_t> ClassSubjects() const;
+    // The pivot's rows; Limit < 0 means no limit.
+    std::unique_ptr<TRdfRowSource> BuildSource(int64_t Limit);
+    // FillGroupTable unless the table is unchanged since the last fill.
     void EnsureGroupTable();
     // The (predicate, datatype) pairs of the rows' subjects into FPairs, in file order.
     void ReadPairs();

@@ -11,6 +11,8 @@ public:
 
     // "subject,predicate,object", + ",graph_name" for the format "nquads".
     std::string GetFieldList() const;
+    // The number of fields of GetFieldList.
+    int FieldCount() const;
 
     void Prepare() override;
     int32_t RecordCount() override;

@@ -18,6 +18,8 @@ PACKAGES=(
   sqlite3 cron
   # the tunnel tests start their own sshd on 127.0.0.1
   openssh-server
+  # the Postgres destination's client library, and the server its tests start on loopback
+  libpq-dev postgresql
   # locales for the locale-dependent tests (German month names, "," decimal separator)
   locales-all
 )

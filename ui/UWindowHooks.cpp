@@ -1,15 +1,18 @@
 #include "ui/UWindowHooks.h"
 
 #include <QApplication>
-#include <QMessageBox>
+#include <QIcon>
 #include <QTimer>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <memory>
 
-#include "app/UApp.h"
+#include "app/UDBConvertApp.h"
+#include "logging/ULog.h"
 #include "platform/UQuillError.h"
+#include "ui/UAppSettings.h"
+#include "ui/UErrorReportDlg.h"
 #include "ui/UMainForm.h"
 
 namespace quill::ui {
@@ -63,12 +66,12 @@ void ShowErrorReport(const std::string& Message)
         }
         Own = std::make_unique<TQuillApplication>(QtArgc, QtArgv);
     }
-    QMessageBox Box(QMessageBox::Critical, "Error Message", QString::fromStdString(Message), QMessageBox::Close);
-    Box.setObjectName("ErrorMessageDlg");
-    Box.exec();
+    ShowErrorReportDialog(Message);
 }
 
 } // namespace
+
+QApplication* CreateApplication(int& Argc, char** Argv) { return new TQuillApplication(Argc, Argv); }
 
 int RunMainWindow(TApp& App, const std::function<void(TMainForm&)>& AfterShow)
 {
@@ -79,7 +82,25 @@ int RunMainWindow(TApp& App, const std::function<void(TMainForm&)>& AfterShow)
     }
     QApplication::setApplicationName(QString::fromStdString(App.AppName()));
     QApplication::setApplicationDisplayName("Quillmore");
-    TMainForm Form;
+    QApplication::setStyle("Fusion");
+    TAppSettings::Load();
+    TDBObjectFactory* Factory = nullptr;
+    TDBFacade::TKindSwitcher Switcher;
+    if (auto* DBApp = dynamic_cast<TDBConvertApp*>(&App)) {
+        Factory = DBApp->DestDBObjectFactory();
+        // The kind chosen in the logon dialog last time, so a user without Oracle starts with
+        // the kind they use.
+        const std::string Kind = TAppSettings::LogonDBKind();
+        if (!Kind.empty()) {
+            try {
+                Factory = DBApp->UseDestDBKind(Kind);
+            } catch (const std::exception& E) {
+                TLog::Logger().Debug(std::string("Cannot use the database kind ") + Kind + ": " + E.what());
+            }
+        }
+        Switcher = [DBApp](const std::string& DBKind) { return DBApp->UseDestDBKind(DBKind); };
+    }
+    TMainForm Form(Factory, Switcher);
     Form.show();
     if (AfterShow)
         QTimer::singleShot(0, &Form, [&] { AfterShow(Form); });

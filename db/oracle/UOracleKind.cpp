@@ -6,6 +6,7 @@
 #include "db/oracle/UOracleDBLogonOption.h"
 #include "db/oracle/UOracleDateFormatParser.h"
 #include "db/oracle/UOracleTableCreator.h"
+#include "db/oracle/UOracleUtils.h"
 #include "db/oracle/UOracleWriter.h"
 
 namespace quill {
@@ -52,6 +53,13 @@ const TFieldTypeMapEntries& TOracleKind::FieldTypeMapEntries() const
         {"timestamp", "timestamp"},
     };
     return Entries;
+}
+
+std::vector<std::string> TOracleKind::ServerAliases() const
+{
+    std::vector<std::string> Aliases;
+    GetOCIAliases(Aliases);
+    return Aliases;
 }
 
 const TDBKind& OracleKind()

@@ -15,6 +15,8 @@ public:
     std::unique_ptr<TUniDBWriter> CreateWriter() const override;
     std::unique_ptr<TDateFormatParser> CreateDateFormatParser() const override;
     const TFieldTypeMapEntries& FieldTypeMapEntries() const override;
+    // The aliases of the tnsnames.ora the client would read (TNS_ADMIN, ORACLE_HOME).
+    std::vector<std::string> ServerAliases() const override;
 };
 
 // The one Oracle kind of the table of kinds.

@@ -237,7 +237,9 @@ TEST_F(CliTest, WorkspaceGoesOnAfterBlankAndMissingLines)
     const std::string Good = WriteSession("good.rif", "person", "");
     const std::string Missing = Dir.File("missing.rif");
     const std::string Capital = WriteSession("upper.RIF", "person", "");
-    const std::string Workspace = Dir.Write("all.txt", Good + "\n\n" + Missing + "\r\n" + Capital + "\n" + Good + "\n");
+    const std::string Script = Dir.Write("cleanup.SQL", "delete from person;\n");
+    const std::string Workspace =
+        Dir.Write("all.txt", Good + "\n\n" + Missing + "\r\n" + Capital + "\n" + Script + "\n" + Good + "\n");
     const std::string Log = Dir.File("ws.log");
 
     const TRun Run = RunQuill(Dir, {"workspace=" + Workspace, "session=" + Good, "logfile=" + Log, "dbtype=sqlite",
@@ -248,6 +250,8 @@ TEST_F(CliTest, WorkspaceGoesOnAfterBlankAndMissingLines)
     EXPECT_THAT(LogText, HasSubstr("[error]\tsession file:  not exists.\n"));
     EXPECT_THAT(LogText, HasSubstr("[error]\tsession file: " + Missing + " not exists.\n"));
     EXPECT_THAT(LogText, HasSubstr("[error]\tinvalid session file: " + Capital + "\n"));
+    // A workspace's SQL file belongs to the window: skipped with a word, never run.
+    EXPECT_THAT(LogText, HasSubstr("[info]\tworkspace line " + Script + ": an SQL file, opened in the window only; skipped.\n"));
     // The good session ran twice, both times after the failing lines were passed.
     std::size_t Runs = 0;
     for (std::size_t Pos = LogText.find("Total Convert Records: 3"); Pos != std::string::npos;

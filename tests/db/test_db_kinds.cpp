@@ -87,7 +87,9 @@ TEST(DBKinds, NamesAndErrorsComeFromTheTable)
         const char* Provider;
         TFieldType Type;
         const char* Column;
-    } Kinds[] = {{"Oracle", "Oracle", ftMemo, "clob"}, {"Sqlite", "SQLite", ftFloat, "REAL"}};
+    } Kinds[] = {{"Oracle", "Oracle", ftMemo, "clob"},
+                 {"Sqlite", "SQLite", ftFloat, "REAL"},
+                 {"Postgres", "PostgreSQL", ftFloat, "double precision"}};
     for (const auto& C : Kinds) {
         const TDBKind* Kind = FindDBKind(C.Provider);
         ASSERT_NE(Kind, nullptr) << C.Name;

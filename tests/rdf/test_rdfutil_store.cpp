@@ -1,4 +1,4 @@
-// The SQLite wrapper and the triple table over it.
+// The SQLite wrapper, and the triple table.
 #include <gtest/gtest.h>
 
 #include "tests/support/UTestSupport.h"
@@ -88,24 +88,38 @@ protected:
     TTripleTable Table;
 };
 
-TEST_F(TripleTable, AnswersTheStatementsOfTheRowStrategies)
+TEST_F(TripleTable, KeepsEachTextOnceAndRowsAsIds)
 {
     Add("A", "name", "n1");
     Add("A", "name", "n2");
     Add("A", "type", "C");
     Add("B", "age", "5", "", "xsd:int");
-    Table.Flush();
-    TSqliteDatabase& Db = Table.Database();
-    EXPECT_EQ(Db.QueryValue("select count(1) from t_spo"), "4");
-    EXPECT_EQ(Db.QueryRows("select distinct predicate, object_datatype from t_spo"),
-              (TRows{{"name", ""}, {"type", ""}, {"age", "xsd:int"}}));
-    Db.Exec("create table t_group as select subject, predicate, group_concat(object) as object, graph_name, "
-            "object_datatype from t_spo group by subject, predicate, graph_name, object_datatype");
-    EXPECT_EQ(Db.QueryRows("select ts.subject, t_p1.object from (select distinct subject from t_spo) ts "
-                           " left outer join t_group t_p1 on ts.subject=t_p1.subject and t_p1.predicate='name' "
-                           " limit 5"),
-              (TRows{{"A", "n1,n2"}, {"B", ""}}));
-    EXPECT_EQ(Db.QueryValue("select count(distinct subject) from t_spo where object='C'"), "1");
+    Table.AppendClass("A", "C");
+    ASSERT_EQ(Table.RowCount(), 4);
+    const auto& T = Table.Triples();
+    // One id per distinct text, wherever it stands; the empty text is id 0.
+    EXPECT_EQ(T[0].Subject, T[2].Subject);
+    EXPECT_EQ(T[0].Predicate, T[1].Predicate);
+    EXPECT_NE(T[0].Object, T[1].Object);
+    EXPECT_EQ(T[2].Object, Table.FindTerm("C"));
+    EXPECT_EQ(T[0].GraphName, TTripleTable::EmptyTerm);
+    EXPECT_EQ(Table.Term(T[3].Datatype), "xsd:int");
+    EXPECT_EQ(Table.FindTerm("never stored"), TTripleTable::NoTerm);
+    EXPECT_EQ(Table.TermCount(), 11u);  // "", A, name, n1, n2, type, C, B, age, 5, xsd:int
+    ASSERT_EQ(Table.ClassRows().size(), 1u);
+    EXPECT_EQ(Table.ClassRows()[0].Subject, T[0].Subject);
+    EXPECT_EQ(Table.ClassRows()[0].Class, T[2].Object);
+}
+
+TEST_F(TripleTable, TellsApartTextsThatDifferLateOrByZeroBytes)
+{
+    // IRIs share long prefixes; texts may hold zero bytes and differ only in length.
+    const std::string Prefix(300, 'p');
+    const std::string Zero("a\0b", 3), ZeroLonger("a\0b\0", 4);
+    Add(Prefix + "1", Prefix + "2", Zero);
+    Add(Prefix + "2", Prefix + "1", ZeroLonger);
+    EXPECT_EQ(Table.Rows(), (TRows{{Prefix + "1", Prefix + "2", Zero, "", ""}, {Prefix + "2", Prefix + "1", ZeroLonger, "", ""}}));
+    EXPECT_EQ(Table.Triples()[0].Subject, Table.Triples()[1].Predicate);
 }
 
 TEST_F(TripleTable, KeepsLongValuesDuplicatesAndInsertionOrder)
@@ -124,18 +138,22 @@ TEST_F(TripleTable, KeepsLongValuesDuplicatesAndInsertionOrder)
     EXPECT_EQ(Table.Rows(), (TRows{{"c", "p", "o", "", ""}}));
 }
 
-TEST_F(TripleTable, BulkAppendSpansSeveralCommits)
+TEST_F(TripleTable, BulkAppendGrowsTheIndexAndClearStartsOver)
 {
-    for (int i = 0; i < 120000; ++i)
-        Add("s" + std::to_string(i), "p", "o");
-    // A transaction of its own must be possible once the pending rows are flushed.
-    Table.Flush();
-    EXPECT_FALSE(Table.Database().InTransaction());
-    Table.Database().BeginTransaction();
-    Table.Database().Exec("delete from t_spo where rowid > 100000");
-    Table.Database().Commit();
-    EXPECT_EQ(Table.RowCount(), 100000);
-    EXPECT_EQ(Table.Database().QueryValue("select subject from t_spo order by rowid desc limit 1"), "s99999");
+    for (int Round = 0; Round < 2; ++Round) {
+        // Texts larger than an arena block live beside it.
+        const std::string Big(3u << 20, 'x');
+        for (int i = 0; i < 120000; ++i)
+            Add("s" + std::to_string(i), "p", i == 5000 ? Big : "o");
+        EXPECT_EQ(Table.RowCount(), 120000);
+        EXPECT_EQ(Table.TermCount(), 120004u);
+        EXPECT_EQ(Table.Term(Table.Triples().back().Subject), "s119999");
+        EXPECT_EQ(Table.Term(Table.Triples()[5000].Object), Big);
+        EXPECT_EQ(Table.Term(Table.FindTerm("s99999")), "s99999");
+        Table.Clear();
+        EXPECT_EQ(Table.RowCount(), 0);
+        EXPECT_EQ(Table.FindTerm("s99999"), TTripleTable::NoTerm);
+    }
 }
 
 class TAddLoader : public TRdfLoader {

@@ -1,0 +1,269 @@
+// The logon forms: the Oracle form's input checks and protocol switch, recent logons, the
+// Sqlite form on a real file, a failed logon, the kind list.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <cstdlib>
+#include <filesystem>
+
+#include "db/UDBConnection.h"
+#include "db/UDBLogon.h"
+#include "db/UDBLogonOption.h"
+#include "db/UDBObjectFactory.h"
+#include "platform/USettingsStore.h"
+#include "tests/support/UTestSupport.h"
+#include "tests/ui/UUiTestSupport.h"
+#include "ui/UFindComponent.h"
+#include "ui/ULogonForms.h"
+
+using namespace quill;
+using namespace quill::ui;
+using quill::test::AnswerMessageBox;
+using quill::test::TestApp;
+using quill::test::WaitFor;
+using quill::test::WhenModal;
+
+namespace {
+
+template <typename T>
+T* Find(QWidget& Owner, const char* Name)
+{
+    return FindComponentOrRaise<T>(Owner, Name);
+}
+
+void Type(QWidget& Owner, const char* Name, const QString& Text)
+{
+    auto* Edit = Find<QLineEdit>(Owner, Name);
+    Edit->clear();
+    QTest::keyClicks(Edit, Text);
+}
+
+class LogonFormTest : public ::testing::Test {
+protected:
+    void SetUp() override { TestApp(); }
+    quill::test::TTempHome Home;
+};
+
+TEST_F(LogonFormTest, OracleInputChecksStopAtTheFirstMissingField)
+{
+    struct TCase {
+        const char* Protocol;  // "rbOCI" / "rbTCP"
+        const char* Username;
+        const char* Password;
+        const char* Server;
+        const char* Port;
+        const char* Database;  // the alias (OCI) or the SID (TCP/IP)
+        const char* Message;
+        const char* Focus;
+    };
+    const TCase Cases[] = {
+        {"rbOCI", "", "tiger", "", "", "ORCL", "Please input Username", "edtUsername"},
+        {"rbOCI", "  ", "tiger", "", "", "ORCL", "Please input Username", "edtUsername"},
+        {"rbOCI", "scott", "", "", "", "ORCL", "Please input Password", "edtPassword"},
+        {"rbOCI", "scott", "tiger", "", "", "", "Please select or input Database", "cbbAliases"},
+        {"rbTCP", "scott", "tiger", "", "1521", "ORCL", "Please input Server IP", "edtServer"},
+        {"rbTCP", "scott", "tiger", "dbhost", "", "ORCL", "Please input Port", "edtPort"},
+        {"rbTCP", "scott", "tiger", "dbhost", "1521", " ", "Please input Database", "edtDatabase"},
+    };
+    auto Factory = CreateDBObjectFactory("Oracle");
+    TOracleLogonForm Form;
+    Form.SetConnection(Factory->GetConnection(), Factory->GetDBLogon().LogonOption());
+    Form.show();
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Message + std::string(" / ") + Case.Protocol + " " + Case.Username + ":" + Case.Database);
+        QTest::mouseClick(Find<QRadioButton>(Form, Case.Protocol), Qt::LeftButton);
+        Type(Form, "edtUsername", Case.Username);
+        Type(Form, "edtPassword", Case.Password);
+        Type(Form, "edtServer", Case.Server);
+        Type(Form, "edtPort", Case.Port);
+        if (std::string(Case.Protocol) == "rbTCP")
+            Type(Form, "edtDatabase", Case.Database);
+        else
+            Find<QComboBox>(Form, "cbbAliases")->setEditText(Case.Database);
+        QString Shown;
+        AnswerMessageBox(Shown);
+        QTest::mouseClick(Find<QPushButton>(Form, "btnConnect"), Qt::LeftButton);
+        EXPECT_EQ(Shown, Case.Message);
+        // the control the window gives the keyboard to
+        QWidget* Focus = Form.focusWidget();
+        ASSERT_NE(Focus, nullptr);
+        // the editable alias box gives the focus to its line edit
+        if (qobject_cast<QComboBox*>(Focus->parentWidget()) != nullptr)
+            Focus = Focus->parentWidget();
+        EXPECT_EQ(Focus->objectName().toStdString(), Case.Focus);
+        EXPECT_EQ(Find<QLabel>(Form, "lblConnect")->text(), "Not Connected.") << "nothing was tried";
+    }
+}
+
+TEST_F(LogonFormTest, ProtocolShowsItsControls)
+{
+    auto Factory = CreateDBObjectFactory("Oracle");
+    TOracleLogonForm Form;
+    Form.SetConnection(Factory->GetConnection(), Factory->GetDBLogon().LogonOption());
+    Form.show();
+    for (const bool Tcp : {true, false, true}) {
+        QTest::mouseClick(Find<QRadioButton>(Form, Tcp ? "rbTCP" : "rbOCI"), Qt::LeftButton);
+        for (const char* Name : {"edtServer", "edtPort", "edtDatabase", "lblServer", "lblPort"})
+            EXPECT_EQ(Find<QWidget>(Form, Name)->isVisible(), Tcp) << Name;
+        EXPECT_EQ(Find<QWidget>(Form, "cbbAliases")->isVisible(), !Tcp);
+        EXPECT_EQ(Find<QLabel>(Form, "lblDatabase")->buddy()->objectName(), Tcp ? "edtDatabase" : "cbbAliases");
+    }
+}
+
+TEST_F(LogonFormTest, OracleFormOffersTheAliasesOfTnsNames)
+{
+    quill::test::TTempDir Dir;
+    Dir.Write("tnsnames.ora", "SALES = (DESCRIPTION=(ADDRESS=(HOST=db)(PORT=1521)))\nhr.world=(x=(y=z))\n");
+    const char* Old = std::getenv("TNS_ADMIN");
+    const std::string Kept = Old != nullptr ? Old : "";
+    setenv("TNS_ADMIN", Dir.Path().c_str(), 1);
+    auto Factory = CreateDBObjectFactory("Oracle");
+    TOracleLogonForm Form;
+    Form.SetConnection(Factory->GetConnection(), Factory->GetDBLogon().LogonOption());
+    auto* Aliases = Find<QComboBox>(Form, "cbbAliases");
+    QStringList Items;
+    for (int I = 0; I < Aliases->count(); ++I)
+        Items << Aliases->itemText(I);
+    EXPECT_EQ(Items, (QStringList{"SALES", "hr"}));
+    if (Old != nullptr)
+        setenv("TNS_ADMIN", Kept.c_str(), 1);
+    else
+        unsetenv("TNS_ADMIN");
+}
+
+TEST_F(LogonFormTest, RecentLogonsLoadTheLastUsedAndTheChosenOne)
+{
+    auto Factory = CreateDBObjectFactory("Oracle");
+    TDBLogonOption& Option = Factory->GetDBLogon().LogonOption();
+    TOptionValues Tcp = ReadOptionValues(Option);
+    Tcp["Username"] = "scott";
+    Tcp["Password"] = "tiger";
+    Tcp["SavePassword"] = "1";
+    Tcp["Protocol"] = "TCP/IP Connect";
+    Tcp["Server"] = "dbhost";
+    Tcp["Port"] = "1522";
+    Tcp["Database"] = "ORCL";
+    Tcp["Mode"] = "SYSDBA";
+    Tcp["UseUnicode"] = "False";
+    TSettingsStore Store;
+    WriteOptionValues(Option, Tcp);
+    Option.SaveToRegistry(Store, "scott@dbhost:1522:ORCL");
+    TOptionValues Oci = Tcp;
+    Oci["Username"] = "hr";
+    Oci["Protocol"] = "OCI Connect";
+    Oci["Database"] = "SALES";
+    Oci["Mode"] = "Normal";
+    WriteOptionValues(Option, Oci);
+    Option.SaveToRegistry(Store, "hr@SALES");
+    WriteLastLogonName(Option, Store, "scott@dbhost:1522:ORCL");
+    WriteOptionValues(Option, ReadOptionValues(*Factory->CreateDBLogonOption("Oracle")));
+
+    TOracleLogonForm Form;
+    Form.SetConnection(Factory->GetConnection(), Option);
+    auto* Recent = Find<QComboBox>(Form, "cbbRecentDatabases");
+    ASSERT_EQ(Recent->count(), 2);
+    EXPECT_EQ(Recent->currentText(), "scott@dbhost:1522:ORCL");
+    EXPECT_EQ(Find<QLineEdit>(Form, "edtUsername")->text(), "scott");
+    EXPECT_EQ(Find<QLineEdit>(Form, "edtPassword")->text(), "tiger");
+    EXPECT_TRUE(Find<QRadioButton>(Form, "rbTCP")->isChecked());
+    EXPECT_EQ(Find<QLineEdit>(Form, "edtServer")->text(), "dbhost");
+    EXPECT_EQ(Find<QLineEdit>(Form, "edtPort")->text(), "1522");
+    EXPECT_EQ(Find<QLineEdit>(Form, "edtDatabase")->text(), "ORCL");
+    EXPECT_EQ(Find<QComboBox>(Form, "cbbConnectAs")->currentText(), "SYSDBA");
+    EXPECT_FALSE(Find<QCheckBox>(Form, "chkUseUnicode")->isChecked());
+    EXPECT_TRUE(Find<QCheckBox>(Form, "chkSavePassword")->isChecked());
+
+    const int Other = Recent->findText("hr@SALES");
+    Recent->setCurrentIndex(Other);
+    emit Recent->activated(Other);
+    EXPECT_EQ(Find<QLineEdit>(Form, "edtUsername")->text(), "hr");
+    EXPECT_TRUE(Find<QRadioButton>(Form, "rbOCI")->isChecked());
+    EXPECT_EQ(Find<QComboBox>(Form, "cbbAliases")->currentText(), "SALES");
+    EXPECT_EQ(Find<QComboBox>(Form, "cbbConnectAs")->currentText(), "Normal");
+}
+
+TEST_F(LogonFormTest, SqliteFormLogsOnToAFileAndKeepsItAmongTheRecent)
+{
+    auto Factory = CreateDBObjectFactory("Sqlite");
+    const quill::test::TTempDir Dir;
+    const std::string File = Dir.File("new.db");
+    {
+        TSqliteLogonForm Form;
+        Form.SetConnection(Factory->GetConnection(), Factory->GetDBLogon().LogonOption());
+        Form.show();
+        Type(Form, "edtDatabase", QString::fromStdString(File));
+        QTest::mouseClick(Find<QPushButton>(Form, "btnConnect"), Qt::LeftButton);
+        ASSERT_TRUE(Factory->GetConnection().Connected()) << Form.LastMessage().toStdString();
+        EXPECT_EQ(Find<QLabel>(Form, "lblConnect")->text(), "Connected.");
+        Factory->GetConnection().ExecSQL("create table t (id integer)");
+        Factory->GetDBLogon().Logoff();
+    }
+    EXPECT_TRUE(std::filesystem::exists(File));
+    TSqliteLogonForm Again;
+    Again.SetConnection(Factory->GetConnection(), Factory->GetDBLogon().LogonOption());
+    EXPECT_EQ(Find<QComboBox>(Again, "cbbRecentDatabases")->currentText().toStdString(), File);
+    EXPECT_EQ(Find<QLineEdit>(Again, "edtDatabase")->text().toStdString(), File);
+}
+
+TEST_F(LogonFormTest, FailedLogonKeepsTheDialogOpenWithTheDatabaseMessage)
+{
+    std::unique_ptr<TDBObjectFactory> Factory = CreateDBObjectFactory("Sqlite");
+    TLogonDlg Dialog(*Factory, {});
+    const quill::test::TTempDir Dir;
+    QString Message;
+    bool OpenAfterFailure = false;
+    WhenModal([&](QWidget* Modal) {
+        auto* Form = Find<QWidget>(*Modal, "SqliteLogonForm");
+        Type(*Form, "edtDatabase", QString::fromStdString(Dir.File("no-such-folder/x.db")));
+        AnswerMessageBox(Message, Modal);
+        QTest::mouseClick(Find<QPushButton>(*Form, "btnConnect"), Qt::LeftButton);
+        OpenAfterFailure = Modal->isVisible();
+        Type(*Form, "edtDatabase", QString::fromStdString(Dir.File("x.db")));
+        QTest::mouseClick(Find<QPushButton>(*Form, "btnConnect"), Qt::LeftButton);
+    });
+    EXPECT_EQ(Dialog.exec(), QDialog::Accepted);
+    EXPECT_TRUE(OpenAfterFailure);
+    EXPECT_TRUE(Message.contains("unable to open database file")) << Message.toStdString();
+    EXPECT_TRUE(Factory->GetConnection().Connected());
+}
+
+TEST_F(LogonFormTest, KindListSwitchesTheFormAndTheFactory)
+{
+    std::unique_ptr<TDBObjectFactory> Factory = CreateDBObjectFactory("Oracle");
+    std::vector<std::string> Switched;
+    TLogonDlg Dialog(*Factory, [&](const std::string& Kind) {
+        Switched.push_back(Kind);
+        Factory = CreateDBObjectFactory(Kind);
+        return Factory.get();
+    });
+    Dialog.show();
+    auto* Kinds = Find<QComboBox>(Dialog, "cbbDBKind");
+    EXPECT_EQ(Kinds->currentText(), "Oracle");
+    EXPECT_EQ(Dialog.CurrentForm()->objectName(), "OracleLogonForm");
+    quill::test::SaveScreenshot(Dialog, "logon-oracle");
+    for (const char* Kind : {"SQLite", "Oracle", "SQLite"}) {
+        const int Index = Kinds->findText(Kind);
+        Kinds->setCurrentIndex(Index);
+        emit Kinds->activated(Index);
+        EXPECT_EQ(Dialog.Factory(), Factory.get());
+        EXPECT_EQ(Dialog.CurrentForm()->DBLogonOption(), &Factory->GetDBLogon().LogonOption());
+    }
+    EXPECT_EQ(Dialog.CurrentForm()->objectName(), "SqliteLogonForm");
+    EXPECT_TRUE(Find<QWidget>(*Dialog.CurrentForm(), "edtDatabase")->isVisible());
+    EXPECT_EQ(Switched, (std::vector<std::string>{"Sqlite", "Oracle", "Sqlite"}));
+    quill::test::SaveScreenshot(Dialog, "logon-sqlite");
+    try {
+        CreateLogonForm("Postgres");
+        ADD_FAILURE();
+    } catch (const EQuillError& E) {
+        EXPECT_STREQ(E.what(), "Can not find class type: UPostgresLogonForm.TPostgresLogonForm");
+    }
+}
+
+} // namespace

@@ -1,0 +1,616 @@
+#include "ui/ULogonForms.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "db/UDBConnection.h"
+#include "db/UDBKinds.h"
+#include "db/UDBLogon.h"
+#include "db/UDBLogonOption.h"
+#include "db/UDBObjectFactory.h"
+#include "db/UPasswordCipher.h"
+#include "logging/ULog.h"
+#include "platform/UIniFile.h"
+#include "platform/UQuillError.h"
+#include "platform/USettingsStore.h"
+#include "platform/UStrings.h"
+#include "ui/UAppSettings.h"
+#include "ui/UFindComponent.h"
+#include "ui/UHelpLinks.h"
+
+namespace quill::ui {
+
+namespace {
+
+constexpr const char* OptionSection = "Logon";
+const QString LogonCaption = "Logon - Quillmore";
+
+QString Q(const std::string& S) { return QString::fromStdString(S); }
+std::string S(const QString& Text) { return Text.toStdString(); }
+
+std::string ValueOf(const TOptionValues& Values, const std::string& Key, const std::string& Default = "")
+{
+    for (const auto& [Name, Value] : Values)
+        if (SameText(Name, Key))
+            return Value;
+    return Default;
+}
+
+// A label that names its control for the keyboard and for assistive technology.
+QLabel* BuddyLabel(const QString& Caption, QWidget* Control, QWidget* Parent)
+{
+    auto* Label = new QLabel(Caption, Parent);
+    Label->setBuddy(Control);
+    Control->setAccessibleName(Caption);
+    return Label;
+}
+
+} // namespace
+
+TOptionValues ReadOptionValues(const TDBLogonOption& Option)
+{
+    TIniFile Ini("");
+    Option.SaveToIni(Ini, OptionSection);
+    TOptionValues Values;
+    for (const auto& [Key, Value] : Ini.ReadSectionValues(OptionSection))
+        Values[Key] = Value;
+    Values["Password"] = Option.Password;
+    Values.erase("PasswordEncrypted");
+    return Values;
+}
+
+void WriteOptionValues(TDBLogonOption& Option, const TOptionValues& Values)
+{
+    TIniFile Ini("");
+    Option.SaveToIni(Ini, OptionSection);
+    for (const auto& [Key, Value] : Values) {
+        if (SameText(Key, "Password") || SameText(Key, "PasswordEncrypted"))
+            continue;
+        Ini.WriteString(OptionSection, Key, Value);
+    }
+    Ini.WriteString(OptionSection, "Password", EncryptPassword(ValueOf(Values, "Password", Option.Password)));
+    Ini.WriteBool(OptionSection, "PasswordEncrypted", true);
+    Option.LoadFromIni(Ini, OptionSection);
+}
+
+// --- TDBLogonForm ---
+
+TDBLogonForm::TDBLogonForm(QWidget* Parent) : QWidget(Parent) {}
+
+void TDBLogonForm::BindCommonControls()
+{
+    FLblConnect = FindComponentOrRaise<QLabel>(*this, "lblConnect");
+    FBtnConnect = FindComponentOrRaise<QPushButton>(*this, "btnConnect");
+    FBtnHelp = FindComponentOrRaise<QPushButton>(*this, "btnHelp");
+    FCbbRecentDatabases = FindComponentOrRaise<QComboBox>(*this, "cbbRecentDatabases");
+    connect(FBtnConnect, &QPushButton::clicked, this, [this] { DoConnect(); });
+    connect(FBtnHelp, &QPushButton::clicked, this, [] { OpenWithDefaultProgram(DocumentationUrl()); });
+    connect(FCbbRecentDatabases, &QComboBox::activated, this,
+            [this](int Index) { LoadRecent(FCbbRecentDatabases->itemText(Index)); });
+}
+
+void TDBLogonForm::SetConnection(TDBConnection& Connection, TDBLogonOption& Option)
+{
+    FConnection = &Connection;
+    FOption = &Option;
+    InitLogonControls();
+}
+
+void TDBLogonForm::InitLogonControls()
+{
+    SetStatus("Not Connected.", palette().color(QPalette::WindowText));
+    FCbbRecentDatabases->clear();
+    std::vector<std::string> Names;
+    std::string Last;
+    try {
+        const TSettingsStore Store;
+        Names = GetSavedLogonNames(*FOption, Store);
+        Last = ReadLastLogonName(*FOption, Store);
+    } catch (const std::exception& E) {
+        TLog::Logger().Debug(std::string("Cannot read the recent logons: ") + E.what());
+    }
+    for (const std::string& Name : Names)
+        FCbbRecentDatabases->addItem(Q(Name));
+    if (Names.empty()) {
+        OptionToControls(ReadOptionValues(*FOption));
+        return;
+    }
+    int Index = FCbbRecentDatabases->findText(Q(Last), Qt::MatchFixedString);
+    if (Index < 0)
+        Index = 0;
+    FCbbRecentDatabases->setCurrentIndex(Index);
+    LoadRecent(FCbbRecentDatabases->itemText(Index));
+}
+
+void TDBLogonForm::LoadRecent(const QString& Name)
+{
+    try {
+        FOption->LoadFromRegistry(S(Name));
+    } catch (const std::exception& E) {
+        TLog::Logger().Debug(std::string("Cannot read the logon ") + S(Name) + ": " + E.what());
+    }
+    OptionToControls(ReadOptionValues(*FOption));
+}
+
+void TDBLogonForm::SetStatus(const QString& Text, const QColor& Color)
+{
+    FLblConnect->setText(Text);
+    QPalette P = FLblConnect->palette();
+    P.setColor(QPalette::WindowText, Color);
+    FLblConnect->setPalette(P);
+}
+
+bool TDBLogonForm::InputFailed(const QString& Message, QWidget* Control)
+{
+    FLastMessage = Message;
+    QMessageBox::information(this, LogonCaption, Message);
+    if (Control != nullptr)
+        Control->setFocus();
+    return false;
+}
+
+void TDBLogonForm::OpenConnection() { FConnection->Open(); }
+
+bool TDBLogonForm::DoConnect()
+{
+    FLastMessage.clear();
+    if (FConnection == nullptr || FOption == nullptr || !CheckInput())
+        return false;
+    SetStatus("Connecting ...", palette().color(QPalette::WindowText));
+    FLblConnect->repaint();
+    try {
+        TOptionValues Values = ReadOptionValues(*FOption);
+        ControlsToOption(Values);
+        WriteOptionValues(*FOption, Values);
+        FOption->AssignToConnections(*FConnection);
+        BeforeConnect();
+        OpenConnection();
+        if (FConnection->Connected()) {
+            const std::string Name = FOption->GetConnectionName(*FConnection);
+            try {
+                TSettingsStore Store;
+                FOption->SaveToRegistry(Store, Name);
+                WriteLastLogonName(*FOption, Store, Name);
+            } catch (const std::exception& E) {
+                TLog::Logger().Debug(std::string("Cannot save the logon: ") + E.what());
+            }
+            TLog::Logger().Debug(FOption->GetDescription());
+        }
+    } catch (const std::exception& E) {
+        SetStatus("Cannot Connect.", Qt::red);
+        FLastMessage = Q(E.what()) + GetConnectErrorHint();
+        FLblConnect->setToolTip(FLastMessage);
+        TLog::Logger().Debug("Cannot connect: " + S(FLastMessage));
+        QMessageBox::critical(this, LogonCaption, FLastMessage);
+        return false;
+    }
+    if (!FConnection->Connected()) {
+        SetStatus("Cannot Connect.", Qt::red);
+        return false;
+    }
+    SetStatus("Connected.", QColor(0, 128, 0));
+    FLblConnect->setToolTip(QString());
+    emit Connected();
+    return true;
+}
+
+// --- the common part of a kind's form ---
+
+namespace {
+
+// "Recent Databases" on top, the kind's fields, then status, Help and Connect.
+struct TFormFrame {
+    QFormLayout* Fields;
+};
+
+TFormFrame BuildFrame(TDBLogonForm& Form)
+{
+    auto* Recent = new QComboBox(&Form);
+    Recent->setObjectName("cbbRecentDatabases");
+    Recent->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    Recent->setMinimumContentsLength(24);
+    auto* Fields = new QFormLayout;
+    Fields->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    Fields->addRow(BuddyLabel("Recent Databases", Recent, &Form), Recent);
+    auto* Status = new QLabel("Not Connected.", &Form);
+    Status->setObjectName("lblConnect");
+    Status->setAccessibleName("Connection status");
+    auto* Help = new QPushButton("Help", &Form);
+    Help->setObjectName("btnHelp");
+    Help->setAutoDefault(false);
+    auto* Connect = new QPushButton("Connect", &Form);
+    Connect->setObjectName("btnConnect");
+    Connect->setDefault(true);
+    Connect->setAutoDefault(true);
+    auto* Bottom = new QHBoxLayout;
+    Bottom->addWidget(Status, 1);
+    Bottom->addWidget(Help);
+    Bottom->addWidget(Connect);
+    auto* Layout = new QVBoxLayout(&Form);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->addLayout(Fields);
+    Layout->addStretch();
+    Layout->addLayout(Bottom);
+    return {Fields};
+}
+
+std::function<std::vector<std::string>()>& AliasProvider()
+{
+    static std::function<std::vector<std::string>()> Provider;
+    return Provider;
+}
+
+} // namespace
+
+// --- TOracleLogonForm ---
+
+TOracleLogonForm::TOracleLogonForm(QWidget* Parent) : TDBLogonForm(Parent)
+{
+    setObjectName("OracleLogonForm");
+    TFormFrame Frame = BuildFrame(*this);
+
+    FRgProtocol = new QGroupBox(this);
+    FRgProtocol->setObjectName("rgProtocol");
+    FRgProtocol->setFlat(true);
+    FRgProtocol->setToolTip("\"OCI Connect\" need Oracle client.\r\n\"TCP/IP Connect\" not need.");
+    FProtocol = new QButtonGroup(FRgProtocol);
+    auto* ProtocolRow = new QHBoxLayout(FRgProtocol);
+    ProtocolRow->setContentsMargins(0, 0, 0, 0);
+    int Id = 0;
+    for (const char* Caption : {"OCI Connect", "TCP/IP Connect"}) {
+        auto* Button = new QRadioButton(Caption, FRgProtocol);
+        Button->setObjectName(Id == 0 ? "rbOCI" : "rbTCP");
+        FProtocol->addButton(Button, Id++);
+        ProtocolRow->addWidget(Button);
+    }
+    FProtocol->button(0)->setChecked(true);
+    Frame.Fields->addRow(BuddyLabel("Connect Protocol", FRgProtocol, this), FRgProtocol);
+
+    FEdtServer = new QLineEdit("127.0.0.1", this);
+    FEdtServer->setObjectName("edtServer");
+    FEdtServer->setToolTip("Server hostname or IP");
+    FLblServer = BuddyLabel("Server", FEdtServer, this);
+    FLblServer->setObjectName("lblServer");
+    Frame.Fields->addRow(FLblServer, FEdtServer);
+
+    FEdtPort = new QLineEdit("1521", this);
+    FEdtPort->setObjectName("edtPort");
+    FEdtPort->setValidator(new QIntValidator(0, 65535, FEdtPort));
+    FLblPort = BuddyLabel("Port", FEdtPort, this);
+    FLblPort->setObjectName("lblPort");
+    Frame.Fields->addRow(FLblPort, FEdtPort);
+
+    // the alias box (OCI) and the SID edit (TCP/IP) share one place
+    auto* DatabasePlace = new QWidget(this);
+    auto* DatabaseRow = new QHBoxLayout(DatabasePlace);
+    DatabaseRow->setContentsMargins(0, 0, 0, 0);
+    FCbbAliases = new QComboBox(DatabasePlace);
+    FCbbAliases->setObjectName("cbbAliases");
+    FCbbAliases->setEditable(true);
+    FCbbAliases->setInsertPolicy(QComboBox::NoInsert);
+    FEdtDatabase = new QLineEdit(DatabasePlace);
+    FEdtDatabase->setObjectName("edtDatabase");
+    FEdtDatabase->setToolTip("SID");
+    DatabaseRow->addWidget(FCbbAliases);
+    DatabaseRow->addWidget(FEdtDatabase);
+    FLblDatabase = BuddyLabel("Database", FCbbAliases, this);
+    FLblDatabase->setObjectName("lblDatabase");
+    FEdtDatabase->setAccessibleName("Database");
+    Frame.Fields->addRow(FLblDatabase, DatabasePlace);
+
+    FEdtUsername = new QLineEdit(this);
+    FEdtUsername->setObjectName("edtUsername");
+    Frame.Fields->addRow(BuddyLabel("Username", FEdtUsername, this), FEdtUsername);
+    FEdtPassword = new QLineEdit(this);
+    FEdtPassword->setObjectName("edtPassword");
+    FEdtPassword->setEchoMode(QLineEdit::Password);
+    Frame.Fields->addRow(BuddyLabel("Password", FEdtPassword, this), FEdtPassword);
+    FChkSavePassword = new QCheckBox("Save Password", this);
+    FChkSavePassword->setObjectName("chkSavePassword");
+    Frame.Fields->addRow(QString(), FChkSavePassword);
+    FCbbConnectAs = new QComboBox(this);
+    FCbbConnectAs->setObjectName("cbbConnectAs");
+    FCbbConnectAs->addItems({"Normal", "SYSDBA", "SYSOPER"});
+    Frame.Fields->addRow(BuddyLabel("Connect as", FCbbConnectAs, this), FCbbConnectAs);
+    FChkUseUnicode = new QCheckBox("Use Unicode", this);
+    FChkUseUnicode->setObjectName("chkUseUnicode");
+    FChkUseUnicode->setChecked(true);
+    Frame.Fields->addRow(QString(), FChkUseUnicode);
+
+    BindCommonControls();
+    connect(FProtocol, &QButtonGroup::idClicked, this, [this] { ProtocolChanged(); });
+    ProtocolChanged();
+}
+
+void TOracleLogonForm::SetAliasProvider(std::function<std::vector<std::string>()> Provider)
+{
+    AliasProvider() = std::move(Provider);
+}
+
+void TOracleLogonForm::FillAliases()
+{
+    const QString Text = FCbbAliases->currentText();
+    FCbbAliases->clear();
+    // The kind knows where its client keeps the aliases; a test or another front end may hand
+    // in its own list.
+    const TDBKind* Kind = FindDBKind("Oracle");
+    const std::vector<std::string> Aliases =
+        AliasProvider() ? AliasProvider()() : (Kind != nullptr ? Kind->ServerAliases() : std::vector<std::string>());
+    for (const std::string& Alias : Aliases)
+        FCbbAliases->addItem(Q(Alias));
+    FCbbAliases->setCurrentIndex(-1);
+    FCbbAliases->setEditText(Text);
+}
+
+void TOracleLogonForm::InitLogonControls()
+{
+    FillAliases();
+    TDBLogonForm::InitLogonControls();
+}
+
+bool TOracleLogonForm::IsTcp() const { return FProtocol->checkedId() == 1; }
+
+void TOracleLogonForm::ProtocolChanged()
+{
+    const bool Tcp = IsTcp();
+    FLblServer->setVisible(Tcp);
+    FEdtServer->setVisible(Tcp);
+    FLblPort->setVisible(Tcp);
+    FEdtPort->setVisible(Tcp);
+    FEdtDatabase->setVisible(Tcp);
+    FCbbAliases->setVisible(!Tcp);
+    FLblDatabase->setBuddy(Tcp ? static_cast<QWidget*>(FEdtDatabase) : FCbbAliases);
+    if (!Tcp)
+        FillAliases();
+}
+
+bool TOracleLogonForm::CheckInput()
+{
+    if (FEdtUsername->text().trimmed().isEmpty())
+        return InputFailed("Please input Username", FEdtUsername);
+    if (FEdtPassword->text().trimmed().isEmpty())
+        return InputFailed("Please input Password", FEdtPassword);
+    if (IsTcp()) {
+        if (FEdtServer->text().trimmed().isEmpty())
+            return InputFailed("Please input Server IP", FEdtServer);
+        if (FEdtPort->text().trimmed().isEmpty())
+            return InputFailed("Please input Port", FEdtPort);
+        if (FEdtDatabase->text().trimmed().isEmpty())
+            return InputFailed("Please input Database", FEdtDatabase);
+    } else if (FCbbAliases->currentText().trimmed().isEmpty()) {
+        return InputFailed("Please select or input Database", FCbbAliases);
+    }
+    return true;
+}
+
+QString TOracleLogonForm::GetConnectErrorHint() const
+{
+    if (!IsTcp() && qEnvironmentVariableIsEmpty("ORACLE_HOME"))
+        return "\r\nCan not connect with protocol \"OCI Connect\", please try with protocol \"TCP/IP Connect\".";
+    return QString();
+}
+
+void TOracleLogonForm::OptionToControls(const TOptionValues& Values)
+{
+    FEdtUsername->setText(Q(ValueOf(Values, "Username")));
+    const int Protocol = SameText(ValueOf(Values, "Protocol"), "TCP/IP Connect") ? 1 : 0;
+    FProtocol->button(Protocol)->setChecked(true);
+    FEdtServer->setText(Q(ValueOf(Values, "Server")));
+    bool Numeric = false;
+    const int Port = Q(ValueOf(Values, "Port")).trimmed().toInt(&Numeric);
+    FEdtPort->setText(QString::number(Numeric ? Port : 1521));
+    FEdtPassword->setText(Q(ValueOf(Values, "Password")));
+    FChkSavePassword->setChecked(ValueOf(Values, "SavePassword") == "1");
+    ProtocolChanged();
+    const QString Database = Q(ValueOf(Values, "Database"));
+    if (Protocol == 0) {
+        const int Index = FCbbAliases->findText(Database, Qt::MatchFixedString);
+        FCbbAliases->setCurrentIndex(Index);
+        if (Index < 0)
+            FCbbAliases->setEditText(Database);
+    } else {
+        FEdtDatabase->setText(Database);
+    }
+    const int Mode = FCbbConnectAs->findText(Q(ValueOf(Values, "Mode")), Qt::MatchFixedString);
+    FCbbConnectAs->setCurrentIndex(Mode < 0 ? 0 : Mode);
+    FChkUseUnicode->setChecked(SameText(ValueOf(Values, "UseUnicode", "True"), "True") ||
+                               ValueOf(Values, "UseUnicode") == "1" || ValueOf(Values, "UseUnicode") == "-1");
+}
+
+void TOracleLogonForm::ControlsToOption(TOptionValues& Values)
+{
+    Values["Username"] = S(FEdtUsername->text().trimmed());
+    Values["Password"] = S(FEdtPassword->text().trimmed());
+    Values["SavePassword"] = FChkSavePassword->isChecked() ? "1" : "0";
+    Values["Protocol"] = S(FProtocol->checkedButton()->text());
+    Values["Server"] = S(FEdtServer->text().trimmed());
+    Values["Port"] = S(FEdtPort->text());
+    Values["Database"] = IsTcp() ? S(FEdtDatabase->text().trimmed()) : S(FCbbAliases->currentText());
+    Values["Mode"] = S(FCbbConnectAs->currentText());
+    Values["UseUnicode"] = FChkUseUnicode->isChecked() ? "True" : "False";
+}
+
+// --- TSqliteLogonForm ---
+
+TSqliteLogonForm::TSqliteLogonForm(QWidget* Parent) : TDBLogonForm(Parent)
+{
+    setObjectName("SqliteLogonForm");
+    TFormFrame Frame = BuildFrame(*this);
+    auto* Place = new QWidget(this);
+    auto* Row = new QHBoxLayout(Place);
+    Row->setContentsMargins(0, 0, 0, 0);
+    FEdtDatabase = new QLineEdit(Place);
+    FEdtDatabase->setObjectName("edtDatabase");
+    FEdtDatabase->setToolTip("The database file; a new file is created when it does not exist");
+    auto* Browse = new QToolButton(Place);
+    Browse->setObjectName("btnBrowseDatabase");
+    Browse->setText("…");
+    Browse->setAccessibleName("Choose the database file");
+    Row->addWidget(FEdtDatabase, 1);
+    Row->addWidget(Browse);
+    Frame.Fields->addRow(BuddyLabel("Database file", FEdtDatabase, this), Place);
+    auto* Note = new QLabel("A database file that does not exist is created.", this);
+    Note->setObjectName("lblCreateNote");
+    Note->setWordWrap(true);
+    Frame.Fields->addRow(QString(), Note);
+    connect(Browse, &QToolButton::clicked, this, &TSqliteLogonForm::Browse);
+    BindCommonControls();
+}
+
+void TSqliteLogonForm::Browse()
+{
+    const QString File =
+        QFileDialog::getSaveFileName(this, "Database file", FEdtDatabase->text(),
+                                     "SQLite Database (*.db *.sqlite *.sqlite3);;All Files (*)", nullptr,
+                                     QFileDialog::DontConfirmOverwrite);
+    if (!File.isEmpty())
+        FEdtDatabase->setText(File);
+}
+
+bool TSqliteLogonForm::CheckInput()
+{
+    if (FEdtDatabase->text().trimmed().isEmpty())
+        return InputFailed("Please input Database file", FEdtDatabase);
+    return true;
+}
+
+void TSqliteLogonForm::OptionToControls(const TOptionValues& Values)
+{
+    FEdtDatabase->setText(Q(ValueOf(Values, "Database")));
+}
+
+void TSqliteLogonForm::ControlsToOption(TOptionValues& Values)
+{
+    Values["Database"] = S(FEdtDatabase->text().trimmed());
+}
+
+// --- the table of forms ---
+
+namespace {
+
+struct TLogonFormEntry {
+    const char* Kind;
+    std::function<std::unique_ptr<TDBLogonForm>()> Create;
+};
+
+const std::vector<TLogonFormEntry>& LogonFormTable()
+{
+    static const std::vector<TLogonFormEntry> Table = {
+        {"Oracle", [] { return std::make_unique<TOracleLogonForm>(); }},
+        {"Sqlite", [] { return std::make_unique<TSqliteLogonForm>(); }},
+    };
+    return Table;
+}
+
+} // namespace
+
+std::vector<std::string> LogonFormKinds()
+{
+    std::vector<std::string> Kinds;
+    for (const TDBKind* Kind : DBKinds())
+        for (const TLogonFormEntry& Entry : LogonFormTable())
+            if (SameText(Kind->Name(), Entry.Kind))
+                Kinds.push_back(Kind->Name());
+    return Kinds;
+}
+
+std::unique_ptr<TDBLogonForm> CreateLogonForm(const std::string& DBKind)
+{
+    const std::string Kind = NormalizeDBKind(DBKind);
+    for (const TLogonFormEntry& Entry : LogonFormTable())
+        if (SameText(Entry.Kind, Kind))
+            return Entry.Create();
+    const std::string Name = DBKindClassName(Kind, "LogonForm");
+    TLog::Logger().Error("Can not find class type: " + Name);
+    throw EQuillError("Can not find class type: " + Name);
+}
+
+// --- TLogonDlg ---
+
+TLogonDlg::TLogonDlg(TDBObjectFactory& Factory, TKindSwitcher Switcher, QWidget* Parent)
+    : QDialog(Parent), FFactory(&Factory), FSwitcher(std::move(Switcher))
+{
+    setObjectName("LogonDlg");
+    setWindowTitle(LogonCaption);
+    FKinds = new QComboBox(this);
+    FKinds->setObjectName("cbbDBKind");
+    for (const std::string& Kind : LogonFormKinds()) {
+        const TDBKind* Found = FindDBKind(Kind);
+        FKinds->addItem(Q(Found != nullptr ? Found->ProviderName() : Kind), Q(Kind));
+    }
+    auto* KindRow = new QFormLayout;
+    KindRow->addRow(BuddyLabel("Database Kind", FKinds, this), FKinds);
+    FForms = new QStackedWidget(this);
+    FForms->setObjectName("pgcLogonForms");
+    auto* Layout = new QVBoxLayout(this);
+    Layout->addLayout(KindRow);
+    Layout->addWidget(FForms, 1);
+    setMinimumWidth(420);
+    SelectKind(FFactory->GetDBType());
+    connect(FKinds, &QComboBox::activated, this, &TLogonDlg::KindChosen);
+}
+
+TDBLogonForm* TLogonDlg::CurrentForm() const { return qobject_cast<TDBLogonForm*>(FForms->currentWidget()); }
+
+void TLogonDlg::SelectKind(const std::string& DBKind)
+{
+    const std::string Kind = NormalizeDBKind(DBKind);
+    if (!SameText(FFactory->GetDBType(), Kind)) {
+        if (!FSwitcher)
+            return;
+        FFactory = FSwitcher(Kind);
+        try {
+            TAppSettings::SetLogonDBKind(FFactory->GetDBType());
+        } catch (const std::exception& E) {
+            TLog::Logger().Debug(std::string("Cannot remember the database kind: ") + E.what());
+        }
+    }
+    const int Index = FKinds->findData(Q(FFactory->GetDBType()), Qt::UserRole, Qt::MatchFixedString);
+    FKinds->setCurrentIndex(Index);
+    // One form at a time: the form of another kind is gone, not hidden, so that neither the
+    // keyboard nor assistive technology meets its controls.
+    if (TDBLogonForm* Old = CurrentForm(); Old != nullptr && Old->property("dbKind").toString() != Q(FFactory->GetDBType())) {
+        FForms->removeWidget(Old);
+        Old->deleteLater();
+    }
+    TDBLogonForm* Form = CurrentForm();
+    if (Form == nullptr) {
+        Form = CreateLogonForm(FFactory->GetDBType()).release();
+        Form->setProperty("dbKind", Q(FFactory->GetDBType()));
+        FForms->addWidget(Form);
+        connect(Form, &TDBLogonForm::Connected, this, [this] {
+            if (CurrentForm() != nullptr && CurrentForm()->FormUseMode() == TFormUseMode::fumSingleLogon)
+                accept();
+        });
+    }
+    Form->SetFormUseMode(TFormUseMode::fumSingleLogon);
+    // The factory of a kind is new after every switch: bind the form to the current one.
+    Form->SetConnection(FFactory->GetConnection(), FFactory->GetDBLogon().LogonOption());
+    FForms->setCurrentWidget(Form);
+    FForms->updateGeometry();
+    layout()->activate();
+    adjustSize();
+}
+
+void TLogonDlg::KindChosen(int Index)
+{
+    if (Index < 0)
+        return;
+    SelectKind(S(FKinds->itemData(Index).toString()));
+}
+
+} // namespace quill::ui
