@@ -138,14 +138,19 @@ TRefusedRows TBatchOperateExecutor::Refused() const
     return Rows;
 }
 
+TDBArrayResult TBatchOperateExecutor::ExecuteRows(const std::vector<std::vector<std::string>>& Rows)
+{
+    return FStatement->ExecuteArray(FParamNames, Rows);
+}
+
 TDBArrayResult TBatchOperateExecutor::ExecuteWithinAllowance(std::size_t Count)
 {
     // A transaction already open is not this batch's to undo: the rows go in as they are.
     if (FRefusalsToAllow < 0 || FConnection->InTransaction())
-        return FStatement->ExecuteArray(FParamNames, FRows);
+        return ExecuteRows(FRows);
     FConnection->StartTransaction();
     try {
-        TDBArrayResult Result = FStatement->ExecuteArray(FParamNames, FRows);
+        TDBArrayResult Result = ExecuteRows(FRows);
         const std::size_t Allowed = static_cast<std::size_t>(FRefusalsToAllow);
         if (Result.Errors.size() > Allowed) {
             const std::size_t Passing = Result.Errors[Allowed].Row;
@@ -166,7 +171,7 @@ TDBArrayResult TBatchOperateExecutor::ExecuteWithinAllowance(std::size_t Count)
             }
             TDBArrayResult Again;
             if (!Kept.empty())
-                Again = FStatement->ExecuteArray(FParamNames, Kept);
+                Again = ExecuteRows(Kept);
             Result.Errors.resize(Allowed + 1);
             for (auto& E : Again.Errors) {
                 E.Row = KeptAt[E.Row];

@@ -41,6 +41,16 @@ public:
     // Rows collected since the last executed batch.
     int32_t PendingRows() const { return FPending; }
 
+protected:
+    // Sends rows (a batch, or the rows of one kept again after a refusal) and says which of
+    // them the database refused: one array execution of the prepared statement. A strategy that
+    // sends them otherwise keeps this contract: every row is either stored or reported.
+    virtual TDBArrayResult ExecuteRows(const std::vector<std::vector<std::string>>& Rows);
+
+    // The statement of the run (prepared by Prepare) and its parameters, by column.
+    std::unique_ptr<TDBStatement> FStatement;
+    std::vector<std::string> FParamNames;
+
 private:
     void ExecuteBatch(int32_t Count);
     // Runs the first Count rows in a transaction of its own. When their refusals pass what the
@@ -51,8 +61,6 @@ private:
     void ReportFailedRows(int32_t Count, const std::vector<std::pair<std::size_t, std::string>>& Failed);
 
     std::string FSQL;
-    std::unique_ptr<TDBStatement> FStatement;
-    std::vector<std::string> FParamNames;
     // The converted values (bound) and the source values (for errors and bad records) of the
     // rows of the current batch; FPending rows are filled. The slots are reused across batches.
     std::vector<std::vector<std::string>> FRows;

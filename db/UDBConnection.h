@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -127,6 +128,9 @@ protected:
     std::string FSql;
     std::vector<std::string> FNames;  // distinct, in order of first appearance
     std::vector<TParam> FParams;      // one per name
+    // Lower-cased name -> index: a statement may have thousands of parameters, each bound by
+    // name for every execution.
+    std::unordered_map<std::string, std::size_t> FIndexes;
 };
 
 // A column of a table as the catalog describes it.
@@ -159,14 +163,16 @@ template <class TParam>
 TNamedParamStatement<TParam>::TNamedParamStatement(const std::string& SQL)
     : FSql(SQL), FNames(ParseSqlParamNames(SQL)), FParams(FNames.size())
 {
+    for (std::size_t i = 0; i < FNames.size(); ++i)
+        FIndexes.emplace(LowerCase(FNames[i]), i);
 }
 
 template <class TParam>
 std::size_t TNamedParamStatement<TParam>::ParamIndex(const std::string& Name) const
 {
-    for (std::size_t i = 0; i < FNames.size(); ++i)
-        if (SameText(FNames[i], Name))
-            return i;
+    const auto Found = FIndexes.find(LowerCase(Name));
+    if (Found != FIndexes.end())
+        return Found->second;
     RaiseParamNotFound(Name);
 }
 

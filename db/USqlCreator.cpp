@@ -121,7 +121,8 @@ void TSqlCreator::ReadSourceSample(const TSampleRows& SampleRows)
     FTableStruct->ReadSourceSampleForToFile(SampleRows);
     FDateColumns.clear();
     for (const auto& [Name, Format] : FTableStruct->DateFormats().Items())
-        FDateColumns.push_back(Name);
+        if (!ContainsText(FTextColumns, Name))
+            FDateColumns.push_back(Name);
 }
 
 void TSqlCreator::RequireStruct() const
@@ -246,8 +247,11 @@ void TSqlCreator::ClassifyColumns()
     const auto& Cols = Columns();
     if (FTableStruct->FieldTypes().empty()) {
         for (const auto& [Name, Format] : FTableStruct->DateFormats().Items())
-            FDateColumns.push_back(Name);
-        FNumericColumns = !FTypedNumericColumns.empty() ? FTypedNumericColumns : FTableStruct->NumericColumns();
+            if (!ContainsText(FTextColumns, Name))
+                FDateColumns.push_back(Name);
+        for (const auto& Name : !FTypedNumericColumns.empty() ? FTypedNumericColumns : FTableStruct->NumericColumns())
+            if (!ContainsText(FTextColumns, Name))
+                FNumericColumns.push_back(Name);
     } else {
         for (std::size_t i = 0; i < Cols.size(); ++i) {
             const TFieldType Type = GetFieldType(static_cast<int>(i));

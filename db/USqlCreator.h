@@ -66,6 +66,9 @@ public:
     // The numeric columns of a field type map (the source's), for script output without a
     // live table.
     void SetFieldTypes(const std::map<std::string, TFieldType>& FieldTypeMap);
+    // Columns written as texts whatever the source sample or the source's types say, for
+    // script output without a live table.
+    void SetTextColumns(const std::vector<std::string>& Columns) { FTextColumns = Columns; }
     // Date and number columns settled from the source sample, for script output.
     void ReadSourceSample(const TSampleRows& SampleRows);
 
@@ -157,6 +160,7 @@ private:
     TNumberFormatParser FNumberParser;
     std::vector<TNumberFormat> FNumberFormats;
     std::vector<std::string> FTypedNumericColumns;
+    std::vector<std::string> FTextColumns;
     TTableStruct* FTableStruct = nullptr;
     std::unique_ptr<TDBHelper> FHelper;
     std::vector<TColumnPlan> FPlans;

@@ -1,7 +1,10 @@
 #include "db/USqlWriter.h"
 
+#include "engine/USourceOptions.h"
 #include "platform/UQuillError.h"
 #include "platform/UStrings.h"
+#include "rdf/URdfDataModeStrategy.h"
+#include "rdf/URdfSourceOptions.h"
 #include "tables/UTableStruct.h"
 
 namespace quill {
@@ -15,6 +18,21 @@ void TSqlWriter::SetDestStruct(TTableStruct& Struct)
 void TSqlWriter::ReadSourceSample(const TSampleRows& SampleRows)
 {
     FSqlCreator.ReadSourceSample(SampleRows);
+}
+
+void TSqlWriter::InitBySourceOptions(TSourceOptions& Source)
+{
+    std::vector<std::string> Texts;
+    const auto* Rdf = dynamic_cast<const TRdfSourceOptions*>(&Source);
+    const TTableStruct* Dest = FSqlCreator.TableStruct();
+    if (Rdf != nullptr && Dest != nullptr && RdfDataModeFromText(Rdf->FDataMode) != TRdfDataMode::Relational) {
+        // The record loop hands source column i to column i of the destination.
+        const std::vector<std::string>& SourceColumns = Source.TableStruct().Columns();
+        for (std::size_t i = 0; i < SourceColumns.size() && i < Dest->Columns().size(); ++i)
+            if (SourceColumns[i] == "object" || SourceColumns[i] == "graph_name")
+                Texts.push_back(Dest->Columns()[i]);
+    }
+    FSqlCreator.SetTextColumns(Texts);
 }
 
 void TSqlWriter::InitBySourceTableStruct(TTableStruct& TableStruct)

@@ -27,6 +27,9 @@ public:
 
     bool NeedReadSourceSample() override { return true; }
     void ReadSourceSample(const TSampleRows& SampleRows) override;
+    // The object and graph columns of triples (a source in the S-P-O mode) are texts whatever
+    // the sample holds: typed from it, a later text would be refused or a number rewritten.
+    void InitBySourceOptions(TSourceOptions& Source) override;
     void InitBySourceTableStruct(TTableStruct& TableStruct) override;
 
     // Builds the statement first, so that a refused statement (an update key that is not among

@@ -72,7 +72,8 @@ public:
 protected:
     // Empties the table for "Replace": TRUNCATE, or DELETE when that is refused.
     void PrepareTable();
-    std::unique_ptr<TDBWriteExecutor> CreateExecutor(TWriteType WriteType) const;
+    // The strategy of a write type; a kind may bring its own.
+    virtual std::unique_ptr<TDBWriteExecutor> CreateExecutor(TWriteType WriteType) const;
     TDBWriteExecutor& RequireExecutor();
     // Frees the strategy of a run that ends early, rolling back what it left open.
     void DropExecutor();

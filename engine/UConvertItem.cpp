@@ -63,6 +63,7 @@ void TConvertItem::Prepare()
     Log.Debug("ConfigDataReaderWithConvertRowsSelectOptions");
     ConfigDataReaderWithRowsSelect();
 
+    FDataWriter->InitBySourceOptions(*FSourceOptions);
     if (FDataWriter->NeedInitBySourceTableStruct()) {
         Log.Debug("FDataWriter.InitBySourceTableStruct");
         FDataWriter->InitBySourceTableStruct(FSourceOptions->TableStruct());

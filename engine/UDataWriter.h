@@ -13,6 +13,7 @@
 
 namespace quill {
 
+class TSourceOptions;
 class TTableStruct;
 
 // The rows one failed Write or Flush refused.
@@ -52,6 +53,9 @@ public:
     // passes it.
     virtual void SetRefusalsToAllow(int32_t /*Count*/) {}
     virtual void GetDesc(std::string& Text) { Text.clear(); }
+    // The item's source, before InitBySourceTableStruct: a writer that types its columns from
+    // the source's sample asks it which columns may hold any value (the object of a triple).
+    virtual void InitBySourceOptions(TSourceOptions& /*Source*/) {}
     virtual bool NeedInitBySourceTableStruct() { return true; }
     virtual void InitBySourceTableStruct(TTableStruct& /*TableStruct*/) {}
     virtual bool NeedReadSourceSample() { return false; }
