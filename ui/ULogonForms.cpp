@@ -632,6 +632,13 @@ TPostgresLogonForm::TPostgresLogonForm(QWidget* Parent) : TDBLogonForm(Parent)
 
     connect(FChkUseSSH, &QCheckBox::toggled, this, [this] { UseSSHChanged(); });
     BindCommonControls();
+    // The keyboard goes down the fields as they are shown, then to Help and Connect.
+    const QWidget* Order[] = {FCbbRecentDatabases, FEdtServer,    FEdtPort,           FEdtDatabase,
+                              FEdtUsername,        FEdtPassword,  FChkSavePassword,   FChkUseSSH,
+                              FEdtSSHHost,         FEdtSSHPort,   FEdtSSHUsername,    FEdtSSHPassword,
+                              FChkSSHSavePassword, FBtnHelp,      FBtnConnect};
+    for (std::size_t I = 1; I < std::size(Order); ++I)
+        setTabOrder(const_cast<QWidget*>(Order[I - 1]), const_cast<QWidget*>(Order[I]));
     UseSSHChanged();
 }
 

@@ -172,6 +172,17 @@ TEST_F(LogonFormTest, PostgresFormLabelsEveryControlAndGreysOutTheUnusedOnes)
         EXPECT_TRUE(Buddies.contains(Name)) << Name;
         EXPECT_FALSE(Find<QWidget>(Form, Name)->accessibleName().isEmpty()) << Name;
     }
+    // the keyboard walks the fields top to bottom, then Help and Connect
+    const QStringList Order = {"cbbRecentDatabases", "edtServer",      "edtPort",        "edtDatabase",
+                               "edtUsername",        "edtPassword",    "chkSavePassword", "chkUseSSH",
+                               "edtSSHHost",         "edtSSHPort",     "edtSSHUsername", "edtSSHPassword",
+                               "chkSSHSavePassword", "btnHelp",        "btnConnect"};
+    QStringList Walked;
+    QWidget* Step = Find<QWidget>(Form, "cbbRecentDatabases");
+    for (int I = 0; I < 40 && Walked.size() < Order.size(); ++I, Step = Step->nextInFocusChain())
+        if (Order.contains(Step->objectName()) && !Walked.contains(Step->objectName()))
+            Walked << Step->objectName();
+    EXPECT_EQ(Walked.join(" ").toStdString(), Order.join(" ").toStdString());
     EXPECT_EQ(Find<QLineEdit>(Form, "edtPort")->text(), "5432");
     EXPECT_EQ(Find<QLineEdit>(Form, "edtSSHPort")->text(), "22");
     EXPECT_EQ(Find<QLineEdit>(Form, "edtPassword")->echoMode(), QLineEdit::Password);
