@@ -26,6 +26,7 @@
 #include "logging/ULog.h"
 #include "platform/UIniFile.h"
 #include "platform/UQuillError.h"
+#include "platform/USSHConnection.h"
 #include "platform/USettingsStore.h"
 #include "platform/UStrings.h"
 #include "ui/UAppSettings.h"
@@ -70,6 +71,8 @@ TOptionValues ReadOptionValues(const TDBLogonOption& Option)
         Values[Key] = Value;
     Values["Password"] = Option.Password;
     Values.erase("PasswordEncrypted");
+    Values["SSHPassword"] = Option.SSHOption.SSHPassword;
+    Values.erase("SSHPasswordEncrypted");
     return Values;
 }
 
@@ -78,12 +81,16 @@ void WriteOptionValues(TDBLogonOption& Option, const TOptionValues& Values)
     TIniFile Ini("");
     Option.SaveToIni(Ini, OptionSection);
     for (const auto& [Key, Value] : Values) {
-        if (SameText(Key, "Password") || SameText(Key, "PasswordEncrypted"))
+        if (SameText(Key, "Password") || SameText(Key, "PasswordEncrypted") || SameText(Key, "SSHPassword") ||
+            SameText(Key, "SSHPasswordEncrypted"))
             continue;
         Ini.WriteString(OptionSection, Key, Value);
     }
     Ini.WriteString(OptionSection, "Password", EncryptPassword(ValueOf(Values, "Password", Option.Password)));
     Ini.WriteBool(OptionSection, "PasswordEncrypted", true);
+    Ini.WriteString(OptionSection, "SSHPassword",
+                    EncryptPassword(ValueOf(Values, "SSHPassword", Option.SSHOption.SSHPassword)));
+    Ini.WriteBool(OptionSection, "SSHPasswordEncrypted", true);
     Option.LoadFromIni(Ini, OptionSection);
 }
 
@@ -109,6 +116,14 @@ void TDBLogonForm::SetConnection(TDBConnection& Connection, TDBLogonOption& Opti
     FOption = &Option;
     InitLogonControls();
 }
+
+void TDBLogonForm::SetLogon(TDBLogon& Logon)
+{
+    FLogon = &Logon;
+    SetConnection(Logon.Connection(), Logon.LogonOption());
+}
+
+TSSHConnection* TDBLogonForm::SSHConnection() const { return FLogon != nullptr ? &FLogon->SSHConnection() : nullptr; }
 
 void TDBLogonForm::InitLogonControls()
 {
@@ -163,7 +178,37 @@ bool TDBLogonForm::InputFailed(const QString& Message, QWidget* Control)
     return false;
 }
 
-void TDBLogonForm::OpenConnection() { FConnection->Open(); }
+bool TDBLogonForm::AskUnknownHostKey(const TSSHHostKeyInfo& Info)
+{
+    QMessageBox Box(QMessageBox::Question, "Confirm", Q(Info.Question()), QMessageBox::Yes | QMessageBox::No, this);
+    Box.setObjectName("dlgUnknownHostKey");
+    // Accepting a key by a stray Enter would defeat the check.
+    Box.setDefaultButton(QMessageBox::No);
+    Box.setEscapeButton(QMessageBox::No);
+    Box.exec();
+    const bool Accepted = Box.clickedButton() == Box.button(QMessageBox::Yes);
+    TLog::Logger().Debug("Host key " + Info.Fingerprint + " of " + Info.Host + (Accepted ? " accepted" : " refused"));
+    return Accepted;
+}
+
+void TDBLogonForm::OpenConnection()
+{
+    if (FLogon == nullptr) {
+        // Never directly instead of through the tunnel the user asked for.
+        if (FOption->UseSSH)
+            throw EQuillError("This logon goes through an SSH tunnel, which this window cannot open.");
+        FConnection->Open();
+        return;
+    }
+    TSSHConnection& Tunnel = FLogon->SSHConnection();
+    // The question belongs to this window only while it logs on: a later run has nobody to ask.
+    Tunnel.OnUnknownHostKey = [this](const TSSHHostKeyInfo& Info) { return AskUnknownHostKey(Info); };
+    struct TForget {
+        TSSHConnection& Tunnel;
+        ~TForget() { Tunnel.OnUnknownHostKey = nullptr; }
+    } Forget{Tunnel};
+    FLogon->LogonByOption();
+}
 
 bool TDBLogonForm::DoConnect()
 {
@@ -177,10 +222,13 @@ bool TDBLogonForm::DoConnect()
         ControlsToOption(Values);
         WriteOptionValues(*FOption, Values);
         FOption->AssignToConnections(*FConnection);
+        // Through a tunnel the connection ends at its local end; the logon is named as the user
+        // gave it.
+        const std::string GivenName = FOption->GetConnectionName(*FConnection);
         BeforeConnect();
         OpenConnection();
         if (FConnection->Connected()) {
-            const std::string Name = FOption->GetConnectionName(*FConnection);
+            const std::string Name = FOption->UseSSH ? GivenName : FOption->GetConnectionName(*FConnection);
             try {
                 TSettingsStore Store;
                 FOption->SaveToRegistry(Store, Name);
@@ -498,6 +546,173 @@ void TSqliteLogonForm::ControlsToOption(TOptionValues& Values)
     Values["Database"] = S(FEdtDatabase->text().trimmed());
 }
 
+// --- TPostgresLogonForm ---
+
+namespace {
+
+QLineEdit* PortEdit(const QString& Default, QWidget* Parent)
+{
+    auto* Edit = new QLineEdit(Default, Parent);
+    Edit->setValidator(new QIntValidator(1, 65535, Edit));
+    Edit->setMaxLength(5);
+    return Edit;
+}
+
+bool ValidPort(const QString& Text)
+{
+    bool Numeric = false;
+    const int Port = Text.trimmed().toInt(&Numeric);
+    return Numeric && Port >= 1 && Port <= 65535;
+}
+
+bool IsTrue(const std::string& Value)
+{
+    return Value == "1" || Value == "-1" || SameText(Value, "True");
+}
+
+} // namespace
+
+TPostgresLogonForm::TPostgresLogonForm(QWidget* Parent) : TDBLogonForm(Parent)
+{
+    setObjectName("PostgresLogonForm");
+    TFormFrame Frame = BuildFrame(*this);
+
+    FEdtServer = new QLineEdit("127.0.0.1", this);
+    FEdtServer->setObjectName("edtServer");
+    FEdtServer->setToolTip("Server hostname or IP; empty for the local socket");
+    FEdtServer->setPlaceholderText("local socket");
+    Frame.Fields->addRow(BuddyLabel("Server", FEdtServer, this), FEdtServer);
+    FEdtPort = PortEdit("5432", this);
+    FEdtPort->setObjectName("edtPort");
+    Frame.Fields->addRow(BuddyLabel("Port", FEdtPort, this), FEdtPort);
+    FEdtDatabase = new QLineEdit(this);
+    FEdtDatabase->setObjectName("edtDatabase");
+    Frame.Fields->addRow(BuddyLabel("Database", FEdtDatabase, this), FEdtDatabase);
+    FEdtUsername = new QLineEdit(this);
+    FEdtUsername->setObjectName("edtUsername");
+    Frame.Fields->addRow(BuddyLabel("Username", FEdtUsername, this), FEdtUsername);
+    FEdtPassword = new QLineEdit(this);
+    FEdtPassword->setObjectName("edtPassword");
+    FEdtPassword->setEchoMode(QLineEdit::Password);
+    Frame.Fields->addRow(BuddyLabel("Password", FEdtPassword, this), FEdtPassword);
+    FChkSavePassword = new QCheckBox("Save Password", this);
+    FChkSavePassword->setObjectName("chkSavePassword");
+    Frame.Fields->addRow(QString(), FChkSavePassword);
+
+    FChkUseSSH = new QCheckBox("Connect through an SSH tunnel", this);
+    FChkUseSSH->setObjectName("chkUseSSH");
+    FChkUseSSH->setToolTip("The database is then reached on the SSH host itself, at the port above");
+    Frame.Fields->addRow(QString(), FChkUseSSH);
+    // The tunnel's settings, one group that assistive technology announces by its title.
+    auto* SSHGroup = new QGroupBox("SSH Tunnel", this);
+    SSHGroup->setObjectName("grpSSH");
+    FSSHFields = SSHGroup;
+    auto* SSHForm = new QFormLayout(SSHGroup);
+    SSHForm->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    FEdtSSHHost = new QLineEdit(SSHGroup);
+    FEdtSSHHost->setObjectName("edtSSHHost");
+    FEdtSSHHost->setToolTip("SSH server hostname or IP");
+    SSHForm->addRow(BuddyLabel("SSH Host", FEdtSSHHost, SSHGroup), FEdtSSHHost);
+    FEdtSSHPort = PortEdit("22", SSHGroup);
+    FEdtSSHPort->setObjectName("edtSSHPort");
+    SSHForm->addRow(BuddyLabel("SSH Port", FEdtSSHPort, SSHGroup), FEdtSSHPort);
+    FEdtSSHUsername = new QLineEdit(SSHGroup);
+    FEdtSSHUsername->setObjectName("edtSSHUsername");
+    FEdtSSHUsername->setToolTip("Empty for the local user's name");
+    SSHForm->addRow(BuddyLabel("SSH Username", FEdtSSHUsername, SSHGroup), FEdtSSHUsername);
+    FEdtSSHPassword = new QLineEdit(SSHGroup);
+    FEdtSSHPassword->setObjectName("edtSSHPassword");
+    FEdtSSHPassword->setEchoMode(QLineEdit::Password);
+    FEdtSSHPassword->setToolTip("Empty to sign in with your SSH keys (ssh-agent, ~/.ssh/id_*)");
+    SSHForm->addRow(BuddyLabel("SSH Password", FEdtSSHPassword, SSHGroup), FEdtSSHPassword);
+    FChkSSHSavePassword = new QCheckBox("Save SSH Password", SSHGroup);
+    FChkSSHSavePassword->setObjectName("chkSSHSavePassword");
+    SSHForm->addRow(QString(), FChkSSHSavePassword);
+    Frame.Fields->addRow(SSHGroup);
+
+    connect(FChkUseSSH, &QCheckBox::toggled, this, [this] { UseSSHChanged(); });
+    BindCommonControls();
+    // The keyboard goes down the fields as they are shown, then to Help and Connect.
+    const QWidget* Order[] = {FCbbRecentDatabases, FEdtServer,    FEdtPort,           FEdtDatabase,
+                              FEdtUsername,        FEdtPassword,  FChkSavePassword,   FChkUseSSH,
+                              FEdtSSHHost,         FEdtSSHPort,   FEdtSSHUsername,    FEdtSSHPassword,
+                              FChkSSHSavePassword, FBtnHelp,      FBtnConnect};
+    for (std::size_t I = 1; I < std::size(Order); ++I)
+        setTabOrder(const_cast<QWidget*>(Order[I - 1]), const_cast<QWidget*>(Order[I]));
+    UseSSHChanged();
+}
+
+void TPostgresLogonForm::UseSSHChanged()
+{
+    const bool SSH = FChkUseSSH->isChecked();
+    FSSHFields->setEnabled(SSH);
+    FEdtServer->setEnabled(!SSH);
+}
+
+bool TPostgresLogonForm::CheckInput()
+{
+    // The texts of the logon option's own check.
+    if (!ValidPort(FEdtPort->text()))
+        return InputFailed("Please enter a valid Port.", FEdtPort);
+    if (FEdtDatabase->text().trimmed().isEmpty())
+        return InputFailed("Please enter Database.", FEdtDatabase);
+    if (FEdtUsername->text().trimmed().isEmpty())
+        return InputFailed("Please enter Username.", FEdtUsername);
+    if (FChkUseSSH->isChecked()) {
+        if (FEdtSSHHost->text().trimmed().isEmpty())
+            return InputFailed("Please input SSH Host", FEdtSSHHost);
+        if (!ValidPort(FEdtSSHPort->text()))
+            return InputFailed("Please input SSH Port", FEdtSSHPort);
+    }
+    return true;
+}
+
+QString TPostgresLogonForm::GetConnectErrorHint() const
+{
+    // A channel the SSH server would not open leaves the database only a closed connection to
+    // report; the tunnel knows why.
+    const TSSHConnection* Tunnel = SSHConnection();
+    if (FChkUseSSH->isChecked() && Tunnel != nullptr && !Tunnel->LastForwardError().empty())
+        return "\r\nSSH tunnel: " + Q(Tunnel->LastForwardError());
+    return QString();
+}
+
+void TPostgresLogonForm::OptionToControls(const TOptionValues& Values)
+{
+    FEdtServer->setText(Q(ValueOf(Values, "Server")));
+    const QString Port = Q(ValueOf(Values, "Port"));
+    FEdtPort->setText(ValidPort(Port) ? Port.trimmed() : "5432");
+    FEdtDatabase->setText(Q(ValueOf(Values, "Database")));
+    FEdtUsername->setText(Q(ValueOf(Values, "Username")));
+    FEdtPassword->setText(Q(ValueOf(Values, "Password")));
+    FChkSavePassword->setChecked(IsTrue(ValueOf(Values, "SavePassword")));
+    FChkUseSSH->setChecked(IsTrue(ValueOf(Values, "UseSSH")));
+    FEdtSSHHost->setText(Q(ValueOf(Values, "SSHHost")));
+    const QString SSHPort = Q(ValueOf(Values, "SSHPort"));
+    FEdtSSHPort->setText(ValidPort(SSHPort) ? SSHPort.trimmed() : "22");
+    FEdtSSHUsername->setText(Q(ValueOf(Values, "SSHUserName")));
+    FEdtSSHPassword->setText(Q(ValueOf(Values, "SSHPassword")));
+    FChkSSHSavePassword->setChecked(IsTrue(ValueOf(Values, "SSHSavePassword")));
+    UseSSHChanged();
+}
+
+void TPostgresLogonForm::ControlsToOption(TOptionValues& Values)
+{
+    Values["Server"] = S(FEdtServer->text().trimmed());
+    Values["Port"] = S(FEdtPort->text().trimmed());
+    Values["Database"] = S(FEdtDatabase->text().trimmed());
+    Values["Username"] = S(FEdtUsername->text().trimmed());
+    // A password is taken as typed: blanks may belong to it.
+    Values["Password"] = S(FEdtPassword->text());
+    Values["SavePassword"] = FChkSavePassword->isChecked() ? "1" : "0";
+    Values["UseSSH"] = FChkUseSSH->isChecked() ? "1" : "0";
+    Values["SSHHost"] = S(FEdtSSHHost->text().trimmed());
+    Values["SSHPort"] = S(FEdtSSHPort->text().trimmed());
+    Values["SSHUserName"] = S(FEdtSSHUsername->text().trimmed());
+    Values["SSHPassword"] = S(FEdtSSHPassword->text());
+    Values["SSHSavePassword"] = FChkSSHSavePassword->isChecked() ? "1" : "0";
+}
+
 // --- the table of forms ---
 
 namespace {
@@ -512,6 +727,7 @@ const std::vector<TLogonFormEntry>& LogonFormTable()
     static const std::vector<TLogonFormEntry> Table = {
         {"Oracle", [] { return std::make_unique<TOracleLogonForm>(); }},
         {"Sqlite", [] { return std::make_unique<TSqliteLogonForm>(); }},
+        {"Postgres", [] { return std::make_unique<TPostgresLogonForm>(); }},
     };
     return Table;
 }
@@ -599,7 +815,7 @@ void TLogonDlg::SelectKind(const std::string& DBKind)
     }
     Form->SetFormUseMode(TFormUseMode::fumSingleLogon);
     // The factory of a kind is new after every switch: bind the form to the current one.
-    Form->SetConnection(FFactory->GetConnection(), FFactory->GetDBLogon().LogonOption());
+    Form->SetLogon(FFactory->GetDBLogon());
     FForms->setCurrentWidget(Form);
     FForms->updateGeometry();
     layout()->activate();

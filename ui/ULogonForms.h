@@ -1,5 +1,6 @@
 #pragma once
-// The logon dialog: one form per database kind (TOracleLogonForm, TSqliteLogonForm), found by
+// The logon dialog: one form per database kind (TOracleLogonForm, TSqliteLogonForm,
+// TPostgresLogonForm), found by
 // kind name through the table of this file, and the dialog "Logon - Quillmore" that holds them
 // with a list of kinds. Choosing another kind switches the application's destination kind and is
 // remembered in the settings store.
@@ -25,13 +26,17 @@ class QStackedWidget;
 
 namespace quill {
 class TDBConnection;
+class TDBLogon;
 class TDBLogonOption;
 class TDBObjectFactory;
+class TSSHConnection;
+struct TSSHHostKeyInfo;
 } // namespace quill
 
 namespace quill::ui {
 
-// The INI keys of a logon option and their values (the password in plain text).
+// The INI keys of a logon option and their values (the password and the SSH password in plain
+// text).
 using TOptionValues = std::map<std::string, std::string>;
 TOptionValues ReadOptionValues(const TDBLogonOption& Option);
 // Sets the keys of Values on Option, keeping the others.
@@ -46,8 +51,14 @@ class TDBLogonForm : public QWidget {
 public:
     explicit TDBLogonForm(QWidget* Parent = nullptr);
 
-    // The connection and option of the kind's logon; runs InitLogonControls.
+    // The connection and option of the kind's logon; runs InitLogonControls. A form given only
+    // these cannot open an SSH tunnel and refuses a logon with UseSSH.
     void SetConnection(TDBConnection& Connection, TDBLogonOption& Option);
+    // The kind's logon: its connection and option as above, and its tunnel, which a logon with
+    // UseSSH opens (asking about an unknown host key in a message box).
+    void SetLogon(TDBLogon& Logon);
+    // The tunnel of the logon (null without SetLogon).
+    TSSHConnection* SSHConnection() const;
     void SetFormUseMode(TFormUseMode Mode) { FFormUseMode = Mode; }
     TFormUseMode FormUseMode() const { return FFormUseMode; }
     TDBConnection* Connection() const { return FConnection; }
@@ -77,6 +88,8 @@ protected:
     bool InputFailed(const QString& Message, QWidget* Control);
     void LoadRecent(const QString& Name);
     void SetStatus(const QString& Text, const QColor& Color);
+    // The question about a host key the tunnel does not know: Yes accepts it.
+    bool AskUnknownHostKey(const TSSHHostKeyInfo& Info);
 
     QLabel* FLblConnect = nullptr;
     QPushButton* FBtnConnect = nullptr;
@@ -84,6 +97,7 @@ protected:
     QComboBox* FCbbRecentDatabases = nullptr;
 
 private:
+    TDBLogon* FLogon = nullptr;
     TDBConnection* FConnection = nullptr;
     TDBLogonOption* FOption = nullptr;
     TFormUseMode FFormUseMode = TFormUseMode::fumSingleLogon;
@@ -141,6 +155,37 @@ protected:
 private:
     void Browse();
     QLineEdit* FEdtDatabase;
+};
+
+// A PostgreSQL server, directly or through an SSH tunnel. Through the tunnel the database is
+// reached on the SSH host itself, so the server field is then not used.
+class TPostgresLogonForm : public TDBLogonForm {
+    Q_OBJECT
+public:
+    explicit TPostgresLogonForm(QWidget* Parent = nullptr);
+
+protected:
+    bool CheckInput() override;
+    QString GetConnectErrorHint() const override;
+    void OptionToControls(const TOptionValues& Values) override;
+    void ControlsToOption(TOptionValues& Values) override;
+
+private:
+    void UseSSHChanged();
+
+    QLineEdit* FEdtServer;
+    QLineEdit* FEdtPort;
+    QLineEdit* FEdtDatabase;
+    QLineEdit* FEdtUsername;
+    QLineEdit* FEdtPassword;
+    QCheckBox* FChkSavePassword;
+    QCheckBox* FChkUseSSH;
+    QWidget* FSSHFields;
+    QLineEdit* FEdtSSHHost;
+    QLineEdit* FEdtSSHPort;
+    QLineEdit* FEdtSSHUsername;
+    QLineEdit* FEdtSSHPassword;
+    QCheckBox* FChkSSHSavePassword;
 };
 
 // The kinds that have a logon form, in the order of the kind table; the form of one kind

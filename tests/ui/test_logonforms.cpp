@@ -1,5 +1,7 @@
-// The logon forms: the Oracle form's input checks and protocol switch, recent logons, the
-// Sqlite form on a real file, a failed logon, the kind list.
+// The logon forms: the Oracle and Postgres forms' input checks, the Oracle protocol switch,
+// recent logons (with the SSH settings of a Postgres logon), the Sqlite form on a real file, a
+// failed logon, the kind list. The Postgres form on a real server and through a real tunnel is
+// tested in postgres/.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -99,6 +101,139 @@ TEST_F(LogonFormTest, OracleInputChecksStopAtTheFirstMissingField)
         EXPECT_EQ(Focus->objectName().toStdString(), Case.Focus);
         EXPECT_EQ(Find<QLabel>(Form, "lblConnect")->text(), "Not Connected.") << "nothing was tried";
     }
+}
+
+TEST_F(LogonFormTest, PostgresInputChecksStopAtTheFirstMissingField)
+{
+    struct TCase {
+        const char* Port;
+        const char* Database;
+        const char* Username;
+        bool UseSSH;
+        const char* SSHHost;
+        const char* SSHPort;
+        const char* Message;  // "" when the input passes and a logon is tried
+        const char* Focus;
+    };
+    const TCase Cases[] = {
+        {"", "sales", "app", false, "", "", "Please enter a valid Port.", "edtPort"},
+        {"0", "sales", "app", false, "", "", "Please enter a valid Port.", "edtPort"},
+        {"5432", " ", "app", false, "", "", "Please enter Database.", "edtDatabase"},
+        {"5432", "sales", "", false, "", "", "Please enter Username.", "edtUsername"},
+        {"5432", "sales", "app", true, " ", "22", "Please input SSH Host", "edtSSHHost"},
+        {"5432", "sales", "app", true, "gate", "", "Please input SSH Port", "edtSSHPort"},
+        // the tunnel's settings count only when it is used (port 1 of loopback: nobody listens)
+        {"1", "sales", "app", false, "", "", "", ""},
+    };
+    auto Factory = CreateDBObjectFactory("Postgres");
+    TPostgresLogonForm Form;
+    Form.SetConnection(Factory->GetConnection(), Factory->GetDBLogon().LogonOption());
+    Form.show();
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(std::string("port '") + Case.Port + "' database '" + Case.Database + "' user '" + Case.Username +
+                     "' ssh " + (Case.UseSSH ? "on" : "off") + " '" + Case.SSHHost + "':'" + Case.SSHPort + "'");
+        Type(Form, "edtServer", "127.0.0.1");
+        Type(Form, "edtPort", Case.Port);
+        Type(Form, "edtDatabase", Case.Database);
+        Type(Form, "edtUsername", Case.Username);
+        Find<QCheckBox>(Form, "chkUseSSH")->setChecked(Case.UseSSH);
+        Type(Form, "edtSSHHost", Case.SSHHost);
+        Type(Form, "edtSSHPort", Case.SSHPort);
+        Find<QLabel>(Form, "lblConnect")->setText("Not Connected.");
+        QString Shown;
+        AnswerMessageBox(Shown);
+        QTest::mouseClick(Find<QPushButton>(Form, "btnConnect"), Qt::LeftButton);
+        if (*Case.Message == '\0') {
+            EXPECT_EQ(Find<QLabel>(Form, "lblConnect")->text(), "Cannot Connect.") << "the logon was tried";
+            EXPECT_FALSE(Factory->GetConnection().Connected());
+            continue;
+        }
+        EXPECT_EQ(Shown, Case.Message);
+        QWidget* Focus = Form.focusWidget();
+        ASSERT_NE(Focus, nullptr);
+        EXPECT_EQ(Focus->objectName().toStdString(), Case.Focus);
+        EXPECT_EQ(Find<QLabel>(Form, "lblConnect")->text(), "Not Connected.") << "nothing was tried";
+    }
+}
+
+TEST_F(LogonFormTest, PostgresFormLabelsEveryControlAndGreysOutTheUnusedOnes)
+{
+    auto Factory = CreateDBObjectFactory("Postgres");
+    TPostgresLogonForm Form;
+    Form.SetConnection(Factory->GetConnection(), Factory->GetDBLogon().LogonOption());
+    Form.show();
+    // every input has a label that gives it the keyboard (Alt+letter) and its spoken name
+    QStringList Buddies;
+    for (const QLabel* Label : Form.findChildren<QLabel*>())
+        if (Label->buddy() != nullptr)
+            Buddies << Label->buddy()->objectName();
+    for (const char* Name : {"cbbRecentDatabases", "edtServer", "edtPort", "edtDatabase", "edtUsername", "edtPassword",
+                             "edtSSHHost", "edtSSHPort", "edtSSHUsername", "edtSSHPassword"}) {
+        EXPECT_TRUE(Buddies.contains(Name)) << Name;
+        EXPECT_FALSE(Find<QWidget>(Form, Name)->accessibleName().isEmpty()) << Name;
+    }
+    // the keyboard walks the fields top to bottom, then Help and Connect
+    const QStringList Order = {"cbbRecentDatabases", "edtServer",      "edtPort",        "edtDatabase",
+                               "edtUsername",        "edtPassword",    "chkSavePassword", "chkUseSSH",
+                               "edtSSHHost",         "edtSSHPort",     "edtSSHUsername", "edtSSHPassword",
+                               "chkSSHSavePassword", "btnHelp",        "btnConnect"};
+    QStringList Walked;
+    QWidget* Step = Find<QWidget>(Form, "cbbRecentDatabases");
+    for (int I = 0; I < 40 && Walked.size() < Order.size(); ++I, Step = Step->nextInFocusChain())
+        if (Order.contains(Step->objectName()) && !Walked.contains(Step->objectName()))
+            Walked << Step->objectName();
+    EXPECT_EQ(Walked.join(" ").toStdString(), Order.join(" ").toStdString());
+    EXPECT_EQ(Find<QLineEdit>(Form, "edtPort")->text(), "5432");
+    EXPECT_EQ(Find<QLineEdit>(Form, "edtSSHPort")->text(), "22");
+    EXPECT_EQ(Find<QLineEdit>(Form, "edtPassword")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(Find<QLineEdit>(Form, "edtSSHPassword")->echoMode(), QLineEdit::Password);
+    for (const bool SSH : {false, true, false}) {
+        Find<QCheckBox>(Form, "chkUseSSH")->setChecked(SSH);
+        EXPECT_EQ(Find<QWidget>(Form, "edtSSHHost")->isEnabled(), SSH);
+        EXPECT_EQ(Find<QWidget>(Form, "chkSSHSavePassword")->isEnabled(), SSH);
+        // through the tunnel the database is reached on the SSH host
+        EXPECT_EQ(Find<QWidget>(Form, "edtServer")->isEnabled(), !SSH);
+    }
+}
+
+TEST_F(LogonFormTest, PostgresRecentLogonBringsBackItsTunnelAndPasswords)
+{
+    auto Factory = CreateDBObjectFactory("Postgres");
+    TDBLogonOption& Option = Factory->GetDBLogon().LogonOption();
+    TOptionValues Values = ReadOptionValues(Option);
+    Values["Server"] = "db.example.org";
+    Values["Port"] = "6543";
+    Values["Database"] = "sales";
+    Values["Username"] = "app";
+    Values["Password"] = "pg secret";
+    Values["SavePassword"] = "1";
+    Values["UseSSH"] = "1";
+    Values["SSHHost"] = "gate.example.org";
+    Values["SSHPort"] = "2222";
+    Values["SSHUserName"] = "me";
+    Values["SSHPassword"] = "ssh secret";
+    Values["SSHSavePassword"] = "1";
+    WriteOptionValues(Option, Values);
+    EXPECT_EQ(Option.SSHOption.SSHPassword, "ssh secret") << "kept in plain text in memory";
+    TSettingsStore Store;
+    Option.SaveToRegistry(Store, "app@db.example.org:6543:sales");
+    WriteLastLogonName(Option, Store, "app@db.example.org:6543:sales");
+    WriteOptionValues(Option, ReadOptionValues(*Factory->CreateDBLogonOption("Postgres")));
+    ASSERT_FALSE(Option.UseSSH);
+
+    TPostgresLogonForm Form;
+    Form.SetConnection(Factory->GetConnection(), Option);
+    EXPECT_EQ(Find<QComboBox>(Form, "cbbRecentDatabases")->currentText(), "app@db.example.org:6543:sales");
+    const std::pair<const char*, const char*> Expected[] = {
+        {"edtServer", "db.example.org"}, {"edtPort", "6543"},          {"edtDatabase", "sales"},
+        {"edtUsername", "app"},          {"edtPassword", "pg secret"}, {"edtSSHHost", "gate.example.org"},
+        {"edtSSHPort", "2222"},          {"edtSSHUsername", "me"},     {"edtSSHPassword", "ssh secret"},
+    };
+    for (const auto& [Name, Text] : Expected)
+        EXPECT_EQ(Find<QLineEdit>(Form, Name)->text(), Text) << Name;
+    EXPECT_TRUE(Find<QCheckBox>(Form, "chkUseSSH")->isChecked());
+    EXPECT_TRUE(Find<QCheckBox>(Form, "chkSSHSavePassword")->isChecked());
+    EXPECT_TRUE(Find<QCheckBox>(Form, "chkSavePassword")->isChecked());
 }
 
 TEST_F(LogonFormTest, ProtocolShowsItsControls)
@@ -247,7 +382,7 @@ TEST_F(LogonFormTest, KindListSwitchesTheFormAndTheFactory)
     EXPECT_EQ(Kinds->currentText(), "Oracle");
     EXPECT_EQ(Dialog.CurrentForm()->objectName(), "OracleLogonForm");
     quill::test::SaveScreenshot(Dialog, "logon-oracle");
-    for (const char* Kind : {"SQLite", "Oracle", "SQLite"}) {
+    for (const char* Kind : {"SQLite", "Oracle", "PostgreSQL", "SQLite"}) {
         const int Index = Kinds->findText(Kind);
         Kinds->setCurrentIndex(Index);
         emit Kinds->activated(Index);
@@ -256,13 +391,26 @@ TEST_F(LogonFormTest, KindListSwitchesTheFormAndTheFactory)
     }
     EXPECT_EQ(Dialog.CurrentForm()->objectName(), "SqliteLogonForm");
     EXPECT_TRUE(Find<QWidget>(*Dialog.CurrentForm(), "edtDatabase")->isVisible());
-    EXPECT_EQ(Switched, (std::vector<std::string>{"Sqlite", "Oracle", "Sqlite"}));
+    EXPECT_EQ(Switched, (std::vector<std::string>{"Sqlite", "Oracle", "Postgres", "Sqlite"}));
     quill::test::SaveScreenshot(Dialog, "logon-sqlite");
+    const int Postgres = Kinds->findText("PostgreSQL");
+    Kinds->setCurrentIndex(Postgres);
+    emit Kinds->activated(Postgres);
+    EXPECT_EQ(Dialog.CurrentForm()->objectName(), "PostgresLogonForm");
+    EXPECT_EQ(Factory->GetDBType(), "Postgres");
+    // the picture shows the tunnel's settings in use
+    Type(*Dialog.CurrentForm(), "edtServer", "db.example.org");
+    Type(*Dialog.CurrentForm(), "edtDatabase", "sales");
+    Type(*Dialog.CurrentForm(), "edtUsername", "app");
+    Find<QCheckBox>(*Dialog.CurrentForm(), "chkUseSSH")->setChecked(true);
+    Type(*Dialog.CurrentForm(), "edtSSHHost", "gate.example.org");
+    Type(*Dialog.CurrentForm(), "edtSSHUsername", "me");
+    quill::test::SaveScreenshot(Dialog, "logon-postgres");
     try {
-        CreateLogonForm("Postgres");
+        CreateLogonForm("MySQL");
         ADD_FAILURE();
     } catch (const EQuillError& E) {
-        EXPECT_STREQ(E.what(), "Can not find class type: UPostgresLogonForm.TPostgresLogonForm");
+        EXPECT_STREQ(E.what(), "Can not find class type: UMysqlLogonForm.TMysqlLogonForm");
     }
 }
 
