@@ -26,7 +26,7 @@ test: build
 #                    prints one table of median figures, ours beside the peers' (bench/README.md).
 # make bench-memory  the bounded-memory runs (2 GB N-Triples, 1 GB Turtle, 1 GB RDF/XML).
 BENCH_BUILD ?= build-bench
-BENCH_TARGETS := quillmore bench_datagen bench_read bench_upsert bench_prefixgen
+BENCH_TARGETS := quillmore bench_datagen bench_read bench_upsert bench_prefixgen bench_sqlite_floor
 .PHONY: bench-build bench-memory
 bench-build: setup
 	bash scripts/setup-bench.sh

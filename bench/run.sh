@@ -2,7 +2,7 @@
 # The benchmark driver (`make bench`, `make bench-memory`). Builds nothing: it needs a build with
 # bench_datagen, bench_read and quillmore (configure with -DQUILL_BUILD_BENCH=ON, UI ON).
 #
-#   bench/run.sh <build-folder> [default|memory|parts|prefixes|profile|postgres]
+#   bench/run.sh <build-folder> [default|memory|parts|prefixes|profile|postgres|pipeline]
 #
 #   default  generates the data set (bench_datagen) in every format, reads each through
 #            TRdfReader, runs quillmore sessions, and runs the peers (serdi, rapper, a serdi |
@@ -18,6 +18,8 @@
 #            the N-Triples data set, beside its S-P-O read).
 #   postgres the Postgres rows of the default table alone: S-P-O of the N-Triples file into a
 #            Postgres table, direct and through an SSH tunnel.
+#   pipeline the S-P-O import of the N-Triples file into a Sqlite table beside the serdi |
+#            python3 (sqlite3 executemany) pipeline and beside SQLite's floor (bench_sqlite_floor).
 #
 # Environment: BENCH_RUNS (runs per figure, default 5), BENCH_TRIPLES (default 1000000),
 # BENCH_MEMORY_SCALE (multiplies the sizes of the memory runs, default 1), BENCH_PREFIXES
@@ -25,7 +27,7 @@
 # The data goes into a temporary folder under ${TMPDIR:-/tmp}, removed at the end.
 set -euo pipefail
 
-BUILD=${1:?usage: bench/run.sh <build-folder> [default|memory|parts|prefixes|profile|postgres]}
+BUILD=${1:?usage: bench/run.sh <build-folder> [default|memory|parts|prefixes|profile|postgres|pipeline]}
 MODE=${2:-default}
 RUNS=${BENCH_RUNS:-5}
 TRIPLES=${BENCH_TRIPLES:-1000000}
@@ -287,7 +289,88 @@ run_default() {
         "$(median "${qr[@]}")" "$rows" "$small_subjects" "" - - ""
     rm -f "$db"
 
+    run_sqlite_peers "$nt" "$nt_triples" "$nt_bytes" "$folded"
+
     run_postgres "$nt" "$nt_triples" "$nt_bytes" "$folded"
+}
+
+# The import beside the pipeline a user builds in five minutes and beside SQLite's own floor, on
+# the N-Triples file, interleaved run by run so that all three see the same load:
+# - serdi re-serialises the file and a Python script splits each of its lines (subject and
+#   predicate hold no space in serdi's output, the object is the rest up to " .") and inserts all
+#   rows with one executemany in one transaction into a table like ours;
+# - bench_sqlite_floor reads our rows into memory (not timed) and inserts them with one prepared
+#   statement in one transaction: no import can be faster than that.
+NT2SQLITE='import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+db.execute("create table spo (subject text, predicate text, object text)")
+def rows():
+    for line in sys.stdin:
+        yield line[:-3].split(" ", 2)
+with db:
+    db.executemany("insert into spo values (?, ?, ?)", rows())
+db.close()'
+PY_PIPELINE='serdi -b -i ntriples -o ntriples "$1" | python3 -c "$2" "$3"'
+
+run_sqlite_peers() {
+    local nt=$1 triples=$2 bytes=$3 expected=$4
+    if [ ! -x "$QUILL" ]; then
+        note "skipped the Sqlite pipeline and floor rows: $QUILL not built"
+        return 0
+    fi
+    local floor=$BIN/bench_sqlite_floor db=$DATA/dest.db pdb=$DATA/pipeline.db fdb=$DATA/floor.db
+    [ -x "$floor" ] || { note "skipped the Sqlite floor row: $floor not built"; floor=""; }
+    local py=1
+    { have serdi && have python3; } || { note "skipped the serdi | python3 pipeline: serdi or python3 missing"; py=""; }
+    session "$DATA/spo.rif" "$nt" S-P-O spo
+    local qs=() qr=() ps=() fs=() i rows prows=- frows=- kv
+    for ((i = 0; i < RUNS; i++)); do
+        rm -f "$db"
+        quill_run "$DATA/spo.rif" "$db"
+        qs+=("$T_SEC"); qr+=("$T_RSS")
+        if [ -n "$py" ]; then
+            rm -f "$pdb"
+            timed bash -c "$PY_PIPELINE" pipeline "$nt" "$NT2SQLITE" "$pdb"
+            ps+=("$T_SEC")
+        fi
+        if [ -n "$floor" ]; then
+            for kv in $("$floor" "$nt" "$fdb"); do
+                case $kv in
+                rows=*) frows=${kv#rows=} ;;
+                seconds=*) fs+=("${kv#seconds=}") ;;
+                esac
+            done
+            rm -f "$fdb"
+        fi
+    done
+    rows=$(count_rows "$db" spo)
+    rm -f "$db"
+    local ours_secs ours_rss
+    ours_secs=$(median "${qs[@]}"); ours_rss=$(median "${qr[@]}")
+    if [ -n "$py" ]; then
+        prows=$(count_rows "$pdb" spo)
+        rm -f "$pdb"
+        result "quillmore S-P-O N-Triples -> Sqlite table" "$triples" "$bytes" "$ours_secs" "$ours_rss" "$rows" \
+            "$expected" "serdi->python3" "$(median "${ps[@]}")" "$prows" ">= 1.0x pipeline"
+    fi
+    if [ -n "$floor" ]; then
+        # The floor stores our rows (blank nodes folded), not one per triple: its count is checked
+        # against ours here rather than against the triples in the table.
+        local flabel="SQLite floor"
+        if [ "$frows" != "$expected" ]; then
+            flabel="SQLite floor [$frows!]"
+            COUNTS_OK=0
+        fi
+        result "quillmore S-P-O N-Triples -> Sqlite table" "$triples" "$bytes" "$ours_secs" "$ours_rss" "$rows" \
+            "$expected" "$flabel" "$(median "${fs[@]}")" - ">= 0.67x floor (1.5x its time)"
+    fi
+}
+
+# The rows above alone, on the N-Triples file of the default run.
+run_sqlite_peers_only() {
+    local nt=$DATA/data.nt
+    gen nt "$nt" "$TRIPLES"
+    run_sqlite_peers "$nt" "$G_triples" "$G_bytes" $((G_triples - G_blank_introductions))
 }
 
 # --- PostgreSQL: a throwaway cluster on a free port of 127.0.0.1, owned by an unprivileged user
@@ -567,7 +650,7 @@ for exe in bench_datagen bench_read; do
         exit 2
     fi
 done
-for peer in serdi rapper sqlite3; do
+for peer in serdi rapper sqlite3 python3; do
     have "$peer" || note "$peer not installed: its figures are skipped (scripts/setup-bench.sh installs it)"
 done
 
@@ -578,5 +661,6 @@ memory) RUNS_NOTE="one run each"; run_memory; print_table ;;
 parts) run_parts ;;
 prefixes) RUNS_NOTE="medians of $RUNS runs"; run_prefixes; print_table ;;
 postgres) RUNS_NOTE="medians of $RUNS runs"; run_postgres_only; print_table ;;
+pipeline) RUNS_NOTE="medians of $RUNS runs"; run_sqlite_peers_only; print_table ;;
 *) echo "bench/run.sh: unknown mode $MODE" >&2; exit 2 ;;
 esac

@@ -25,8 +25,8 @@ PACKAGES=(
 )
 if [ "${1:-}" = bench ]; then
   # the peers of the benchmark table (serdi, rapper), GNU time for the peak memory of child
-  # processes and the awk of the peer pipeline
-  PACKAGES+=(serdi raptor2-utils time mawk)
+  # processes, the awk of the peer pipeline and the Python (its sqlite3 module) of the other one
+  PACKAGES+=(serdi raptor2-utils time mawk python3)
 fi
 
 # One dpkg-query for the whole list keeps the check well under a second, so `make test` can run
