@@ -54,14 +54,9 @@ std::size_t DisplayWidth(const std::string& Text) { return static_cast<std::size
 
 TDistinctCounter::TDistinctCounter() = default;
 
-uint64_t TDistinctCounter::Hash(std::string_view Value)
+uint64_t TDistinctCounter::HashFinish(uint64_t H)
 {
-    // FNV-1a, then the finaliser of splitmix64 so that every bit depends on every input bit.
-    uint64_t H = 14695981039346656037ULL;
-    for (const char C : Value) {
-        H ^= static_cast<unsigned char>(C);
-        H *= 1099511628211ULL;
-    }
+    // The finaliser of splitmix64, so that every bit depends on every input bit.
     H ^= H >> 30;
     H *= 0xbf58476d1ce4e5b9ULL;
     H ^= H >> 27;
@@ -70,30 +65,77 @@ uint64_t TDistinctCounter::Hash(std::string_view Value)
     return H;
 }
 
+uint64_t TDistinctCounter::Hash(std::string_view Value)
+{
+    // FNV-1a, then the finaliser.
+    uint64_t H = HashBasis;
+    for (const char C : Value)
+        H = HashByte(H, static_cast<unsigned char>(C));
+    return HashFinish(H);
+}
+
 void TDistinctCounter::AddToSketch(uint64_t H)
 {
     const std::size_t Index = static_cast<std::size_t>(H >> (64 - Precision));
     const uint64_t Rest = (H << Precision) | (uint64_t{1} << (Precision - 1));
     const auto Rank = static_cast<uint8_t>(std::countl_zero(Rest) + 1);
-    if (Rank > FRegisters[Index])
-        FRegisters[Index] = Rank;
+    FRegisters[Index] = std::max(FRegisters[Index], Rank);
 }
 
-void TDistinctCounter::Add(std::string_view Value)
+void TDistinctCounter::GrowExact()
 {
-    const uint64_t H = Hash(Value);
-    if (!FEstimating) {
-        FExact.insert(H);
-        if (FExact.size() <= ExactLimit)
-            return;
-        FEstimating = true;
-        FRegisters.assign(std::size_t{1} << Precision, 0);
-        for (const uint64_t Seen : FExact)
+    std::vector<uint64_t> Old = std::move(FSlots);
+    FSlots.assign(Old.empty() ? 64 : Old.size() * 2, 0);
+    const std::size_t Mask = FSlots.size() - 1;
+    for (const uint64_t H : Old) {
+        if (H == 0)
+            continue;
+        std::size_t i = static_cast<std::size_t>(H) & Mask;
+        while (FSlots[i] != 0)
+            i = (i + 1) & Mask;
+        FSlots[i] = H;
+    }
+}
+
+void TDistinctCounter::StartEstimating()
+{
+    FEstimating = true;
+    FRegisters.assign(std::size_t{1} << Precision, 0);
+    for (const uint64_t Seen : FSlots)
+        if (Seen != 0)
             AddToSketch(Seen);
-        FExact = {};
+    if (FZeroSeen)
+        AddToSketch(0);
+    FSlots = {};
+}
+
+void TDistinctCounter::AddHash(uint64_t H)
+{
+    if (FEstimating) {
+        AddToSketch(H);
         return;
     }
-    AddToSketch(H);
+    if (H == 0) {
+        if (FZeroSeen)
+            return;
+        FZeroSeen = true;
+    } else {
+        if (FSlots.empty())
+            GrowExact();
+        const std::size_t Mask = FSlots.size() - 1;
+        std::size_t i = static_cast<std::size_t>(H) & Mask;
+        while (FSlots[i] != 0) {
+            if (FSlots[i] == H)
+                return;
+            i = (i + 1) & Mask;
+        }
+        FSlots[i] = H;
+    }
+    ++FExactCount;
+    if (FExactCount > ExactLimit)
+        StartEstimating();
+    else if (FExactCount * 2 > FSlots.size())
+        GrowExact();
 }
 
 uint64_t TDistinctCounter::Estimate() const
@@ -114,7 +156,7 @@ uint64_t TDistinctCounter::Estimate() const
     return static_cast<uint64_t>(std::llround(E));
 }
 
-uint64_t TDistinctCounter::Count() const { return FEstimating ? Estimate() : FExact.size(); }
+uint64_t TDistinctCounter::Count() const { return FEstimating ? Estimate() : FExactCount; }
 
 TColumnProfile::TColumnProfile(std::string Name) : FName(std::move(Name)) {}
 TColumnProfile::~TColumnProfile() = default;
@@ -128,8 +170,16 @@ void TColumnProfile::Add(std::string_view Value)
         ++FEmpty;
         return;
     }
-    FMaxLength = std::max(FMaxLength, CodePoints(Value));
-    FDistinct.Add(Value);
+    // One pass over the bytes for both the length and the hash.
+    uint64_t Chars = 0;
+    uint64_t H = TDistinctCounter::HashBasis;
+    for (const char C : Value) {
+        const auto Byte = static_cast<unsigned char>(C);
+        H = TDistinctCounter::HashByte(H, Byte);
+        Chars += (Byte & 0xC0) != 0x80 ? 1 : 0;
+    }
+    FMaxLength = std::max(FMaxLength, Chars);
+    FDistinct.AddHash(TDistinctCounter::HashFinish(H));
     if (FAllInteger)
         FAllInteger = IsNumberText(Value, '\0');
     if (FAllDecimalPoint)
@@ -181,13 +231,13 @@ void TRowsProfile::AddRow(const std::vector<std::string>& Names, const std::vect
             FLastIndexes.push_back(Index);
         }
     }
-    std::vector<bool> Seen(FColumns.size(), false);
+    FSeen.assign(FColumns.size(), 0);
     for (std::size_t i = 0; i < Values.size() && i < FLastIndexes.size(); ++i) {
         FColumns[FLastIndexes[i]].Add(Values[i]);
-        Seen[FLastIndexes[i]] = true;
+        FSeen[FLastIndexes[i]] = 1;
     }
     for (std::size_t i = 0; i < FColumns.size(); ++i)
-        if (!Seen[i])
+        if (FSeen[i] == 0)
             FColumns[i].AddMissing();
     ++FRows;
 }

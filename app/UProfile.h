@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace quill {
@@ -23,17 +22,29 @@ public:
     static constexpr int Precision = 14;
 
     TDistinctCounter();
-    void Add(std::string_view Value);
+    void Add(std::string_view Value) { AddHash(Hash(Value)); }
+    // A value by its Hash, for a caller that hashed it while reading its bytes for more.
+    void AddHash(uint64_t H);
     uint64_t Count() const;
     bool IsEstimate() const { return FEstimating; }
 
     static uint64_t Hash(std::string_view Value);
+    // The steps of Hash, so that a caller can feed the bytes in its own loop.
+    static constexpr uint64_t HashBasis = 14695981039346656037ULL;
+    static uint64_t HashByte(uint64_t H, unsigned char Byte) { return (H ^ Byte) * 1099511628211ULL; }
+    static uint64_t HashFinish(uint64_t H);
 
 private:
-    void AddToSketch(uint64_t Hash);
+    void AddToSketch(uint64_t H);
+    void GrowExact();
+    void StartEstimating();
     uint64_t Estimate() const;
 
-    std::unordered_set<uint64_t> FExact;
+    // The exact set: open addressing over the hashes themselves (already mixed), 0 marking a
+    // free slot and a hash of 0 kept aside; at most half full, so a probe ends soon.
+    std::vector<uint64_t> FSlots;
+    std::size_t FExactCount = 0;
+    bool FZeroSeen = false;
     std::vector<uint8_t> FRegisters;
     bool FEstimating = false;
 };
@@ -93,6 +104,8 @@ private:
     // The column of each position of the last row's names, reused while the names stay.
     std::vector<std::string> FLastNames;
     std::vector<std::size_t> FLastIndexes;
+    // Per column, whether this row gave it a value; kept to spare an allocation per row.
+    std::vector<uint8_t> FSeen;
 };
 
 // Rows as an aligned text table: the header, a rule of "-", then the rows; columns separated
