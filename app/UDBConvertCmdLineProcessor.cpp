@@ -48,8 +48,8 @@ TCmdLinePlan TCmdLinePlan::FromParams(const TNameValueList& Params)
     TCmdLinePlan Plan;
     Plan.WorkspaceFile = Param("workspace");
     Plan.SessionFile = Param("session");
-    static const std::pair<const char*, const char*> SqlParams[] = {
-        {"source_sql", "source"}, {"dest_sql", "dest"}, {"sql", "check"}};
+    static const std::pair<const char*, TSqlTarget> SqlParams[] = {
+        {"source_sql", TSqlTarget::Source}, {"dest_sql", TSqlTarget::Dest}, {"sql", TSqlTarget::Check}};
     for (const auto& [Name, Target] : SqlParams) {
         Plan.SqlFile = Param(Name);
         if (!Plan.SqlFile.empty()) {
@@ -303,12 +303,12 @@ bool TDBConvertCmdLineProcessor::CreateMissingDestTable(const std::string& Sessi
     }
 }
 
-int TDBConvertCmdLineProcessor::ExecuteSqlFile(const std::string& SqlFile, const std::string& SqlTarget)
+int TDBConvertCmdLineProcessor::ExecuteSqlFile(const std::string& SqlFile, TCmdLinePlan::TSqlTarget SqlTarget)
 {
     TDBObjectFactory* Factory = nullptr;
-    if (SqlTarget == "source")
+    if (SqlTarget == TCmdLinePlan::TSqlTarget::Source)
         Factory = FSourceDBObjectFactory;
-    else if (SqlTarget == "dest")
+    else if (SqlTarget == TCmdLinePlan::TSqlTarget::Dest)
         Factory = FDestDBObjectFactory;
     else
         Factory = FSourceDBObjectFactory != nullptr ? FSourceDBObjectFactory : FDestDBObjectFactory;

@@ -24,8 +24,10 @@ struct TCmdLinePlan {
     std::string SqlFile;
     // import=: a file, folder or URL imported without a session file (after session=).
     std::string ImportSource;
-    // "source" (source_sql=), "dest" (dest_sql=) or "check" (sql=: the source, else the destination).
-    std::string SqlTarget;
+    // Where the SQL script runs: Source (source_sql=), Dest (dest_sql=) or Check (sql=: the
+    // source, else the destination).
+    enum class TSqlTarget { Check, Source, Dest };
+    TSqlTarget SqlTarget = TSqlTarget::Check;
     bool CreateTable = false;
     // Parameters whose names contain "database" or "server" mean a logon by the command line;
     // otherwise the session file's sections are used.
@@ -61,7 +63,7 @@ public:
     // ExitNothingRan when the file is missing, not a session file, or could not be loaded or
     // prepared.
     int RunSession(const std::string& SessionFile);
-    int ExecuteSqlFile(const std::string& SqlFile, const std::string& SqlTarget);
+    int ExecuteSqlFile(const std::string& SqlFile, TCmdLinePlan::TSqlTarget SqlTarget);
     // import=: the session the parameters describe (app/UImportCommand.h), run as its session
     // file would run; with preview= or profile= its rows are shown instead and nothing is
     // written (no logon either). save_session= writes the session file first.

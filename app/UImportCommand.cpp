@@ -122,17 +122,16 @@ TImportRequest TImportRequest::FromParams(const TNameValueList& Params)
     }
     R.Schema = Param("schema");
 
-    static const char* const LoadTypes[] = {"append", "replace", "update", "upsert"};
     const std::string LoadType = LowerCase(Param("load_type"));
     if (!LoadType.empty()) {
-        const auto* Found = std::find(std::begin(LoadTypes), std::end(LoadTypes), LoadType);
-        if (Found == std::end(LoadTypes))
+        const std::optional<TLoadType> Found = FindLoadType(LoadType);
+        if (!Found)
             throw EQuillError("load_type: '" + LoadType + "' is none of append, replace, update, upsert.");
-        R.LoadType = static_cast<int>(Found - std::begin(LoadTypes));
+        R.LoadType = *Found;
     }
     R.Key = Param("key");
-    if ((R.LoadType == 2 || R.LoadType == 3) && R.Key.empty())
-        throw EQuillError(std::string("load_type=") + LoadTypes[R.LoadType] +
+    if (IsKeyedLoadType(R.LoadType) && R.Key.empty())
+        throw EQuillError("load_type=" + LowerCase(LoadTypeName(R.LoadType)) +
                           " needs key= (the key column, several separated by \",\").");
     R.SqlFile = Param("sql_file");
     if (!R.SqlFile.empty())
@@ -186,8 +185,8 @@ void TImportRequest::WriteSessionKeys(const std::string& FileName) const
     Ini.WriteString(S, "RdfClassType", ClassType);
     Ini.WriteString(S, "DestSchema", Schema);
     Ini.WriteString(S, "DestTable", Table);
-    Ini.WriteInteger(S, "LoadType", LoadType);
-    if (LoadType == 2 || LoadType == 3)
+    Ini.WriteInteger(S, "LoadType", static_cast<int>(LoadType));
+    if (IsKeyedLoadType(LoadType))
         Ini.WriteString(S, "UpdateKey", Key);
     if (SqlFile.empty()) {
         Ini.WriteString(S, "SaveTo", "Database Table");

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/UNameValueList.h"
+#include "tables/ULoadType.h"
 
 namespace quill {
 
@@ -33,8 +34,7 @@ struct TImportRequest {
     std::string ClassType;
     std::string Table;
     std::string Schema;
-    // 0 Append (the default), 1 Replace, 2 Update, 3 Upsert.
-    int LoadType = 0;
+    TLoadType LoadType = TLoadType::Append;
     std::string Key;
     std::string SqlFile;
     int ErrorsToAllow = 50;

@@ -71,7 +71,7 @@ TFigures RunScript(const std::string& FileName, const std::string& LoadType, std
     Struct.SetSchemaName("SALES");
     Struct.SetTableName("ORDERS");
     Struct.SetColumns({"ID", "NAME", "PRICE", "ORDER_DATE", "NOTE", "QTY"});
-    Struct.SetLoadType(LoadType);
+    Struct.SetLoadType(FindLoadType(LoadType).value());
     Struct.SetUpdateKey("ID");
     TSqlWriter Writer;
     Writer.SetDestStruct(Struct);

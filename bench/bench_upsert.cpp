@@ -40,7 +40,7 @@ double RunUpsert(const std::string& File, long Rows, bool Indexed, long& Count)
     Struct.SetConnection(&Conn);
     Struct.Clear();
     Struct.SetTableName("T");
-    Struct.SetLoadType("Upsert");
+    Struct.SetLoadType(TLoadType::Upsert);
     Struct.SetUpdateKey("ID");
     Struct.FillStruct();
     TSqliteWriter Writer;

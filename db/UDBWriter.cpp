@@ -31,9 +31,11 @@ void TDBWriter::SetTableStruct(TTableStruct& Struct)
     FSqlCreator.SetTableStruct(Struct);
 }
 
-std::string TDBWriter::GetLoadType() const
+std::optional<TLoadType> TDBWriter::GetLoadType() const
 {
-    return FTableStruct != nullptr ? FTableStruct->LoadType() : std::string();
+    if (FTableStruct == nullptr)
+        return std::nullopt;
+    return FTableStruct->LoadType();
 }
 
 } // namespace quill

@@ -2,11 +2,13 @@
 // The data writer that stores converted rows into a database table (the destination structure
 // names it and its columns). It owns the SQL builder; the structure is lent by the destination
 // options before every run.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "db/USqlCreator.h"
 #include "engine/UDataWriter.h"
+#include "tables/ULoadType.h"
 
 namespace quill {
 
@@ -32,7 +34,8 @@ public:
     // Keeps the structure (lent; it must outlive the runs) and hands it to the SQL builder.
     void SetTableStruct(TTableStruct& Struct);
     TTableStruct* TableStruct() const { return FTableStruct; }
-    std::string GetLoadType() const;
+    // None while no structure is set.
+    std::optional<TLoadType> GetLoadType() const;
     TSqlCreator& SqlCreator() { return FSqlCreator; }
 
 protected:

@@ -6,30 +6,12 @@
 
 namespace quill {
 
-namespace {
-
-const char* const LoadTypeNames[] = {"Append", "Replace", "Update", "Upsert"};
-
-} // namespace
-
-int TDestTableOptions::LoadTypeIndex(const std::string& LoadType)
-{
-    for (int i = 0; i < 4; ++i)
-        if (SameText(LoadType, LoadTypeNames[i]))
-            return i;
-    return -1;
-}
-
 void TDestTableOptions::SaveToFile(const std::string& FileName, const std::string& Section)
 {
-    if (FLoadType.empty())
-        FLoadType = "Replace";
     TIniFile Ini(FileName);
     Ini.WriteString(Section, "DestTable", FDestTable);
-    const int Index = LoadTypeIndex(FLoadType);
-    if (Index >= 0)
-        Ini.WriteInteger(Section, "LoadType", Index);
-    if (Index == 2 || Index == 3)
+    Ini.WriteInteger(Section, "LoadType", static_cast<int>(FLoadType));
+    if (IsKeyedLoadType(FLoadType))
         Ini.WriteString(Section, "UpdateKey", FUpdateKey);
     Ini.WriteString(Section, "SaveTo", FSaveTo);
     Ini.WriteString(Section, "SaveToSqlFile", FSaveToSqlFile);
@@ -47,14 +29,14 @@ void TDestTableOptions::LoadFromFile(const std::string& FileName, const std::str
     // the rows of a session meant to replace or update them.
     const std::string LoadType = Trim(Ini.ReadString(Section, "LoadType", ""));
     if (LoadType.empty()) {
-        FLoadType = LoadTypeNames[0];
+        FLoadType = TLoadType::Append;
     } else {
-        const long long Index = StrToIntDef(LoadType, -1);
-        if (Index < 0 || Index > 3)
+        const std::optional<TLoadType> Found = LoadTypeOfIndex(StrToIntDef(LoadType, -1));
+        if (!Found)
             throw EQuillError("Invalid LoadType: " + LoadType +
                               " (0 Append, 1 Replace, 2 Update, 3 Upsert) in section [" + Section + "] of " +
                               FileName);
-        FLoadType = LoadTypeNames[Index];
+        FLoadType = *Found;
     }
     FUpdateKey = Ini.ReadString(Section, "UpdateKey", "");
     FSaveTo = Ini.ReadString(Section, "SaveTo", SaveToDatabaseTable);

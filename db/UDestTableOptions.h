@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/UDataConvertModel.h"
+#include "tables/ULoadType.h"
 
 namespace quill {
 
@@ -12,9 +13,8 @@ inline constexpr const char* SaveToSqlFile = "SQL File";
 
 class TDestTableOptions : public TDataConvertModel {
 public:
-    // "DestTable", "LoadType" (0 Append, 1 Replace, 2 Update, 3 Upsert; an empty load type
-    // becomes "Replace" first, any other text writes no key), "UpdateKey" (for Update and Upsert
-    // only), "SaveTo", "SaveToSqlFile", "SqlToSqlEncoding".
+    // "DestTable", "LoadType" (0 Append, 1 Replace, 2 Update, 3 Upsert), "UpdateKey" (for
+    // Update and Upsert only), "SaveTo", "SaveToSqlFile", "SqlToSqlEncoding".
     void SaveToFile(const std::string& FileName, const std::string& Section) override;
     // The same keys; older sessions' "Table" and Boolean "SaveToSql" are understood. A missing
     // or empty load type is Append; any other text than 0 to 3 raises EQuillError
@@ -23,12 +23,10 @@ public:
     bool IsSame(const TDataConvertModel& Other) const override;
     std::string ClassName() const override { return "TDestTableOptions"; }
 
-    // The number a load type is saved as, or -1 for a text that is none of the four.
-    static int LoadTypeIndex(const std::string& LoadType);
-
     std::string FDestSchema;
     std::string FDestTable;
-    std::string FLoadType;
+    // A new session replaces the table's rows.
+    TLoadType FLoadType = TLoadType::Replace;
     std::string FUpdateKey;
     std::string FSaveTo = SaveToDatabaseTable;
     std::string FSaveToSqlFile;

@@ -543,10 +543,10 @@ std::string TSqlCreator::BuildUpsertSQL(const std::vector<std::string>& Values) 
 
 std::string TSqlCreator::BuildWriteSQL(const std::vector<std::string>& Values) const
 {
-    const std::string LoadType = LowerCase(FTableStruct->LoadType());
-    if (LoadType == "update")
+    const TLoadType LoadType = FTableStruct->LoadType();
+    if (LoadType == TLoadType::Update)
         return BuildUpdateSQL(Values);
-    if (LoadType == "upsert")
+    if (LoadType == TLoadType::Upsert)
         return BuildUpsertSQL(Values);
     return BuildInsertSQL(Values);
 }

@@ -46,7 +46,7 @@ void TSqlWriter::BeforeWork()
     if (FSqlCreator.TableStruct() == nullptr)
         throw EQuillError("TSqlWriter: no destination table structure set");
     FTemplate = FSqlCreator.GetWriteTemplate();
-    const std::string Delete = LowerCase(FSqlCreator.TableStruct()->LoadType()) == "replace"
+    const std::string Delete = FSqlCreator.TableStruct()->LoadType() == TLoadType::Replace
                                    ? FSqlCreator.GetDeleteSQL() + ";\n"
                                    : std::string();
     const std::size_t Columns = FSqlCreator.ParamNames().size();

@@ -57,7 +57,7 @@ public:
 
     std::string GetDestSchema() const { return FSchemaOptions->FDestSchema; }
     std::string GetDestTable() const { return FTableOptions->FDestTable; }
-    std::string GetLoadType() const { return FTableOptions->FLoadType; }
+    TLoadType GetLoadType() const { return FTableOptions->FLoadType; }
     std::string GetUpdateKey() const { return FTableOptions->FUpdateKey; }
     std::string GetSaveTo() const { return FTableOptions->FSaveTo; }
     std::string GetSaveToSqlFile() const { return FTableOptions->FSaveToSqlFile; }

@@ -51,7 +51,7 @@ void TUniDBWriter::DropExecutor()
 
 void TUniDBWriter::PrepareTable()
 {
-    if (LowerCase(GetLoadType()) != "replace")
+    if (GetLoadType() != TLoadType::Replace)
         return;
     try {
         FConnection->ExecSQL(FSqlCreator.GetTruncateSQL());
@@ -91,8 +91,8 @@ void TUniDBWriter::BeforeWork()
     FExecutor->SetRefusalsToAllow(FRefusalsToAllow);
     FExecutor->SetQuery(*FConnection);
     try {
-        const std::string LoadType = LowerCase(GetLoadType());
-        if (LoadType == "update" || LoadType == "upsert")
+        const std::optional<TLoadType> LoadType = GetLoadType();
+        if (LoadType && IsKeyedLoadType(*LoadType))
             PrepareKeyLookup();
         FExecutor->Prepare();
         PrepareTable();
@@ -156,8 +156,9 @@ TWriteType TUniDBWriter::ArrayOrRowWriteType()
 {
     if (FSqlCreator.HasBinaryLob())
         return TWriteType::OneByOne;
-    const std::string LoadType = LowerCase(GetLoadType());
-    return LoadType == "append" || LoadType == "replace" ? TWriteType::BatchOperate : TWriteType::OneByOne;
+    const std::optional<TLoadType> LoadType = GetLoadType();
+    return LoadType == TLoadType::Append || LoadType == TLoadType::Replace ? TWriteType::BatchOperate
+                                                                           : TWriteType::OneByOne;
 }
 
 TRefusedRows TUniDBWriter::Refused()

@@ -5,26 +5,16 @@
 
 namespace quill {
 
-TPartColumnDataReader::TPartColumnDataReader(TDataReader& Reader, std::vector<std::string> ColumnIndexes)
+TPartColumnDataReader::TPartColumnDataReader(TDataReader& Reader, std::vector<int32_t> ColumnIndexes)
     : TFilterDataReader(Reader), FColumnIndexes(std::move(ColumnIndexes))
 {
-    FWrapped.reserve(FColumnIndexes.size());
-    for (const std::string& Entry : FColumnIndexes) {
-        try {
-            FWrapped.emplace_back(static_cast<int32_t>(StrToInt(Entry)));
-        } catch (const EQuillError&) {
-            FWrapped.emplace_back(std::nullopt);
-        }
-    }
 }
 
 int32_t TPartColumnDataReader::WrappedIndex(int32_t Index) const
 {
-    if (Index < 0 || static_cast<std::size_t>(Index) >= FWrapped.size())
+    if (Index < 0 || static_cast<std::size_t>(Index) >= FColumnIndexes.size())
         throw EQuillError("Column index out of range: " + std::to_string(Index));
-    const std::size_t I = static_cast<std::size_t>(Index);
-    // Parsing the entry again raises its own message.
-    return FWrapped[I] ? *FWrapped[I] : static_cast<int32_t>(StrToInt(FColumnIndexes[I]));
+    return FColumnIndexes[static_cast<std::size_t>(Index)];
 }
 
 void TPartColumnDataReader::Forward(int32_t Index, std::string& Text,
@@ -53,7 +43,7 @@ void TPartColumnDataReader::FilteredValue(int32_t Index, std::string& Value)
 }
 
 TPartColumnDataReader& TPartColumnDataReaderAdapter::GetReader(TDataReader& Reader,
-                                                             const std::vector<std::string>& ColumnIndexes)
+                                                             const std::vector<int32_t>& ColumnIndexes)
 {
     FReader.reset();
     FReader = std::make_unique<TPartColumnDataReader>(Reader, ColumnIndexes);

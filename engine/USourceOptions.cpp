@@ -1,6 +1,7 @@
 #include "engine/USourceOptions.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/UIniFile.h"
 #include "platform/UQuillError.h"
@@ -57,24 +58,29 @@ TSourceOptions::TSourceOptions() : FTableStruct(std::make_unique<TTableStruct>()
 
 TSourceOptions::~TSourceOptions() = default;
 
-std::string TSourceOptions::IndexesToColumnsText(const std::vector<std::string>& Indexes)
+std::string TSourceOptions::IndexesToColumnsText(const std::vector<int32_t>& Indexes)
 {
     std::vector<std::string> OneBased;
-    for (const std::string& Entry : Indexes) {
-        long long Value = StrToIntDef(Entry, 0);
-        bool IsInt = StrToIntDef(Entry, 1) == Value;
-        OneBased.push_back(IsInt ? IntToStr(Value + 1) : Entry);
-    }
+    for (const int32_t Index : Indexes)
+        OneBased.push_back(IntToStr(static_cast<long long>(Index) + 1));
     return JoinList(OneBased, "|");
 }
 
-std::vector<std::string> TSourceOptions::ColumnsTextToIndexes(const std::string& Text)
+std::vector<int32_t> TSourceOptions::ColumnsTextToIndexes(const std::string& Text)
 {
-    std::vector<std::string> Indexes;
+    std::vector<int32_t> Indexes;
     for (const std::string& Entry : SplitList(Text, '|')) {
-        long long Value = StrToIntDef(Entry, 0);
-        bool IsInt = StrToIntDef(Entry, 1) == Value;
-        Indexes.push_back(IsInt ? IntToStr(Value - 1) : Entry);
+        // A malformed entry fails the item, not the whole run, as it would when the run reads it.
+        long long Value = 0;
+        try {
+            Value = StrToInt(Entry) - 1;
+        } catch (const EQuillError& E) {
+            throw ESourceError(E.what());
+        }
+        // A number beyond the 32-bit range names no column, as a large one does: the selection
+        // check clears it before a run.
+        Indexes.push_back(static_cast<int32_t>(
+            std::clamp<long long>(Value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max())));
     }
     return Indexes;
 }
@@ -142,8 +148,8 @@ void TSourceOptions::ApplySelectedColumns()
 std::vector<std::string> TSourceOptions::GetSelectedColumnNames()
 {
     std::vector<std::string> Names;
-    for (const std::string& Entry : FSelectedIndexes) {
-        long long Index = StrToInt(Entry);
+    for (const int32_t Entry : FSelectedIndexes) {
+        const long long Index = Entry;
         Names.push_back(Index >= 0 && Index < static_cast<long long>(FColumnNames.size()) ? FColumnNames[static_cast<std::size_t>(Index)]
                                                                                         : std::string());
     }
@@ -153,8 +159,8 @@ std::vector<std::string> TSourceOptions::GetSelectedColumnNames()
 void TSourceOptions::ValidateSelection()
 {
     long long Last = static_cast<long long>(FColumnNames.size()) - 1;
-    for (const std::string& Entry : FSelectedIndexes)
-        if (StrToInt(Entry) > Last) {
+    for (const int32_t Entry : FSelectedIndexes)
+        if (Entry > Last) {
             ClearSelection();
             return;
         }
@@ -218,7 +224,7 @@ void TSourceOptions::SelectAllColumns()
 {
     FSelectedIndexes.clear();
     for (std::size_t i = 0; i < FColumnNames.size(); ++i)
-        FSelectedIndexes.push_back(IntToStr(static_cast<long long>(i)));
+        FSelectedIndexes.push_back(static_cast<int32_t>(i));
     FSelectedNames = FColumnNames;
 }
 
@@ -228,7 +234,7 @@ void TSourceOptions::SelectByNames()
         return;
     FSelectedIndexes.clear();
     for (const std::string& Name : FSelectedNames)
-        FSelectedIndexes.push_back(IntToStr(IndexOfColumn(Name)));
+        FSelectedIndexes.push_back(IndexOfColumn(Name));
 }
 
 bool TSourceOptions::AllColumnsSelected()

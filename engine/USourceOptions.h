@@ -39,7 +39,7 @@ public:
     std::string FName;                   // short names of the source, set by the concrete options
     std::string FObjectName;             // (the item name: proposed destination table name)
     bool FMapColumns = false;            // the user chose the columns explicitly
-    std::vector<std::string> FSelectedIndexes;  // 0-based decimal indexes, destination order
+    std::vector<int32_t> FSelectedIndexes;      // 0-based indexes, destination order
     std::vector<std::string> FSelectedNames;    // names of the selected columns, same order
     std::vector<std::string> FColumnNames;      // all column names of the source, source order
     TSampleRows FSampleRows;                    // up to SampleRowCount first rows
@@ -117,8 +117,9 @@ public:
 
     // Column settings as stored: "Columns" holds 1-based indexes. Entries that are not integers
     // are kept as they are, so that they fail when the selection is used.
-    static std::string IndexesToColumnsText(const std::vector<std::string>& Indexes);
-    static std::vector<std::string> ColumnsTextToIndexes(const std::string& Text);
+    static std::string IndexesToColumnsText(const std::vector<int32_t>& Indexes);
+    // Raises ESourceError "'<entry>' is not a valid integer value" for an entry that is not one.
+    static std::vector<int32_t> ColumnsTextToIndexes(const std::string& Text);
 
 protected:
     TSourceOptions();

@@ -239,7 +239,7 @@ void TTableStruct::Clear()
     FSchemaName.clear();
     FTableName.clear();
     FUpdateKey.clear();
-    FLoadType = "Replace";
+    FLoadType = TLoadType::Replace;
     FFieldNames.clear();
     FFieldDBTypes.Clear();
     FFieldTypes.clear();

@@ -11,6 +11,7 @@
 
 #include "platform/UNameValueList.h"
 #include "tables/UFieldType.h"
+#include "tables/ULoadType.h"
 #include "tables/USampleRows.h"
 
 namespace quill {
@@ -100,8 +101,8 @@ public:
     void SetSchemaName(const std::string& Value) { FSchemaName = Value; }
     const std::string& TableName() const { return FTableName; }
     void SetTableName(const std::string& Value) { FTableName = Value; }
-    const std::string& LoadType() const { return FLoadType; }
-    void SetLoadType(const std::string& Value) { FLoadType = Value; }
+    TLoadType LoadType() const { return FLoadType; }
+    void SetLoadType(TLoadType Value) { FLoadType = Value; }
     const std::string& UpdateKey() const { return FUpdateKey; }
     void SetUpdateKey(const std::string& Value) { FUpdateKey = Value; }
 
@@ -117,7 +118,7 @@ protected:
     std::unique_ptr<TDateFormatParser> FDateFormatParser;
     std::string FSchemaName;
     std::string FTableName;
-    std::string FLoadType = "Replace";
+    TLoadType FLoadType = TLoadType::Replace;
     std::string FUpdateKey;
 };
 

@@ -71,8 +71,8 @@ TWriteType TOracleWriter::ChooseWriteType()
 {
     FMergeBatches = false;
     const TWriteType Type = ArrayOrRowWriteType();
-    const std::string LoadType = LowerCase(GetLoadType());
-    if (Type != TWriteType::OneByOne || FSqlCreator.HasBinaryLob() || (LoadType != "update" && LoadType != "upsert"))
+    const std::optional<TLoadType> LoadType = GetLoadType();
+    if (Type != TWriteType::OneByOne || FSqlCreator.HasBinaryLob() || !LoadType || !IsKeyedLoadType(*LoadType))
         return Type;
     const std::size_t Key = KeyIndexOf(GetFieldNames(), FTableStruct->UpdateKey());
     if (Key >= GetFieldNames().size())
@@ -81,7 +81,7 @@ TWriteType TOracleWriter::ChooseWriteType()
         return Type;
     const TFieldType KeyType = FSqlCreator.GetFieldType(static_cast<int>(Key));
     if (!TOracleKeyedBatchExecutor::CanCompareKeys(KeyType)) {
-        TLog::Logger().Info(FTableStruct->LoadType() + " into " + FSqlCreator.GetQuotedTableName() + ": no index on " +
+        TLog::Logger().Info(std::string(LoadTypeName(FTableStruct->LoadType())) + " into " + FSqlCreator.GetQuotedTableName() + ": no index on " +
                             GetFieldNames()[Key] + "; its values (" + FieldTypeName(KeyType) +
                             ") are compared by the server only, so the rows are written one by one.");
         return Type;
@@ -234,7 +234,7 @@ std::string TOracleKeyedBatchExecutor::MergeSQL(TSqlCreator& Creator, std::size_
     }
     if (!Set.empty())
         SQL += "\nWHEN MATCHED THEN UPDATE SET " + Set;
-    if (LowerCase(Struct->LoadType()) != "update") {
+    if (Struct->LoadType() != TLoadType::Update) {
         std::string Values;
         for (std::size_t c = 0; c < N; ++c)
             Values += (c > 0 ? "," : "") + Source(c);
@@ -256,7 +256,7 @@ void TOracleKeyedBatchExecutor::Prepare()
     FMergeStatements.clear();
     FMerges = 0;
     FRefusedMerges = 0;
-    TLog::Logger().Info(Struct->LoadType() + " into " + FSqlCreator->GetQuotedTableName() + ": no index on " +
+    TLog::Logger().Info(std::string(LoadTypeName(Struct->LoadType())) + " into " + FSqlCreator->GetQuotedTableName() + ": no index on " +
                         (*FFieldNames)[FKey] + "; the rows are merged by key, up to " +
                         std::to_string(FRowsPerStatement) + " in one MERGE statement, without creating anything.");
 }

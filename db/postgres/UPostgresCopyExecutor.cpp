@@ -68,10 +68,11 @@ bool InSavepoint(TPostgresConnection& Pg, TWork Work, EPostgresError* Error)
 
 } // namespace
 
-TPostgresCopyExecutor::TPostgresCopyExecutor(const std::string& LoadType) : FLoadType(LoadType)
+TPostgresCopyExecutor::TPostgresCopyExecutor(TLoadType LoadType) : FLoadType(LoadType)
 {
-    const std::string L = LowerCase(Trim(LoadType));
-    FMode = L == "update" ? TMode::Update : L == "upsert" ? TMode::Upsert : TMode::Insert;
+    FMode = LoadType == TLoadType::Update   ? TMode::Update
+            : LoadType == TLoadType::Upsert ? TMode::Upsert
+                                            : TMode::Insert;
 }
 
 TPostgresCopyExecutor::~TPostgresCopyExecutor()
@@ -144,7 +145,7 @@ void TPostgresCopyExecutor::Prepare()
             throw EQuillError(Create + "\n" + E.what());
         }
         FStageCreated = true;
-        TLog::Logger().Info("TPostgresCopyExecutor: " + FLoadType + " of " + Table + " by key " + K +
+        TLog::Logger().Info("TPostgresCopyExecutor: " + std::string(LoadTypeName(FLoadType)) + " of " + Table + " by key " + K +
                             " through the staging table " + FStage + ", one set-based statement per batch");
         FCopySql = "COPY " + FStage + " (" + Columns + ", " + RowNoColumn + ") FROM STDIN";
         // The last row of a key wins, as it would row by row; a NULL key matches no row.

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "db/UWriteExecutor.h"
+#include "tables/ULoadType.h"
 
 namespace quill {
 
@@ -31,8 +32,7 @@ class TPostgresConnection;
 
 class TPostgresCopyExecutor : public TDBWriteExecutor {
 public:
-    // LoadType as the session names it ("Append", "Replace", "Update", "Upsert").
-    explicit TPostgresCopyExecutor(const std::string& LoadType);
+    explicit TPostgresCopyExecutor(TLoadType LoadType);
     ~TPostgresCopyExecutor() override;
 
     void FlushPending() override;
@@ -95,7 +95,7 @@ private:
 
     enum class TMode { Insert, Update, Upsert };
     TMode FMode = TMode::Insert;
-    std::string FLoadType;
+    TLoadType FLoadType;
     std::string FCopySql;
     std::string FStage;      // quoted name of the staging table; empty for Insert
     std::string FSetSql;     // the set-based statements of Update / Upsert

@@ -20,7 +20,7 @@ void TPostgresWriter::BeforeWork()
 
     FSqlCreator.PrepareColumns();
     FWriteType = ChooseWriteType();
-    FExecutor = std::make_unique<TPostgresCopyExecutor>(GetLoadType());
+    FExecutor = std::make_unique<TPostgresCopyExecutor>(GetLoadType().value_or(TLoadType::Append));
     FExecutor->SetSqlCreator(FSqlCreator);
     FExecutor->SetFieldNames(GetFieldNames());
     FExecutor->SetSourceColumnMap(FSourceColumnMap);

@@ -50,7 +50,7 @@ void TSqliteWriter::PrepareKeyLookup()
     FConnection->ExecSQL("CREATE INDEX " + Helper.QuoteName(Index) + " ON " + FSqlCreator.GetQuotedTableName() +
                          " (" + Helper.QuoteName(Key) + ")");
     FRunIndex = Index;
-    TLog::Logger().Info(FTableStruct->LoadType() + " into " + FSqlCreator.GetQuotedTableName() + ": no index on " +
+    TLog::Logger().Info(std::string(LoadTypeName(FTableStruct->LoadType())) + " into " + FSqlCreator.GetQuotedTableName() + ": no index on " +
                         Key + "; created the index " + Index + " for this run.");
 }
 

@@ -64,7 +64,7 @@ TEST(CmdLinePlan, ActionLogonAndKindFromTheParameters)
     EXPECT_TRUE(Plan.CreateTable);
     EXPECT_TRUE(Plan.SessionHasSourceDB && Plan.SessionHasTargetDB);
     EXPECT_EQ(Plan.SqlFile, "a.sql");
-    EXPECT_EQ(Plan.SqlTarget, "source");
+    EXPECT_EQ(Plan.SqlTarget, TCmdLinePlan::TSqlTarget::Source);
 }
 
 class RunPlanAppTest : public testing::Test {

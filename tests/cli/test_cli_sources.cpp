@@ -188,6 +188,19 @@ TEST_F(CliSourcesTest, AnUnknownLoadTypeRunsNothing)
     EXPECT_EQ(Query(Db, "select count(*) from spo"), "0");
 }
 
+TEST_F(CliSourcesTest, AMalformedColumnSelectionFailsItsItemWithStatusOne)
+{
+    const std::string Nt = Dir.Write("one.nt", "<http://e/s> <http://e/p> \"v\" .\n");
+    const std::string Session = WriteSession(Nt);
+    std::string Text = ReadFileBytes(Session);
+    Text.insert(Text.find("ErrorsToAllow"), "Columns=2|x\n");
+    quill::test::WriteFileBytes(Session, Text);
+    const TRun Run = RunQuill(Dir, {"session=" + Session, "logfile=" + Dir.File("run.log")});
+    EXPECT_EQ(Run.Status, 1) << Run.Err;
+    EXPECT_THAT(Run.Err + ReadFileBytes(Dir.File("run.log")), HasSubstr("'x' is not a valid integer value"));
+    EXPECT_EQ(Query(Db, "select count(*) from spo"), "0");
+}
+
 TEST_F(CliSourcesTest, UrlCredentialsNeverReachTheLog)
 {
     quill::test::TLoopbackHttpServer Server;

@@ -103,16 +103,18 @@ TEST_F(DestOptionsTest, LoadsTheKeysAndTheirOlderForms)
     EXPECT_EQ(O->GetDestSchema(), "main");
     EXPECT_EQ(O->TableOptions().FDestSchema, "main");
     EXPECT_EQ(O->GetDestTable(), "ORDERS");
-    EXPECT_EQ(O->GetLoadType(), "Append");  // missing LoadType
+    EXPECT_EQ(O->GetLoadType(), TLoadType::Append);  // missing LoadType
     EXPECT_EQ(O->GetSaveTo(), "SQL File");
     EXPECT_THAT(O->FFieldNames, ElementsAre("ID"));
 
     const struct {
         const char* Key;
-        const char* Before;
-        const char* After;
-    } LoadTypes[] = {{"LoadType=0", "Upsert", "Append"}, {"LoadType=3", "", "Upsert"},
-                     {"LoadType= 2 ", "", "Update"}, {"LoadType=", "Upsert", "Append"}};
+        TLoadType Before;
+        TLoadType After;
+    } LoadTypes[] = {{"LoadType=0", TLoadType::Upsert, TLoadType::Append},
+                     {"LoadType=3", TLoadType::Replace, TLoadType::Upsert},
+                     {"LoadType= 2 ", TLoadType::Replace, TLoadType::Update},
+                     {"LoadType=", TLoadType::Upsert, TLoadType::Append}};
     for (const auto& C : LoadTypes) {
         auto L = NewOptions();
         L->TableOptions().FLoadType = C.Before;
@@ -137,15 +139,14 @@ TEST_F(DestOptionsTest, SavesWhatLoadsBack)
     auto O = NewOptions();
     O->SchemaOptions().FDestSchema = "";
     O->TableOptions().FDestTable = "ORDERS";
-    O->TableOptions().FLoadType = "";
     O->AddItemUnchecked({"NAME", "", "-", false});
     O->AddItemUnchecked({"CREATED", "YYYY-MM-DD", "", false});
     O->Refresh();
     const std::string File = Dir.File("saved.rif");
     O->SaveToFile(File, "Load");
 
-    // An empty load type is saved as Replace, without the key of Update and Upsert.
-    EXPECT_EQ(O->GetLoadType(), "Replace");
+    // A new session's load type is saved as Replace, without the key of Update and Upsert.
+    EXPECT_EQ(O->GetLoadType(), TLoadType::Replace);
     TIniFile Ini(File);
     EXPECT_EQ(Ini.ReadString("Load", "LoadType", ""), "1");
     EXPECT_FALSE(Ini.ValueExists("Load", "UpdateKey"));
@@ -154,7 +155,7 @@ TEST_F(DestOptionsTest, SavesWhatLoadsBack)
     auto L = NewOptions();
     L->LoadFromFile(File, "Load");
     EXPECT_TRUE(L->IsSame(*O));
-    L->TableOptions().FLoadType = "Upsert";
+    L->TableOptions().FLoadType = TLoadType::Upsert;
     L->TableOptions().FUpdateKey = "ID";
     EXPECT_FALSE(L->IsSame(*O));
     L->SaveToFile(File, "Load");
@@ -165,7 +166,7 @@ TEST_F(DestOptionsTest, RefreshBuildsTheStructureFromTheTableAndTheMap)
 {
     auto O = NewOptions();
     O->TableOptions().FDestTable = "ORDERS";
-    O->TableOptions().FLoadType = "Update";
+    O->TableOptions().FLoadType = TLoadType::Update;
     O->TableOptions().FUpdateKey = "ID";
 
     // Without a map every column is written, in table order.
@@ -173,7 +174,7 @@ TEST_F(DestOptionsTest, RefreshBuildsTheStructureFromTheTableAndTheMap)
     auto& S = O->TableStruct();
     EXPECT_THAT(S.Columns(), ElementsAre("ID", "NAME", "CREATED"));
     EXPECT_THAT(O->GetDestFieldNames(), ElementsAre("ID", "NAME", "CREATED"));
-    EXPECT_EQ(S.LoadType(), "Update");
+    EXPECT_EQ(S.LoadType(), TLoadType::Update);
     EXPECT_EQ(S.UpdateKey(), "ID");
     EXPECT_TRUE(S.DateFormats().Empty());
 

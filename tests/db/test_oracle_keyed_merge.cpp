@@ -158,7 +158,7 @@ struct TPeople {
         Struct.SetTableName("PEOPLE");
         Struct.SetColumns(Server.Columns);
         Struct.FieldTypes() = {{"ID", ftInteger}, {"NAME", ftString}, {"NOTE", ftOraClob}};
-        Struct.SetLoadType(LoadType);
+        Struct.SetLoadType(FindLoadType(LoadType).value());
         Struct.SetUpdateKey("ID");
         Writer.SetConnection(&Server);
         Writer.SetTableStruct(Struct);
@@ -277,11 +277,11 @@ TEST(OracleKeyedMergeSQL, StatementTextAndBindingLayout)
                                "UNION ALL SELECT :b4,to_date(:b5,'YYYY-MM-DD'),TO_CLOB(:b6) FROM dual) s\n"
                                "ON (t.\"ID\"=s.c1)\n"
                                "WHEN MATCHED THEN UPDATE SET t.\"Born\"=s.c2,t.\"NOTE\"=s.c3";
-    Struct.SetLoadType("Upsert");
+    Struct.SetLoadType(TLoadType::Upsert);
     Creator.GetWriteSQL();
     EXPECT_EQ(TOracleKeyedBatchExecutor::MergeSQL(Creator, 2),
               Source + "\nWHEN NOT MATCHED THEN INSERT (\"ID\",\"Born\",\"NOTE\") VALUES (s.c1,s.c2,s.c3)");
-    Struct.SetLoadType("Update");
+    Struct.SetLoadType(TLoadType::Update);
     Creator.GetWriteSQL();
     const std::string Update = TOracleKeyedBatchExecutor::MergeSQL(Creator, 2);
     EXPECT_EQ(Update, Source);
@@ -291,7 +291,7 @@ TEST(OracleKeyedMergeSQL, StatementTextAndBindingLayout)
     EXPECT_EQ(TOracleKeyedBatchExecutor::BindName(1, 2, 3), "b6");
     // With only the key there is nothing to update: new keys are inserted, known ones kept.
     Struct.SetColumns({"ID"});
-    Struct.SetLoadType("Upsert");
+    Struct.SetLoadType(TLoadType::Upsert);
     Creator.GetWriteSQL();
     EXPECT_EQ(TOracleKeyedBatchExecutor::MergeSQL(Creator, 1),
               "MERGE INTO \"HR\".\"PEOPLE\" t\nUSING (SELECT :b1 c1 FROM dual) s\nON (t.\"ID\"=s.c1)\n"

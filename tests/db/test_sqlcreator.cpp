@@ -22,7 +22,7 @@ struct TDest {
         Struct.SetSchemaName("SALES");
         Struct.SetTableName("ORDERS");
         Struct.SetColumns(Columns);
-        Struct.SetLoadType(LoadType);
+        Struct.SetLoadType(FindLoadType(LoadType).value());
         Struct.SetUpdateKey(Key);
         Creator.SetTableStruct(Struct);
     }

@@ -32,7 +32,7 @@ public:
         Struct.SetDBType(Kind);
         Struct.SetTableName("NEW_SPO");
         Struct.SetColumns(Columns);
-        Struct.SetLoadType("Append");
+        Struct.SetLoadType(TLoadType::Append);
         Writer.SetDestStruct(Struct);
         Writer.SetFileName(FileName);
     }

@@ -39,7 +39,7 @@ struct TScript {
         Struct.SetSchemaName(Kind == "Oracle" ? "SALES" : "");
         Struct.SetTableName("ORDERS");
         Struct.SetColumns(Columns);
-        Struct.SetLoadType(LoadType);
+        Struct.SetLoadType(FindLoadType(LoadType).value());
         Struct.SetUpdateKey(Key);
         Writer.SetDestStruct(Struct);
         FileName = Dir.File("out/orders.sql");
@@ -114,7 +114,7 @@ TEST(SqlWriter, RefusedUpdateLeavesTheOldFileAlone)
     TScript S({"A", "B"}, "Append");
     S.Run({{"1", "2"}});
     const std::string Before = ReadFileBytes(S.FileName);
-    S.Struct.SetLoadType("Update");
+    S.Struct.SetLoadType(TLoadType::Update);
     S.Struct.SetUpdateKey("ID");
     EXPECT_THROW(S.Writer.BeforeWork(), EQuillError);
     EXPECT_EQ(ReadFileBytes(S.FileName), Before);
@@ -239,7 +239,7 @@ TEST(SqlWriter, FullDiskStopsTheRunWithEveryRowInTheScriptOrCounted)
         Struct.SetDBType("Sqlite");
         Struct.SetTableName("T");
         Struct.SetColumns({"ID", "NAME"});
-        Struct.SetLoadType("Append");
+        Struct.SetLoadType(TLoadType::Append);
         TFillingSqlWriter Writer;
         Writer.Room = C.Room;
         Writer.SetDestStruct(Struct);

@@ -123,7 +123,7 @@ public:
     {
         Struct.Clear();
         Struct.SetTableName(Table);
-        Struct.SetLoadType(LoadType);
+        Struct.SetLoadType(FindLoadType(LoadType).value());
         Struct.SetUpdateKey(Key);
         Struct.FillStruct();
         if (!Columns.empty())

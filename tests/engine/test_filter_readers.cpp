@@ -114,7 +114,7 @@ TEST(PartRowDataReader, RecordLoopReadsExactlyTheWindow)
 TEST(PartColumnDataReader, ShowsChosenColumnsInTheirOrder)
 {
     TMemReader Inner({"A", "B", "C"}, 3);
-    TPartColumnDataReader Part(Inner, {"2", "-1", "0"});
+    TPartColumnDataReader Part(Inner, {2, -1, 0});
     Part.Open();
     Part.GotoIndex(2);
     ASSERT_EQ(Part.GetFieldCount(), 3);
@@ -130,22 +130,21 @@ TEST(PartColumnDataReader, ShowsChosenColumnsInTheirOrder)
     EXPECT_EQ(V, "");
 }
 
-TEST(PartColumnDataReader, MalformedIndexRaises)
+TEST(PartColumnDataReader, AColumnBeyondTheListRaises)
 {
     TMemReader Inner({"A"}, 1);
-    TPartColumnDataReader Part(Inner, {"x1", "0"});
-    EXPECT_THROW(Part.FieldName(0), EQuillError);
-    EXPECT_EQ(Part.FieldName(1), "A");
-    EXPECT_THROW(Part.FieldName(2), EQuillError);  // beyond the list
+    TPartColumnDataReader Part(Inner, {0});
+    EXPECT_EQ(Part.FieldName(0), "A");
+    EXPECT_THROW(Part.FieldName(1), EQuillError);
 }
 
 TEST(PartColumnDataReaderAdapter, EachCallReplacesTheWindow)
 {
     TMemReader Inner({"A", "B"}, 1);
-    std::vector<std::string> Indexes{"1"};
+    std::vector<int32_t> Indexes{1};
     TPartColumnDataReaderAdapter Adapter;
     TPartColumnDataReader& First = Adapter.GetReader(Inner, Indexes);
-    Indexes = {"0", "1"};  // the window keeps its own copy
+    Indexes = {0, 1};  // the window keeps its own copy
     EXPECT_EQ(First.GetFieldCount(), 1);
     TPartColumnDataReader& Second = Adapter.GetReader(Inner, Indexes);
     EXPECT_EQ(Adapter.Current(), &Second);

@@ -238,7 +238,7 @@ TEST_F(NItemSourceSetTest, EachFileBringsItsOwnColumnsUnlessColumnsAreMapped)
     ASSERT_EQ(Set->GetItemCount(), 3);
     EXPECT_EQ(Set->SetDesc(), Dir.File("in"));
 
-    Item->FSelectedIndexes = {"0"};
+    Item->FSelectedIndexes = {0};
     Item->FSelectedNames = {"A"};
     Set->ConfigItem(1);
     EXPECT_EQ(Item->FSourceFile, Dir.File("in/2.csv"));
@@ -247,7 +247,7 @@ TEST_F(NItemSourceSetTest, EachFileBringsItsOwnColumnsUnlessColumnsAreMapped)
     EXPECT_EQ(Item->FColumnNames, (std::vector<std::string>{"B", "C", "D"}));
 
     Item->FMapColumns = true;
-    Item->FSelectedIndexes = {"0"};
+    Item->FSelectedIndexes = {0};
     Item->FSelectedNames = {"A"};
     Set->ConfigItem(2);
     EXPECT_EQ(Item->FSelectedNames, (std::vector<std::string>{"A"}));
@@ -285,7 +285,7 @@ TEST_F(NItemSourceSetTest, ItemMapTellsTheDestinationWhichItemIsFirstAndLast)
 TEST_F(NItemSourceSetTest, SaveAndLoadWithAndWithoutColumnSettings)
 {
     std::string File = Dir.File("s.rin");
-    Item->FSelectedIndexes = {"1"};
+    Item->FSelectedIndexes = {1};
     Item->FSelectedNames = {"B"};
     Item->FMapColumns = true;
     Set->SaveToFile(File, "Load");

@@ -154,7 +154,7 @@ TEST_F(SourceOptionsTest, SelectionBeyondTheColumnsFallsBackToAllColumns)
     Source.FSelectedIndexes = TSourceOptions::ColumnsTextToIndexes("5|1");
     Source.FSelectedNames = {"E", "A"};
     Source.PrepareConvert();
-    EXPECT_EQ(Source.FSelectedIndexes, (std::vector<std::string>{"0", "1", "2"}));
+    EXPECT_EQ(Source.FSelectedIndexes, (std::vector<int32_t>{0, 1, 2}));
     EXPECT_EQ(Source.FSelectedNames, (std::vector<std::string>{"A", "B", "C"}));
     EXPECT_EQ(Source.TableStruct().Columns(), (std::vector<std::string>{"A", "B", "C"}));
     EXPECT_EQ(&Source.GetDataReader(), &Source.DataReader());
@@ -174,7 +174,7 @@ TEST_F(SourceOptionsTest, DataReaderFollowsTheSelectedNames)
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Names.front());
-        Source.FSelectedIndexes = {"0"};
+        Source.FSelectedIndexes = {0};
         Source.FSelectedNames = C.Names;
         Source.PrepareConvert();
         EXPECT_EQ(&Source.GetDataReader() == &Source.DataReader(), C.Plain);
@@ -185,17 +185,23 @@ TEST_F(SourceOptionsTest, DataReaderFollowsTheSelectedNames)
 TEST_F(SourceOptionsTest, SelectedColumnNamesAndMalformedIndexes)
 {
     Source.Refresh();
-    Source.FSelectedIndexes = {"2", "0", "-1"};
+    Source.FSelectedIndexes = {2, 0, -1};
     EXPECT_EQ(Source.GetSelectedColumnNames(), (std::vector<std::string>{"C", "A", ""}));
-    Source.FSelectedIndexes = {"1", "x"};
-    EXPECT_THROW(Source.GetSelectedColumnNames(), EQuillError);
-    EXPECT_THROW(Source.ValidateSelection(), EQuillError);
+    // An entry that is not a number fails where the session file is read, with that number's
+    // message, as a source error (the item fails, the run goes on).
+    TTextTestSourceOptions Bad;
+    try {
+        Bad.LoadFromFile(Dir.Write("bad.rif", "[Load]\nColumns=2|x\n"), "Load");
+        ADD_FAILURE() << "Columns=2|x accepted";
+    } catch (const ESourceError& E) {
+        EXPECT_STREQ(E.what(), "'x' is not a valid integer value");
+    }
 }
 
 TEST_F(SourceOptionsTest, ColumnKeysAreStoredOneBasedAndRoundTrip)
 {
     std::string File = Dir.File("s.rif");
-    Source.FSelectedIndexes = {"2", "0"};
+    Source.FSelectedIndexes = {2, 0};
     Source.FSelectedNames = {"C", "A"};
     Source.FMapColumns = true;
     Source.SaveToFile(File, "Load");
@@ -328,7 +334,7 @@ TEST(OptionsIsSame, EachStoredSettingCounts)
         B.FSelectedNames = {"A"};
         EXPECT_FALSE(B.IsSame(A));
         B.FSelectedNames.clear();
-        B.FSelectedIndexes = {"0"};
+        B.FSelectedIndexes = {0};
         EXPECT_FALSE(B.IsSame(A));
         B.FSelectedIndexes.clear();
         B.FMapColumns = true;

@@ -174,7 +174,7 @@ protected:
         Choice.FMoveFiles = true;
         Choice.FMoveToFolder = Dir.File("done");
         auto& Src = ItemSource(*S);
-        Src.FSelectedIndexes = {"1", "0"};
+        Src.FSelectedIndexes = {1, 0};
         Src.FSelectedNames = {"B", "A"};
         Src.FMapColumns = true;
         Src.SetSource(Folder + "/1.csv");

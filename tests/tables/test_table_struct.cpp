@@ -178,12 +178,12 @@ TEST(TableStruct, SetDBTypeChoosesParser)
     Struct.SetDBType("Oracle");
     Struct.SetSchemaName("S");
     Struct.SetTableName("T");
-    Struct.SetLoadType("Append");
+    Struct.SetLoadType(TLoadType::Append);
     Struct.SetUpdateKey("id");
     Struct.SetColumns({"id"});
     Struct.DateFormats().SetValue("id", "auto detect");
     Struct.Clear();
-    EXPECT_EQ(Struct.LoadType(), "Replace");
+    EXPECT_EQ(Struct.LoadType(), TLoadType::Replace);
     EXPECT_TRUE(Struct.SchemaName().empty() && Struct.TableName().empty() && Struct.UpdateKey().empty());
     EXPECT_TRUE(Struct.Columns().empty() && Struct.DateFormats().Empty());
     EXPECT_EQ(Struct.DBType(), "Oracle");
