@@ -94,8 +94,9 @@ TEST_F(WriterTest, ChoosesTheStrategyByLoadTypeAndBinaryColumns)
         const char* LoadType;
         const char* Expected;
     } Cases[] = {
+        // A load type outside the four cannot reach a writer any more: the session file refuses it.
         {"T", "Append", "batch_operate"}, {"T", "replace", "batch_operate"}, {"T", "Update", "one_by_one"},
-        {"T", "Upsert", "one_by_one"},    {"T", "Other", "one_by_one"},      {"B", "Append", "one_by_one"},
+        {"T", "Upsert", "one_by_one"},    {"B", "Append", "one_by_one"},
     };
     for (const auto& C : Cases) {
         D.Bind(C.Table, C.LoadType, "ID");
