@@ -1,4 +1,4 @@
-#include "db/postgres/UPostgresDateFormatParser.h"
+#include "formats/UIsoDateFormatParser.h"
 
 #include <ctime>
 
@@ -8,12 +8,12 @@
 
 namespace quill {
 
-TPostgresDateFormatParser::TPostgresDateFormatParser() : TDateFormatParser(TDeferInitialise{})
+TIsoDateFormatParser::TIsoDateFormatParser() : TDateFormatParser(TDeferInitialise{})
 {
     Initialise();
 }
 
-void TPostgresDateFormatParser::PostProcess()
+void TIsoDateFormatParser::PostProcess()
 {
     TranslateAmPm();
     TranslateMonthNames();
@@ -33,7 +33,7 @@ void TPostgresDateFormatParser::PostProcess()
     Normalise();
 }
 
-const TDateFormatModel& TPostgresDateFormatParser::ModelOf(const std::string& Format)
+const TDateFormatModel& TIsoDateFormatParser::ModelOf(const std::string& Format)
 {
     auto It = FModels.find(Format);
     if (It == FModels.end())
@@ -41,7 +41,7 @@ const TDateFormatModel& TPostgresDateFormatParser::ModelOf(const std::string& Fo
     return *It->second;
 }
 
-void TPostgresDateFormatParser::Normalise()
+void TIsoDateFormatParser::Normalise()
 {
     TParsedDateTime Parsed;
     const TDateFormatModel& Model = ModelOf(FFormat);
