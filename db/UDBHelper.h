@@ -91,6 +91,11 @@ public:
     std::string QuoteNameList(const std::vector<std::string>& List) const;
 
 protected:
+    // An upsert without MERGE and without a unique index on the key: an UPDATE of the key's row,
+    // then an INSERT ... SELECT ... WHERE NOT EXISTS of it, as two statements.
+    void GetUpdateThenInsertSQL(const std::string& Schema, const std::string& Table, std::string& SQL,
+                                const std::vector<std::string>& Values, const std::vector<std::string>& FieldNames,
+                                const std::string& KeyField) const;
     // Index of KeyField in FieldNames (without regard to case); raises EQuillError when it is
     // not there, since an upsert without its key would touch the wrong rows.
     static std::size_t KeyIndex(const std::vector<std::string>& FieldNames, const std::string& KeyField,
