@@ -12,8 +12,8 @@ PACKAGES=(
   # core libraries
   libsqlite3-dev libpcre2-dev libexpat1-dev libsimdjson-dev
   libcurl4-openssl-dev libssh-dev libssl-dev
-  # window
-  qt6-base-dev
+  # window; the editors of the SQL window and the file viewer are QScintilla
+  qt6-base-dev libqscintilla2-qt6-dev
   # the demo shows its rows with the sqlite3 shell; scheduled tasks go into the user's crontab
   sqlite3 cron
   # the tunnel tests start their own sshd on 127.0.0.1
