@@ -129,7 +129,7 @@ int64_t OfClass(int64_t Number, int Class)
 std::string Pad(int Value, int Width)
 {
     std::string S = std::to_string(Value);
-    return S.size() < static_cast<size_t>(Width) ? std::string(Width - S.size(), '0') + S : S;
+    return S.size() < static_cast<size_t>(Width) ? std::string(static_cast<size_t>(Width) - S.size(), '0') + S : S;
 }
 
 std::string Date(TRandom& R)
@@ -291,9 +291,9 @@ std::string DatatypeIri(TDatatype T)
 uint32_t CodePoint(std::string_view Text, size_t& I)
 {
     const auto B = static_cast<unsigned char>(Text[I]);
-    int Len = B < 0xE0 ? 2 : B < 0xF0 ? 3 : 4;
+    const size_t Len = B < 0xE0 ? 2 : B < 0xF0 ? 3 : 4;
     uint32_t Cp = B & (Len == 2 ? 0x1F : Len == 3 ? 0x0F : 0x07);
-    for (int K = 1; K < Len; ++K)
+    for (size_t K = 1; K < Len; ++K)
         Cp = (Cp << 6) | (static_cast<unsigned char>(Text[I + K]) & 0x3F);
     I += Len;
     return Cp;

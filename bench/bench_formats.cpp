@@ -65,7 +65,7 @@ double PerSecond(std::size_t Count, F&& Body)
     auto Start = TClock::now();
     Body();
     double Seconds = std::chrono::duration<double>(TClock::now() - Start).count();
-    return Count / Seconds;
+    return static_cast<double>(Count) / Seconds;
 }
 
 } // namespace

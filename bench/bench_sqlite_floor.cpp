@@ -65,9 +65,9 @@ int main(int Argc, char** Argv)
             TSqliteStatement Insert = Db.Prepare("insert into spo values (?1, ?2, ?3)");
             std::size_t Start = 0;
             for (std::size_t Row = 0; Row < Rows; ++Row) {
-                for (int I = 0; I < 3; ++I) {
+                for (std::size_t I = 0; I < 3; ++I) {
                     const std::size_t End = Ends[Row * 3 + I];
-                    Insert.BindTextStatic(I + 1, std::string_view(Text).substr(Start, End - Start));
+                    Insert.BindTextStatic(static_cast<int>(I) + 1, std::string_view(Text).substr(Start, End - Start));
                     Start = End;
                 }
                 Insert.Step();
