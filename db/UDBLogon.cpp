@@ -56,6 +56,9 @@ void TDBLogon::OpenTunnel()
     FTunnel->Password = Option.SSHPassword;
     FTunnel->DestPort = DestPort;
     FTunnel->Open();
+    // The database is reached on the SSH host; the name shown is that, not 127.0.0.1.
+    FConnection->SetServer(Second == std::string::npos ? Option.SSHHost : Option.SSHHost + Server.substr(First));
+    FTunnelledName = FLogonOption->GetConnectionName(*FConnection) + " (SSH)";
     if (Second == std::string::npos) {
         FConnection->SetServer("127.0.0.1");
         FConnection->SetPort(FTunnel->LocalPort);
@@ -124,6 +127,7 @@ void TDBLogon::Logoff()
 {
     FConnection->Close();
     FTunnel->Close();
+    FTunnelledName.clear();
 }
 
 bool TDBLogon::CheckConnection()
@@ -153,6 +157,8 @@ bool TDBLogon::CheckConnection()
 
 std::string TDBLogon::GetConnectionName() const
 {
+    if (FTunnel->Connected() && !FTunnelledName.empty())
+        return FTunnelledName;
     return FLogonOption->GetConnectionName(*FConnection);
 }
 

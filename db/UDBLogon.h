@@ -47,7 +47,9 @@ public:
     // state when the kind has none). A broken connection is opened again; a failure to reopen
     // is logged at error level. The connection's open state afterwards.
     bool CheckConnection();
-    // The option's name of the connection ("scott@ORCL", the Sqlite file).
+    // The option's name of the connection ("scott@ORCL", the Sqlite file). Through a tunnel it
+    // names the database on the SSH host, not the tunnel's local end, and says so:
+    // "app@gate:5432:sales (SSH)".
     std::string GetConnectionName() const;
 
 private:
@@ -62,6 +64,8 @@ private:
     std::unique_ptr<TDBConnection> FConnection;
     std::unique_ptr<TDBLogonOption> FLogonOption;
     std::unique_ptr<TSSHConnection> FTunnel;
+    // The connection's name as the user knows it, kept while a tunnel carries it.
+    std::string FTunnelledName;
 };
 
 } // namespace quill

@@ -455,6 +455,9 @@ TEST_F(PostgresThroughSsh, ASessionImportsThroughTheTunnel)
     EXPECT_EQ(Run.Logon().Connection().Server(), "127.0.0.1");
     EXPECT_EQ(Run.Logon().Connection().Port(), Tunnel.LocalPort);
     EXPECT_NE(Tunnel.LocalPort, S.Port());
+    // Named as the database on the SSH host, not by the tunnel's local end.
+    EXPECT_EQ(Run.Logon().GetConnectionName(),
+              S.User() + "@127.0.0.1:" + std::to_string(S.Port()) + ":" + S.Database() + " (SSH)");
     const std::string Log = Run.Run();
     EXPECT_THAT(Log, Not(HasSubstr("error"))) << Log;
     EXPECT_EQ(Rows(S, "Tunnel"), "http://ex/a=a1\nhttp://ex/b=b1\nhttp://ex/c=c1");
