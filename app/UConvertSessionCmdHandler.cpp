@@ -12,6 +12,10 @@
 #include "engine/ULogConvertOutputer.h"
 #include "engine/USourceOptions.h"
 #include "logging/ULog.h"
+#include "platform/UIniFile.h"
+#include "platform/UQuillError.h"
+#include "platform/UStrings.h"
+#include "text/UFileUtils.h"
 #include "sessions/USessionObjectFactory.h"
 
 namespace quill {
@@ -62,9 +66,18 @@ public:
 
 bool TConvertSessionCmdHandler::Execute(const std::string& SessionFile, const std::string& LogFile)
 {
+    if (!FileExists(SessionFile))
+        throw EInOutError("Can not find file: " + SessionFile);
+    const TIniFile Ini(SessionFile);
+    return Execute(Ini, LogFile);
+}
+
+bool TConvertSessionCmdHandler::Execute(const TIniFile& Ini, const std::string& LogFile)
+{
+    const std::string& SessionFile = Ini.FileName();
     std::unique_ptr<TConvertSession> Session;
     try {
-        Session = FFactory.LoadSession(SessionFile);
+        Session = FFactory.LoadSession(Ini);
     } catch (const ESourceError& E) {
         // The session is sound but its source cannot be read: the item fails, the run ran.
         TLog::GetLogger("cmdline").Error("session " + SessionFile + ", " + E.what());

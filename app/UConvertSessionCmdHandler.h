@@ -7,6 +7,7 @@
 namespace quill {
 
 class TConvertSession;
+class TIniFile;
 class TSessionObjectFactory;
 
 class TConvertSessionCmdHandler {
@@ -19,6 +20,8 @@ public:
     // item: false. Items that failed or partly failed are logged at error level to "cmdline";
     // what was skipped of a source goes to standard error as a warning.
     bool Execute(const std::string& SessionFile, const std::string& LogFile);
+    // The same for a session file the caller has read.
+    bool Execute(const TIniFile& Session, const std::string& LogFile);
     // The same for a session already loaded; Name begins its messages ("session <file>" above,
     // "import <source>" for a one-line import). The executor and outputer are made for SessionFile.
     bool ExecuteSession(std::unique_ptr<TConvertSession> Session, const std::string& SessionFile,

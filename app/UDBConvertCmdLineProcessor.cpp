@@ -16,7 +16,7 @@
 #include "logging/ULog.h"
 #include "platform/UQuillError.h"
 #include "platform/UStrings.h"
-#include "sessions/UMyIniFile.h"
+#include "platform/UIniFile.h"
 #include "sessions/USessionObjectFactory.h"
 #include "text/UFileUtils.h"
 
@@ -73,7 +73,8 @@ TCmdLinePlan TCmdLinePlan::FromParams(const TNameValueList& Params)
     std::string SessionDBType;
     if (IsExistingFile(Plan.SessionFile)) {
         try {
-            const TMyIniFile Ini(Plan.SessionFile);
+            Plan.SessionIni = std::make_shared<const TIniFile>(Plan.SessionFile);
+            const TIniFile& Ini = *Plan.SessionIni;
             for (const std::string& Section : Ini.ReadSections()) {
                 Plan.SessionHasSourceDB = Plan.SessionHasSourceDB || SameText(Section, "SourceDB");
                 Plan.SessionHasTargetDB = Plan.SessionHasTargetDB || SameText(Section, "TargetDB");
@@ -133,6 +134,12 @@ bool TDBConvertCmdLineProcessor::LogonDatabases()
     if (FSourceDBObjectFactory == nullptr && FDestDBObjectFactory == nullptr)
         return true;
     const std::string& SessionFile = FPlan.SessionFile;
+    // The plan's reading of the file when there is one; otherwise the logon reads it and reports
+    // why it cannot.
+    auto LogonByIni = [&](TDBObjectFactory& Factory, const char* Section) {
+        return FPlan.SessionIni ? Factory.GetDBLogon().LogonByIni(*FPlan.SessionIni, Section)
+                                : Factory.GetDBLogon().LogonByIni(SessionFile, Section);
+    };
     try {
         const bool HasParams = FPlan.LogonByParams;
         bool Result = false;
@@ -140,9 +147,9 @@ bool TDBConvertCmdLineProcessor::LogonDatabases()
             if (HasParams)
                 Result = FSourceDBObjectFactory->GetDBLogon().LogonByCmdParams(LogonParams());
             else if (FPlan.SessionHasSourceDB)
-                Result = FSourceDBObjectFactory->GetDBLogon().LogonByIni(SessionFile, "SourceDB");
+                Result = LogonByIni(*FSourceDBObjectFactory, "SourceDB");
             else if (FDestDBObjectFactory == FSourceDBObjectFactory && FPlan.SessionHasTargetDB)
-                Result = FSourceDBObjectFactory->GetDBLogon().LogonByIni(SessionFile, "TargetDB");
+                Result = LogonByIni(*FSourceDBObjectFactory, "TargetDB");
             else
                 FLogger->Error("Can not logon Source DB, no cmd params, no ini values.");
             if (!Result)
@@ -155,7 +162,7 @@ bool TDBConvertCmdLineProcessor::LogonDatabases()
             if (HasParams)
                 Result = FDestDBObjectFactory->GetDBLogon().LogonByCmdParams(LogonParams());
             else if (FPlan.SessionHasTargetDB)
-                Result = FDestDBObjectFactory->GetDBLogon().LogonByIni(SessionFile, "TargetDB");
+                Result = LogonByIni(*FDestDBObjectFactory, "TargetDB");
             else
                 FLogger->Error("Can not logon Target DB, no cmd params, no ini values.");
         }
@@ -210,10 +217,14 @@ int TDBConvertCmdLineProcessor::RunSession(const std::string& SessionFile)
     // A session that cannot be loaded (a broken file, a missing table) is reported and the
     // next line of a workspace still runs. A source that cannot be read fails its item only.
     try {
-        if (FPlan.CreateTable && !CreateMissingDestTable(SessionFile))
+        // Read once for the whole run: the plan's reading for its own session file.
+        std::shared_ptr<const TIniFile> Ini = SessionFile == FPlan.SessionFile && FPlan.SessionIni
+                                                  ? FPlan.SessionIni
+                                                  : std::make_shared<const TIniFile>(SessionFile);
+        if (FPlan.CreateTable && !CreateMissingDestTable(*Ini))
             return ExitNothingRan;
         TConvertSessionCmdHandler Handler(*FSessionObjectFactory);
-        return Handler.Execute(SessionFile, FLogFile) ? ExitSucceeded : ExitPartly;
+        return Handler.Execute(*Ini, FLogFile) ? ExitSucceeded : ExitPartly;
     } catch (const ESourceError& E) {
         FLogger->Error(E.what());
         return ExitPartly;
@@ -223,24 +234,25 @@ int TDBConvertCmdLineProcessor::RunSession(const std::string& SessionFile)
     }
 }
 
-bool TDBConvertCmdLineProcessor::CreateMissingDestTable(const std::string& SessionFile)
+bool TDBConvertCmdLineProcessor::CreateMissingDestTable(const TIniFile& Ini)
 {
+    const std::string& SessionFile = Ini.FileName();
     if (FDestDBObjectFactory == nullptr) {
         FLogger->Error("create_table: there is no destination database.");
         return false;
     }
     std::string Table;
     try {
-        std::string Section = TConvertTypeOptions::GetSessionSection(SessionFile);
+        std::string Section = TConvertTypeOptions::GetSessionSection(Ini);
         if (Section.empty())
             Section = "Load";
         // The keys are read by the options that own them, as the session's load reads them.
         TDestTableOptions Dest;
-        Dest.LoadFromFile(SessionFile, Section);
+        Dest.LoadFromIni(Ini, Section);
         if (Dest.FSaveTo == SaveToSqlFile)
             return true;
         TDestSchemaOptions DestSchema;
-        DestSchema.LoadFromFile(SessionFile, Section);
+        DestSchema.LoadFromIni(Ini, Section);
         const std::string Schema = DestSchema.FDestSchema;
         Table = Trim(Dest.FDestTable);
         if (Table.empty()) {
@@ -254,7 +266,7 @@ bool TDBConvertCmdLineProcessor::CreateMissingDestTable(const std::string& Sessi
             }
         }
         TConvertTypeOptions ConvertType;
-        ConvertType.LoadFromFile(SessionFile, Section);
+        ConvertType.LoadFromIni(Ini, Section);
         const std::string SourceType = ConvertType.SourceType;
         auto* Factory = dynamic_cast<TConvertSessionObjectFactory*>(FSessionObjectFactory);
         if (Factory == nullptr)
@@ -268,11 +280,11 @@ bool TDBConvertCmdLineProcessor::CreateMissingDestTable(const std::string& Sessi
             if (TConvertTypeOptions::IsSetType(SourceType)) {
                 // Many files into one table: the table holds the columns of all of them.
                 SourceSet = Factory->NewSourceSetOptions(ConvertType);
-                SourceSet->LoadFromFile(SessionFile, Section);
+                SourceSet->LoadFromIni(Ini, Section);
                 Creator.ProposeTableForSet(*SourceSet);
             } else {
                 Source = Factory->NewSourceOptions(SourceType.empty() ? "Rdf" : SourceType);
-                Source->LoadFromFile(SessionFile, Section);
+                Source->LoadFromIni(Ini, Section);
                 Creator.SetSourceOptions(Source.get());
                 Creator.ProposeTable();
             }

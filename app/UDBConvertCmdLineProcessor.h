@@ -3,6 +3,7 @@
 // else the session file's "TargetDB" section), then runs a workspace, one session, or an SQL
 // script file. With create_table=yes a session's missing destination table is created from the
 // source first.
+#include <memory>
 #include <string>
 
 #include "app/UCmdLineProcessor.h"
@@ -11,6 +12,7 @@
 namespace quill {
 
 class TDBObjectFactory;
+class TIniFile;
 struct TImportRequest;
 
 // What one command-line run does, decided once from its parameters and the logon sections of the
@@ -32,6 +34,9 @@ struct TCmdLinePlan {
     // Parameters whose names contain "database" or "server" mean a logon by the command line;
     // otherwise the session file's sections are used.
     bool LogonByParams = false;
+    // The session file as read once for the whole run (its logon, create_table and the session
+    // itself); null when there is none or it could not be read.
+    std::shared_ptr<const TIniFile> SessionIni;
     bool SessionHasSourceDB = false;
     bool SessionHasTargetDB = false;
     // The normalised destination kind: dbtype=, else the DBType of the session's TargetDB section
@@ -74,7 +79,7 @@ public:
 private:
     // create_table=yes: the session's destination table, created from its source when missing.
     // False when it was missing and could not be created.
-    bool CreateMissingDestTable(const std::string& SessionFile);
+    bool CreateMissingDestTable(const TIniFile& Session);
     // The parameters the logon reads: mode= is left out when it names an import's data mode.
     TNameValueList LogonParams() const;
     // Unknown parameter names, reported before the logon; the run goes on.

@@ -198,9 +198,10 @@ void TImportRequest::WriteSessionKeys(const std::string& FileName) const
     UpdateSessionIniFile(Ini);
 }
 
-std::unique_ptr<TConvertSession> LoadImportSession(TConvertSessionObjectFactory& Factory, const std::string& FileName)
+std::unique_ptr<TConvertSession> LoadImportSession(TConvertSessionObjectFactory& Factory, const TIniFile& Ini)
 {
-    std::unique_ptr<TConvertTypeOptions> ConvertType = TConvertTypeOptions::CreateFromSessionFile(FileName);
+    const std::string& FileName = Ini.FileName();
+    std::unique_ptr<TConvertTypeOptions> ConvertType = TConvertTypeOptions::CreateFromSessionFile(Ini);
     if (!ConvertType)
         throw EQuillError("import: no session section in " + FileName);
     std::unique_ptr<TConvertSession> Session = Factory.NewSession(std::move(ConvertType));
@@ -209,7 +210,7 @@ std::unique_ptr<TConvertSession> LoadImportSession(TConvertSessionObjectFactory&
     // list of recent sessions.
     for (const auto& Model : Session->Models()) {
         try {
-            Model->LoadFromFile(FileName, Section);
+            Model->LoadFromIni(Ini, Section);
             Model->Refresh();
         } catch (const ESourceError&) {
             throw;

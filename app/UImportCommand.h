@@ -18,6 +18,7 @@ namespace quill {
 
 class TConvertSession;
 class TConvertSessionObjectFactory;
+class TIniFile;
 
 struct TImportRequest {
     // import=: a file, a folder, or an http(s)/ftp URL.
@@ -56,11 +57,11 @@ struct TImportRequest {
     static bool IsDataMode(const std::string& Value);
 };
 
-// The session written by the request into FileName, loaded as a session file is loaded (every
+// The session written by the request into a file (read by the caller), loaded as a session file is loaded (every
 // model reads its keys and refreshes; the source reads its file or downloads its URL), but not
 // added to the recent session files: the file may be a temporary one. Raises what loading raises;
 // a source that cannot be read raises ESourceError.
-std::unique_ptr<TConvertSession> LoadImportSession(TConvertSessionObjectFactory& Factory, const std::string& FileName);
+std::unique_ptr<TConvertSession> LoadImportSession(TConvertSessionObjectFactory& Factory, const TIniFile& Ini);
 
 // A folder of its own under the system's temporary folder, removed with everything in it when
 // the object goes.

@@ -21,6 +21,7 @@
 #include "engine/USourceOptions.h"
 #include "engine/USourceSetOptions.h"
 #include "logging/ULog.h"
+#include "platform/UIniFile.h"
 #include "platform/UQuillError.h"
 #include "platform/UStrings.h"
 #include "sessions/USessionObjectFactory.h"
@@ -178,11 +179,12 @@ int TDBConvertCmdLineProcessor::RunImport()
         return ShowImport(Request, SessionFile);
     // As RunSession runs a session file.
     try {
-        if (FPlan.CreateTable && !CreateMissingDestTable(SessionFile))
+        const TIniFile Ini(SessionFile);
+        if (FPlan.CreateTable && !CreateMissingDestTable(Ini))
             return ExitNothingRan;
         std::unique_ptr<TConvertSession> Session;
         try {
-            Session = LoadImportSession(*Factory, SessionFile);
+            Session = LoadImportSession(*Factory, Ini);
         } catch (const ESourceError& E) {
             FLogger->Error(Name + ", " + E.what());
             return ExitPartly;
@@ -206,11 +208,12 @@ int TDBConvertCmdLineProcessor::ShowImport(const TImportRequest& Request, const 
         return ExitNothingRan;
     }
     try {
+        const TIniFile Ini(SessionFile);
         TConvertTypeOptions ConvertType;
-        ConvertType.LoadFromFile(SessionFile, ImportSection);
+        ConvertType.LoadFromIni(Ini, ImportSection);
         std::unique_ptr<TSourceSetOptions> Set = Factory->NewSourceSetOptions(ConvertType);
         try {
-            Set->LoadFromFile(SessionFile, ImportSection);
+            Set->LoadFromIni(Ini, ImportSection);
         } catch (const std::exception& E) {
             throw ESourceError(E.what());
         }

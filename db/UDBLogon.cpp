@@ -5,6 +5,7 @@
 #include "db/UDBLogonOption.h"
 #include "db/UDBObjectFactory.h"
 #include "logging/ULog.h"
+#include "platform/UIniFile.h"
 #include "platform/UQuillError.h"
 #include "platform/USSHConnection.h"
 #include "platform/UStrings.h"
@@ -69,9 +70,15 @@ void TDBLogon::OpenTunnel()
 
 bool TDBLogon::LogonByIni(const std::string& FileName, const std::string& Section)
 {
+    const TIniFile Ini(FileName);
+    return LogonByIni(Ini, Section);
+}
+
+bool TDBLogon::LogonByIni(const TIniFile& Ini, const std::string& Section)
+{
     FConnection->Close();
     FTunnel->Close();
-    FLogonOption->LoadFromIni(FileName, Section);
+    FLogonOption->LoadFromIni(Ini, Section);
     FLogonOption->AssignToConnections(*FConnection);
     // Named as the user gave it, not by the tunnel's local end.
     const std::string Target = TargetText();

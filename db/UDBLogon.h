@@ -11,6 +11,7 @@ namespace quill {
 
 class TDBConnection;
 class TDBLogonOption;
+class TIniFile;
 class TSSHConnection;
 
 class TDBLogon {
@@ -35,6 +36,8 @@ public:
     // failure raises "Can not via ini login database <database>. At SSH connect: <message>", and
     // the connection is never made directly instead.
     bool LogonByIni(const std::string& FileName, const std::string& Section);
+    // The same from a session file the caller has read.
+    bool LogonByIni(const TIniFile& Ini, const std::string& Section);
     // The same from command-line pairs, without a tunnel; a failure raises "Can not via cmd login
     // database <database>. <message>".
     bool LogonByCmdParams(const TNameValueList& Params);

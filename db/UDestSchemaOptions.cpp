@@ -28,9 +28,8 @@ void TDestSchemaOptions::SaveToFile(const std::string& FileName, const std::stri
     UpdateSessionIniFile(Ini);
 }
 
-void TDestSchemaOptions::LoadFromFile(const std::string& FileName, const std::string& Section)
+void TDestSchemaOptions::LoadFromIni(const TIniFile& Ini, const std::string& Section)
 {
-    TIniFile Ini(FileName);
     FDestSchema = Ini.ReadString(Section, "DestSchema", "");
     if (FDestSchema.empty())
         FDestSchema = Ini.ReadString(Section, "Schema", "");

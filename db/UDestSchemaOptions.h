@@ -17,7 +17,7 @@ public:
     // "DestSchema".
     void SaveToFile(const std::string& FileName, const std::string& Section) override;
     // "DestSchema", else the older "Schema"; empty when both are missing.
-    void LoadFromFile(const std::string& FileName, const std::string& Section) override;
+    void LoadFromIni(const TIniFile& Ini, const std::string& Section) override;
     bool IsSame(const TDataConvertModel& Other) const override;
     std::string ClassName() const override { return "TDestSchemaOptions"; }
 

@@ -19,9 +19,8 @@ void TDestTableOptions::SaveToFile(const std::string& FileName, const std::strin
     UpdateSessionIniFile(Ini);
 }
 
-void TDestTableOptions::LoadFromFile(const std::string& FileName, const std::string& Section)
+void TDestTableOptions::LoadFromIni(const TIniFile& Ini, const std::string& Section)
 {
-    TIniFile Ini(FileName);
     FDestTable = Ini.ReadString(Section, "DestTable", "");
     if (FDestTable.empty())
         FDestTable = Ini.ReadString(Section, "Table", "");
@@ -35,7 +34,7 @@ void TDestTableOptions::LoadFromFile(const std::string& FileName, const std::str
         if (!Found)
             throw EQuillError("Invalid LoadType: " + LoadType +
                               " (0 Append, 1 Replace, 2 Update, 3 Upsert) in section [" + Section + "] of " +
-                              FileName);
+                              Ini.FileName());
         FLoadType = *Found;
     }
     FUpdateKey = Ini.ReadString(Section, "UpdateKey", "");

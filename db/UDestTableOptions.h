@@ -19,7 +19,7 @@ public:
     // The same keys; older sessions' "Table" and Boolean "SaveToSql" are understood. A missing
     // or empty load type is Append; any other text than 0 to 3 raises EQuillError
     // "Invalid LoadType: <text> (0 Append, 1 Replace, 2 Update, 3 Upsert) ...".
-    void LoadFromFile(const std::string& FileName, const std::string& Section) override;
+    void LoadFromIni(const TIniFile& Ini, const std::string& Section) override;
     bool IsSame(const TDataConvertModel& Other) const override;
     std::string ClassName() const override { return "TDestTableOptions"; }
 

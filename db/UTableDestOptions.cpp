@@ -125,12 +125,11 @@ void TTableDestOptions::ParseDestFields(const std::string& Value)
     }
 }
 
-void TTableDestOptions::LoadFromFile(const std::string& FileName, const std::string& Section)
+void TTableDestOptions::LoadFromIni(const TIniFile& Ini, const std::string& Section)
 {
-    FSchemaOptions->LoadFromFile(FileName, Section);
-    FTableOptions->LoadFromFile(FileName, Section);
+    FSchemaOptions->LoadFromIni(Ini, Section);
+    FTableOptions->LoadFromIni(Ini, Section);
     FTableOptions->FDestSchema = FSchemaOptions->FDestSchema;
-    TIniFile Ini(FileName);
     std::string Value = Ini.ReadString(Section, "DestFields", "");
     if (Value.empty())
         Value = Ini.ReadString(Section, "Fields", "");

@@ -34,7 +34,7 @@ public:
     // Adds the entries of "DestFields" (or the older "Fields") to the map. An entry of fewer than
     // three parts raises "TTableDestOptions.LoadFromFile, Parse Fields Error." (the entries
     // before it stay added).
-    void LoadFromFile(const std::string& FileName, const std::string& Section) override;
+    void LoadFromIni(const TIniFile& Ini, const std::string& Section) override;
     bool IsSame(const TDataConvertModel& Other) const override;
     // Rebuilds the destination structure from the live table; database errors pass through.
     void Refresh() override;

@@ -13,9 +13,8 @@ void TConvertMiscOptions::SaveToFile(const std::string& FileName, const std::str
     UpdateSessionIniFile(Ini);
 }
 
-void TConvertMiscOptions::LoadFromFile(const std::string& FileName, const std::string& Section)
+void TConvertMiscOptions::LoadFromIni(const TIniFile& Ini, const std::string& Section)
 {
-    TIniFile Ini(FileName);
     long long Value = Ini.ReadInteger(Section, "ErrorsToAllow", DefaultErrorsToAllow);
     // A value beyond 32 bits is not an allowance the loop can count to; take the default.
     FErrorsToAllow = (Value < INT32_MIN || Value > INT32_MAX) ? DefaultErrorsToAllow : static_cast<int32_t>(Value);

@@ -24,9 +24,8 @@ void TConvertRowsSelectOptions::SaveToFile(const std::string& FileName, const st
     UpdateSessionIniFile(Ini);
 }
 
-void TConvertRowsSelectOptions::LoadFromFile(const std::string& FileName, const std::string& Section)
+void TConvertRowsSelectOptions::LoadFromIni(const TIniFile& Ini, const std::string& Section)
 {
-    TIniFile Ini(FileName);
     FLoadRowsType = Ini.ReadString(Section, "LoadRowsType", "");
     FLoadRows = ReadInt32(Ini, Section, "LoadRows");
     FSkipRows = ReadInt32(Ini, Section, "SkipRows");

@@ -18,7 +18,7 @@ public:
 
     // Keys "LoadRowsType", "LoadRows", "SkipRows".
     void SaveToFile(const std::string& FileName, const std::string& Section) override;
-    void LoadFromFile(const std::string& FileName, const std::string& Section) override;
+    void LoadFromIni(const TIniFile& Ini, const std::string& Section) override;
     bool IsSame(const TDataConvertModel& Other) const override;
     void GetDescription(std::string& Text) override;
     std::string ClassName() const override { return "TConvertRowsSelectOptions"; }

@@ -10,6 +10,7 @@
 #include "engine/USourceOptions.h"
 #include "engine/USourceSetOptions.h"
 #include "logging/ULog.h"
+#include "platform/UIniFile.h"
 #include "platform/UQuillError.h"
 #include "platform/UUrlText.h"
 #include "text/UFileUtils.h"
@@ -71,11 +72,18 @@ void TConvertSession::SaveModels(const std::string& FileName)
 
 void TConvertSession::LoadFromFile(const std::string& FileName)
 {
+    const TIniFile Ini(FileName);
+    LoadFromIni(Ini);
+}
+
+void TConvertSession::LoadFromIni(const TIniFile& Ini)
+{
+    const std::string& FileName = Ini.FileName();
     TTaskSession::LoadFromFile(FileName);
     const std::string& Section = SessionSection();
     for (auto& Model : FModels) {
         try {
-            Model->LoadFromFile(FileName, Section);
+            Model->LoadFromIni(Ini, Section);
             Model->Refresh();
         } catch (const ESourceError&) {
             throw;

@@ -12,6 +12,7 @@
 namespace quill {
 
 class TDataConvertModel;
+class TIniFile;
 class TConvertModelFactory;
 class TConvertTypeOptions;
 class TSourceSetOptions;
@@ -35,6 +36,8 @@ public:
     // file's extension. The first failing model's error propagates; the models before it keep
     // their new values.
     void LoadFromFile(const std::string& FileName) override;
+    // The same from a session file the caller has read.
+    void LoadFromIni(const TIniFile& Ini);
     // Same number of models, each the same as its counterpart.
     bool IsSame(const TTaskSession& Other) const override;
     // Each model, in order, into the session section ("Convert" when the kind names none).

@@ -16,9 +16,8 @@ void TConvertTypeOptions::SaveToFile(const std::string& FileName, const std::str
     UpdateSessionIniFile(Ini);
 }
 
-void TConvertTypeOptions::LoadFromFile(const std::string& FileName, const std::string& Section)
+void TConvertTypeOptions::LoadFromIni(const TIniFile& Ini, const std::string& Section)
 {
-    TIniFile Ini(FileName);
     ConvertType = Ini.ReadString(Section, "ConvertType", "");
     SourceType = Ini.ReadString(Section, "SourceType", "");
     DestType = Ini.ReadString(Section, "DestType", "");
@@ -78,11 +77,19 @@ std::unique_ptr<TConvertTypeOptions> TConvertTypeOptions::CreateByConvertType(co
 
 std::unique_ptr<TConvertTypeOptions> TConvertTypeOptions::CreateFromSessionFile(const std::string& FileName)
 {
-    std::string Section = GetSessionSection(FileName);
+    if (!FileExists(FileName))
+        return nullptr;
+    const TIniFile Ini(FileName);
+    return CreateFromSessionFile(Ini);
+}
+
+std::unique_ptr<TConvertTypeOptions> TConvertTypeOptions::CreateFromSessionFile(const TIniFile& Ini)
+{
+    std::string Section = GetSessionSection(Ini);
     if (Section.empty())
         return nullptr;
     auto Result = std::make_unique<TConvertTypeOptions>();
-    Result->LoadFromFile(FileName, Section);
+    Result->LoadFromIni(Ini, Section);
     if (Result->SourceType.empty() || Result->DestType.empty())
         return nullptr;
     return Result;
@@ -92,9 +99,14 @@ std::string TConvertTypeOptions::GetSessionSection(const std::string& FileName)
 {
     if (!FileExists(FileName))
         return std::string();
-    std::string Text = LowerCase(LoadTextFile(FileName));
+    const TIniFile Ini(FileName);
+    return GetSessionSection(Ini);
+}
+
+std::string TConvertTypeOptions::GetSessionSection(const TIniFile& Ini)
+{
     for (const char* Name : {"Load", "Unload", "Import", "Export", "Convert"})
-        if (Text.find("[" + LowerCase(Name) + "]") != std::string::npos)
+        if (Ini.SectionExists(Name))
             return Name;
     return std::string();
 }

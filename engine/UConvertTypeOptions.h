@@ -20,7 +20,7 @@ public:
 
     // Keys "ConvertType", "SourceType", "DestType", "SourceStoreType".
     void SaveToFile(const std::string& FileName, const std::string& Section) override;
-    void LoadFromFile(const std::string& FileName, const std::string& Section) override;
+    void LoadFromIni(const TIniFile& Ini, const std::string& Section) override;
     bool IsSame(const TDataConvertModel& Other) const override;
     // Base text + "\n" + "ConvertType: %s, SourceType: %s, DestType: %s, SourceStoreType: %s".
     void GetDescription(std::string& Text) override;
@@ -40,9 +40,11 @@ public:
     // The options read from the file's session section, or null when the file has no session
     // section or its SourceType or DestType is empty. Raises EInOutError for an unreadable file.
     static std::unique_ptr<TConvertTypeOptions> CreateFromSessionFile(const std::string& FileName);
-    // "Load", "Unload", "Import", "Export" or "Convert": the first of these whose "[name]"
-    // occurs in the file's text (without regard to case); "" for none or a missing file.
+    static std::unique_ptr<TConvertTypeOptions> CreateFromSessionFile(const TIniFile& Ini);
+    // "Load", "Unload", "Import", "Export" or "Convert": the first of these that is a section
+    // of the file (without regard to case); "" for none or a missing file.
     static std::string GetSessionSection(const std::string& FileName);
+    static std::string GetSessionSection(const TIniFile& Ini);
     static bool IsSetType(const std::string& Type);
     // "RdfSet" -> "Rdf"; a kind that is not a set kind is returned unchanged.
     static std::string GetSetBaseType(const std::string& Type);

@@ -16,6 +16,12 @@
 
 namespace quill {
 
+void TDataConvertModel::LoadFromFile(const std::string& FileName, const std::string& Section)
+{
+    const TIniFile Ini(FileName);
+    LoadFromIni(Ini, Section);
+}
+
 void TDataConvertModel::GetDescription(std::string& Text)
 {
     Text = "DataConvertModel class " + ClassName();

@@ -13,6 +13,8 @@
 
 namespace quill {
 
+class TIniFile;
+
 class TDataConvertModel {
 public:
     virtual ~TDataConvertModel() = default;
@@ -20,8 +22,9 @@ public:
     // --- virtual operations ---
     // Writes the object's keys into Section of FileName (creating the file when missing).
     virtual void SaveToFile(const std::string& FileName, const std::string& Section) = 0;
-    // Reads them back; a missing key gives the class's default.
-    virtual void LoadFromFile(const std::string& FileName, const std::string& Section) = 0;
+    // Reads them back from a session file read once by the caller; a missing key gives the
+    // class's default.
+    virtual void LoadFromIni(const TIniFile& Ini, const std::string& Section) = 0;
     // Whether Other, an object of the same class, holds the same settings. An object of
     // another class is never the same.
     virtual bool IsSame(const TDataConvertModel& Other) const = 0;
@@ -32,6 +35,9 @@ public:
 
     // The class name shown in descriptions ("TConvertMiscOptions").
     virtual std::string ClassName() const = 0;
+
+    // Reads FileName and loads Section from it.
+    void LoadFromFile(const std::string& FileName, const std::string& Section);
 
     std::string Description()
     {

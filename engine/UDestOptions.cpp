@@ -22,7 +22,7 @@ TDestOptions::~TDestOptions() = default;
 
 void TDestOptions::SaveToFile(const std::string& /*FileName*/, const std::string& /*Section*/) {}
 
-void TDestOptions::LoadFromFile(const std::string& /*FileName*/, const std::string& /*Section*/) {}
+void TDestOptions::LoadFromIni(const TIniFile& /*Ini*/, const std::string& /*Section*/) {}
 
 bool TDestOptions::IsSame(const TDataConvertModel& Other) const
 {

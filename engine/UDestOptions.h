@@ -40,7 +40,7 @@ public:
 
     // The base saves and loads nothing; the table destination writes the field map.
     void SaveToFile(const std::string& FileName, const std::string& Section) override;
-    void LoadFromFile(const std::string& FileName, const std::string& Section) override;
+    void LoadFromIni(const TIniFile& Ini, const std::string& Section) override;
     // The texts of FFieldNames, FDateFormats and FNullValues (not FFlaggedFields).
     bool IsSame(const TDataConvertModel& Other) const override;
     // Base text + "\n" + "Dest:" + GetItemDesc.

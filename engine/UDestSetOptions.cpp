@@ -21,9 +21,9 @@ void T1ItemDestSetOptions::SaveToFile(const std::string& FileName, const std::st
     FItemOptions->SaveToFile(FileName, Section);
 }
 
-void T1ItemDestSetOptions::LoadFromFile(const std::string& FileName, const std::string& Section)
+void T1ItemDestSetOptions::LoadFromIni(const TIniFile& Ini, const std::string& Section)
 {
-    FItemOptions->LoadFromFile(FileName, Section);
+    FItemOptions->LoadFromIni(Ini, Section);
     FItemOptions->Refresh();
 }
 

@@ -37,10 +37,9 @@ void TFolderChoiceOptions::SaveToFile(const std::string& FileName, const std::st
     UpdateSessionIniFile(Ini);
 }
 
-void TFolderChoiceOptions::LoadFromFile(const std::string& FileName, const std::string& Section)
+void TFolderChoiceOptions::LoadFromIni(const TIniFile& Ini, const std::string& Section)
 {
     {
-        TIniFile Ini(FileName);
         FDataFolder = Ini.ReadString(Section, "DataFolder", "");
         FRecursive = Ini.ReadBool(Section, "Recursive", false);
         FFilter = Ini.ReadString(Section, "Filter", "");

@@ -28,7 +28,7 @@ public:
 
     void SaveToFile(const std::string& FileName, const std::string& Section) override;
     // Reads the keys (the file-name-column flags become false), then Refresh.
-    void LoadFromFile(const std::string& FileName, const std::string& Section) override;
+    void LoadFromIni(const TIniFile& Ini, const std::string& Section) override;
     // The same folder and filter (exact text) and the same recursion.
     bool IsSame(const TDataConvertModel& Other) const override;
     // Scans the folder again and rebuilds the relative names.

@@ -15,7 +15,7 @@ class TDestSetOptions;
 class TItemMapOptions : public TDataConvertModel {
 public:
     void SaveToFile(const std::string& /*FileName*/, const std::string& /*Section*/) override {}
-    void LoadFromFile(const std::string& /*FileName*/, const std::string& /*Section*/) override {}
+    void LoadFromIni(const TIniFile& /*Ini*/, const std::string& /*Section*/) override {}
     // Nothing is stored, so two maps of the same class are the same.
     bool IsSame(const TDataConvertModel& Other) const override;
 

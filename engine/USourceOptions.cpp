@@ -94,9 +94,8 @@ void TSourceOptions::SaveToFile(const std::string& FileName, const std::string& 
     UpdateSessionIniFile(Ini);
 }
 
-void TSourceOptions::LoadFromFile(const std::string& FileName, const std::string& Section)
+void TSourceOptions::LoadFromIni(const TIniFile& Ini, const std::string& Section)
 {
-    TIniFile Ini(FileName);
     FSelectedIndexes = ColumnsTextToIndexes(Ini.ReadString(Section, "Columns", ""));
     FSelectedNames = SplitList(Ini.ReadString(Section, "SelectedColumnNames", ""), '|');
     FMapColumns = Ini.ReadBool(Section, "MapColumns", false);

@@ -48,7 +48,7 @@ public:
 
     // The three column keys. IsSame compares FMapColumns and both selection lists.
     void SaveToFile(const std::string& FileName, const std::string& Section) override;
-    void LoadFromFile(const std::string& FileName, const std::string& Section) override;
+    void LoadFromIni(const TIniFile& Ini, const std::string& Section) override;
     bool IsSame(const TDataConvertModel& Other) const override;
 
     // --- virtual operations this class adds ---

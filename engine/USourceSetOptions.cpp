@@ -1,5 +1,6 @@
 #include "engine/USourceSetOptions.h"
 
+#include "platform/UIniFile.h"
 #include "platform/UQuillError.h"
 #include "text/UFileUtils.h"
 
@@ -24,9 +25,9 @@ void T1ItemSourceSetOptions::SaveToFile(const std::string& FileName, const std::
     FItemOptions->SaveToFile(FileName, Section);
 }
 
-void T1ItemSourceSetOptions::LoadFromFile(const std::string& FileName, const std::string& Section)
+void T1ItemSourceSetOptions::LoadFromIni(const TIniFile& Ini, const std::string& Section)
 {
-    FItemOptions->LoadFromFile(FileName, Section);
+    FItemOptions->LoadFromIni(Ini, Section);
     FItemOptions->Refresh();
 }
 
@@ -64,12 +65,12 @@ void TNItemSourceSetOptions::SaveToFile(const std::string& FileName, const std::
     FItemOptions->SaveToFile(FileName, Section);
 }
 
-void TNItemSourceSetOptions::LoadFromFile(const std::string& FileName, const std::string& Section)
+void TNItemSourceSetOptions::LoadFromIni(const TIniFile& Ini, const std::string& Section)
 {
-    FChoice->LoadFromFile(FileName, Section);
+    FChoice->LoadFromIni(Ini, Section);
     // Files written before column settings existed keep the defaults of the item options.
-    if (FileExists(FileName) && LoadTextFile(FileName).find("MapColumns=") != std::string::npos)
-        FItemOptions->LoadFromFile(FileName, Section);
+    if (Ini.ValueExists(Section, "MapColumns"))
+        FItemOptions->LoadFromIni(Ini, Section);
     // A folder that holds no file (yet) still loads, so the session can be opened and edited;
     // reading the structure of a file that is not there would fail the whole load.
     std::string First = FChoice->FirstFile();

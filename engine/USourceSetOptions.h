@@ -47,7 +47,7 @@ public:
 
     // Delegate to the item options; loading ends with their Refresh.
     void SaveToFile(const std::string& FileName, const std::string& Section) override;
-    void LoadFromFile(const std::string& FileName, const std::string& Section) override;
+    void LoadFromIni(const TIniFile& Ini, const std::string& Section) override;
     bool IsSame(const TDataConvertModel& Other) const override;
     void GetDescription(std::string& Text) override;
     std::string ClassName() const override { return "T1ItemSourceSetOptions"; }
@@ -71,7 +71,7 @@ public:
     // Reads the choice (which rescans); reads the item options only when the file holds
     // column settings ("MapColumns="), so older files keep the defaults; then points the item
     // options at the first file and refreshes them (skipped while the folder has no file).
-    void LoadFromFile(const std::string& FileName, const std::string& Section) override;
+    void LoadFromIni(const TIniFile& Ini, const std::string& Section) override;
     bool IsSame(const TDataConvertModel& Other) const override;
     // The choice's Refresh (a rescan).
     void Refresh() override;

@@ -24,10 +24,9 @@ void TFileSourceOptions::SaveToFile(const std::string& FileName, const std::stri
     UpdateSessionIniFile(Ini);
 }
 
-void TFileSourceOptions::LoadFromFile(const std::string& FileName, const std::string& Section)
+void TFileSourceOptions::LoadFromIni(const TIniFile& Ini, const std::string& Section)
 {
-    TSourceOptions::LoadFromFile(FileName, Section);
-    TIniFile Ini(FileName);
+    TSourceOptions::LoadFromIni(Ini, Section);
     SetSourceFile(Ini.ReadString(Section, "SourceFile", ""));
     if (FSourceFile.empty())
         SetSourceFile(Ini.ReadString(Section, "DataFile", ""));

@@ -30,7 +30,7 @@ public:
     void SaveToFile(const std::string& FileName, const std::string& Section) override;
     // Downloads the URL as FUrlRefresh says; raises "Download exception: " + the client's
     // message when that fails.
-    void LoadFromFile(const std::string& FileName, const std::string& Section) override;
+    void LoadFromIni(const TIniFile& Ini, const std::string& Section) override;
     // A 1-to-1 source is the same only with the same URL (or, without one, the same file).
     bool IsSame(const TDataConvertModel& Other) const override;
     // The file-name-column flags go to the reader.

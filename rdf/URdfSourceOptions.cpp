@@ -31,10 +31,9 @@ void TRdfSourceOptions::SaveToFile(const std::string& FileName, const std::strin
     UpdateSessionIniFile(Ini);
 }
 
-void TRdfSourceOptions::LoadFromFile(const std::string& FileName, const std::string& Section)
+void TRdfSourceOptions::LoadFromIni(const TIniFile& Ini, const std::string& Section)
 {
-    TFileSourceOptions::LoadFromFile(FileName, Section);
-    TIniFile Ini(FileName);
+    TFileSourceOptions::LoadFromIni(Ini, Section);
     FDataMode = Ini.ReadString(Section, "RdfDataMode", "");
     SetClassType(Ini.ReadString(Section, "RdfClassType", ""));
 }

@@ -18,7 +18,7 @@ public:
     std::string FClassType;  // full IRI of the relational class
 
     void SaveToFile(const std::string& FileName, const std::string& Section) override;
-    void LoadFromFile(const std::string& FileName, const std::string& Section) override;
+    void LoadFromIni(const TIniFile& Ini, const std::string& Section) override;
     // Different data modes, or two relational sources of different classes, are not the same.
     bool IsSame(const TDataConvertModel& Other) const override;
     // Makes the TRdfReader, owned by the base options.

@@ -7,6 +7,7 @@
 #include "engine/ULogConvertOutputer.h"
 #include "engine/USourceSetOptions.h"
 #include "logging/ULog.h"
+#include "platform/UIniFile.h"
 #include "platform/UQuillError.h"
 #include "text/UFileUtils.h"
 
@@ -206,7 +207,14 @@ std::unique_ptr<TConvertSession> TConvertSessionObjectFactory::LoadSession(const
 {
     if (!FileExists(FileName))
         throw EInOutError("Can not find file: " + FileName);
-    std::unique_ptr<TConvertTypeOptions> ConvertType = TConvertTypeOptions::CreateFromSessionFile(FileName);
+    const TIniFile Ini(FileName);
+    return LoadSession(Ini);
+}
+
+std::unique_ptr<TConvertSession> TConvertSessionObjectFactory::LoadSession(const TIniFile& Ini)
+{
+    const std::string& FileName = Ini.FileName();
+    std::unique_ptr<TConvertTypeOptions> ConvertType = TConvertTypeOptions::CreateFromSessionFile(Ini);
     if (!ConvertType) {
         std::string Type = GetConvertTypeByExt(ExtractFileExt(FileName));
         if (Type.empty())
@@ -214,7 +222,7 @@ std::unique_ptr<TConvertSession> TConvertSessionObjectFactory::LoadSession(const
         ConvertType = TConvertTypeOptions::CreateByConvertType(Type);
     }
     std::unique_ptr<TConvertSession> Session = NewSession(std::move(ConvertType));
-    Session->LoadFromFile(FileName);
+    Session->LoadFromIni(Ini);
     return Session;
 }
 

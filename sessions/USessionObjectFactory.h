@@ -18,6 +18,7 @@
 namespace quill {
 
 class TConvertSessionExecutor;
+class TIniFile;
 class TLogConvertOutputer;
 
 // Makes a new object of one registered class.
@@ -32,6 +33,8 @@ public:
     virtual bool IsSessionFile(const std::string& FileName) = 0;
     // The session stored in the file, loaded. Raises EQuillError.
     virtual std::unique_ptr<TConvertSession> LoadSession(const std::string& FileName) = 0;
+    // The same from a session file the caller has read.
+    virtual std::unique_ptr<TConvertSession> LoadSession(const TIniFile& Ini) = 0;
     // The executor and the log outputer of a command-line run.
     virtual std::unique_ptr<TConvertSessionExecutor> CreateExecutor(const std::string& FileName) = 0;
     virtual std::unique_ptr<TLogConvertOutputer> CreateOutputer(const std::string& FileName, const std::string& LogFile) = 0;
@@ -52,6 +55,7 @@ public:
     // "Can not find file: " + name for a missing file and EQuillError when no convert type is
     // found, besides what loading raises.
     std::unique_ptr<TConvertSession> LoadSession(const std::string& FileName) override;
+    std::unique_ptr<TConvertSession> LoadSession(const TIniFile& Ini) override;
     std::unique_ptr<TConvertSessionExecutor> CreateExecutor(const std::string& FileName) override;
     std::unique_ptr<TLogConvertOutputer> CreateOutputer(const std::string& FileName, const std::string& LogFile) override;
 

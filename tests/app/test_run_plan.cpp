@@ -11,6 +11,8 @@
 #include "db/UDBLogonOption.h"
 #include "db/UDBObjectFactory.h"
 #include "platform/UProcessMode.h"
+#include "platform/USqlite.h"
+#include "text/UFileUtils.h"
 #include "tests/support/UTestSupport.h"
 
 namespace quill {
@@ -119,6 +121,38 @@ TEST_F(RunPlanAppTest, CommandLineBuildsOnlyTheFactoryOfItsKind)
     EXPECT_EQ(App.Run(), 0);
     ExpectDestinationIs(App, "Sqlite");
     EXPECT_TRUE(App.DestDBObjectFactory()->GetConnection().Connected());
+}
+
+// The session file is read once for the whole run: logon, create_table and the session itself
+// all see the file as it was when the run was planned, even when it is rewritten meanwhile.
+TEST_F(RunPlanAppTest, TheSessionFileIsReadOnceForTheWholeRun)
+{
+    test::TTempDir Dir;
+    const std::string Source = Dir.Write("a.nt", "<http://ex/s> <http://ex/p> \"v\" .\n");
+    const std::string Db = Dir.File("planned.db");
+    auto SessionText = [&](const std::string& Table, const std::string& Database) {
+        return "[Load]\nConvertType=RdfToTable\nSourceType=Rdf\nDestType=Table\nSourceFile=" + Source +
+               "\nRdfDataMode=S-P-O\nDestTable=" + Table +
+               "\nLoadType=0\nSaveTo=Database Table\nErrorsToAllow=50\n\n[TargetDB]\nDBType=Sqlite\nDatabase=" +
+               Database + "\n";
+    };
+    const std::string Session = Dir.Write("once.rif", SessionText("planned", Db));
+    TApp::SetProcessArguments({"quillmore"});
+    TQuillmore& App = TQuillmore::GetInstance();
+    TDBConvertCmdLineProcessor Processor;
+    Processor.SetSessionObjectFactory(App.SessionObjectFactory());
+    Processor.SetParams({"session=" + Session, "create_table=yes", "logfile=" + Dir.File("once.log")});
+    ASSERT_TRUE(Processor.ParseParams());
+    ASSERT_NE(Processor.Plan().SessionIni, nullptr);
+    // Rewritten after the plan: another table in another database.
+    Dir.Write("once.rif", SessionText("rewritten", Dir.File("rewritten.db")));
+    Processor.SetDestDBObjectFactory(App.UseDestDBKind(Processor.Plan().DestDBKind));
+    Processor.Run();
+    EXPECT_EQ(Processor.ExitCode(), 0) << test::ReadFileBytes(Dir.File("once.log"));
+    EXPECT_FALSE(FileExists(Dir.File("rewritten.db")));
+    TSqliteDatabase Planned;
+    Planned.Open(Db, true);
+    EXPECT_EQ(Planned.QueryValue("select count(*) from planned"), "1");
 }
 
 } // namespace

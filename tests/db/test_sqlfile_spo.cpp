@@ -37,7 +37,7 @@ public:
         Writer.SetFileName(FileName);
     }
     void SaveToFile(const std::string&, const std::string&) override {}
-    void LoadFromFile(const std::string&, const std::string&) override {}
+    void LoadFromIni(const TIniFile&, const std::string&) override {}
     bool IsSame(const TDataConvertModel&) const override { return false; }
     std::string ClassName() const override { return "TScriptDest"; }
     void CreateDataWriters() override {}

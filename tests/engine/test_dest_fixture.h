@@ -34,10 +34,10 @@ public:
         Ini.WriteString(Section, "SourceFile", FSourceFile);
         UpdateSessionIniFile(Ini);
     }
-    void LoadFromFile(const std::string& FileName, const std::string& Section) override
+    void LoadFromIni(const TIniFile& Ini, const std::string& Section) override
     {
-        TSourceOptions::LoadFromFile(FileName, Section);
-        SetSource(TIniFile(FileName).ReadString(Section, "SourceFile", ""));
+        TSourceOptions::LoadFromIni(Ini, Section);
+        SetSource(Ini.ReadString(Section, "SourceFile", ""));
     }
 };
 
@@ -54,9 +54,9 @@ public:
         Ini.WriteString(Section, "DestTable", FTable);
         UpdateSessionIniFile(Ini);
     }
-    void LoadFromFile(const std::string& FileName, const std::string& Section) override
+    void LoadFromIni(const TIniFile& Ini, const std::string& Section) override
     {
-        FTable = TIniFile(FileName).ReadString(Section, "DestTable", "");
+        FTable = Ini.ReadString(Section, "DestTable", "");
     }
     bool IsSame(const TDataConvertModel& Other) const override
     {

@@ -58,7 +58,7 @@ public:
 class TNameOptions : public TDataConvertModel {
 public:
     void SaveToFile(const std::string&, const std::string&) override {}
-    void LoadFromFile(const std::string&, const std::string&) override {}
+    void LoadFromIni(const TIniFile&, const std::string&) override {}
     bool IsSame(const TDataConvertModel&) const override { return true; }
     void Refresh() override { ++Refreshes; }
     std::string ClassName() const override { return "TNameOptions"; }
