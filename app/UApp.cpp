@@ -85,9 +85,15 @@ void TApp::SetProcessArguments(std::vector<std::string> Args)
     Arguments() = std::move(Args);
 }
 
-const std::vector<std::string>& TApp::ProcessArguments() { return Arguments(); }
+const std::vector<std::string>& TApp::ProcessArguments()
+{
+    return Arguments();
+}
 
-int TApp::ParamCount() { return static_cast<int>(Arguments().size()) - 1; }
+int TApp::ParamCount()
+{
+    return static_cast<int>(Arguments().size()) - 1;
+}
 
 std::string TApp::ParamStr(int Index)
 {
@@ -96,9 +102,15 @@ std::string TApp::ParamStr(int Index)
     return Arguments()[static_cast<std::size_t>(Index)];
 }
 
-void TApp::SetWindowHooks(TWindowHooks NewHooks) { Hooks() = std::move(NewHooks); }
+void TApp::SetWindowHooks(TWindowHooks NewHooks)
+{
+    Hooks() = std::move(NewHooks);
+}
 
-const TWindowHooks& TApp::WindowHooks() { return Hooks(); }
+const TWindowHooks& TApp::WindowHooks()
+{
+    return Hooks();
+}
 
 TApp::TApp() : FAppName(AppNameFromExecutable(ParamStr(0))) {}
 
@@ -131,9 +143,15 @@ TApp& TApp::GetInstance()
     return *FInstance;
 }
 
-bool TApp::IsGuiMode() { return FInstance != nullptr && FInstance->FIsGuiMode; }
+bool TApp::IsGuiMode()
+{
+    return FInstance != nullptr && FInstance->FIsGuiMode;
+}
 
-bool TApp::IsCommandLineMode() { return ParamCount() > 0; }
+bool TApp::IsCommandLineMode()
+{
+    return ParamCount() > 0;
+}
 
 int TApp::RunCommandLine()
 {

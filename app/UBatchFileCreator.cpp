@@ -26,7 +26,10 @@ void TBatchFileCreator::ExecuteForSession(const std::string& SessionFile)
     Dialog->ShowDialog();
 }
 
-void TLogonBatchFileCreator::SetDialogMaker(TDialogMaker Maker) { DialogMaker() = std::move(Maker); }
+void TLogonBatchFileCreator::SetDialogMaker(TDialogMaker Maker)
+{
+    DialogMaker() = std::move(Maker);
+}
 
 std::unique_ptr<TLogonBatchOptions> TLogonBatchFileCreator::NewBatchOptions() const
 {

@@ -16,7 +16,10 @@ namespace quill {
 
 namespace {
 
-bool IsTrimmed(unsigned char C) { return C <= ' ' || C == 0x7f; }
+bool IsTrimmed(unsigned char C)
+{
+    return C <= ' ' || C == 0x7f;
+}
 
 // A run ended by SIGTERM or SIGINT removes the partial file of a running download, then dies
 // of the signal as it would have without the handler.
@@ -70,19 +73,31 @@ TCmdLineProcessor::~TCmdLineProcessor()
     }
 }
 
-void TCmdLineProcessor::SetParams(std::vector<std::string> Params) { FParams = std::move(Params); }
+void TCmdLineProcessor::SetParams(std::vector<std::string> Params)
+{
+    FParams = std::move(Params);
+}
 
-std::string TCmdLineProcessor::ParamValue(const std::string& Name) const { return FNamedParams.Value(Name); }
+std::string TCmdLineProcessor::ParamValue(const std::string& Name) const
+{
+    return FNamedParams.Value(Name);
+}
 
-std::string TCmdLineProcessor::TrimmedParam(const std::string& Name) const { return TrimParamValue(ParamValue(Name)); }
+std::string TCmdLineProcessor::TrimmedParam(const std::string& Name) const
+{
+    return TrimParamValue(ParamValue(Name));
+}
 
 std::string TCmdLineProcessor::HelpText(const std::string& ProgramName)
 {
-    return "Usage: " + ProgramName + " name=value ...\n"
+    return "Usage: " + ProgramName +
+           " name=value ...\n"
            "Imports an RDF file, folder or URL, runs a saved import session, every session of a\n"
            "workspace, or an SQL script without a window. Without parameters the window opens.\n"
            "\n"
-           "  " + ProgramName + " import=people.ttl dbtype=sqlite database=out.db table=person \\\n"
+           "  " +
+           ProgramName +
+           " import=people.ttl dbtype=sqlite database=out.db table=person \\\n"
            "      class=schema:Person create_table=yes\n"
            "\n"
            "Actions (one per run, the first given in this order):\n"

@@ -148,7 +148,7 @@ int TDBConvertApp::RunCommandLine()
                 FDestDBType = Processor.Plan().DestDBKind;
             CreateDBObjectFactories();
         } else if (!IsSameDB()) {
-            UseDestDBKind(Processor.Plan().DestDBKind);  // an application that built its factories already
+            UseDestDBKind(Processor.Plan().DestDBKind); // an application that built its factories already
         }
     } catch (const std::exception& E) {
         Processor.ReportFailure(E.what());
@@ -184,8 +184,14 @@ void TDBConvertApp::GetSystemInfo(std::string& Text)
     AppendVersion(Text, DestDBObjectFactory(), "Dest DB Version: ");
 }
 
-void TDBConvertApp::GetSourceDBInfo(std::string& Text) { DBInfo(Text, FSourceDBObjectFactory.get()); }
+void TDBConvertApp::GetSourceDBInfo(std::string& Text)
+{
+    DBInfo(Text, FSourceDBObjectFactory.get());
+}
 
-void TDBConvertApp::GetDestDBInfo(std::string& Text) { DBInfo(Text, DestDBObjectFactory()); }
+void TDBConvertApp::GetDestDBInfo(std::string& Text)
+{
+    DBInfo(Text, DestDBObjectFactory());
+}
 
 } // namespace quill

@@ -9,7 +9,6 @@
 
 namespace quill {
 
-
 // Adds the database kinds of the source and destination side, their factories and the
 // command line.
 class TDBConvertApp : public TConvertApp {
@@ -66,7 +65,7 @@ protected:
     std::string FSourceDBType;
     std::string FDestDBType;
     std::unique_ptr<TDBObjectFactory> FSourceDBObjectFactory;
-    std::unique_ptr<TDBObjectFactory> FDestDBObjectFactory;  // empty when IsSameDB
+    std::unique_ptr<TDBObjectFactory> FDestDBObjectFactory; // empty when IsSameDB
     // Destination factories of kinds used before (UseDestDBKind).
     std::vector<std::unique_ptr<TDBObjectFactory>> FKeptDestDBObjectFactories;
     std::unique_ptr<TDBConvertObjectFactory> FSourceConvertObjectFactory;

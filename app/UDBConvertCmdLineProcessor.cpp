@@ -111,17 +111,10 @@ bool TDBConvertCmdLineProcessor::Process()
     if (!LogonDatabases())
         return false;
     switch (FPlan.Action) {
-    case TCmdLinePlan::TAction::Workspace:
-        NoteStatus(RunWorkspace(FPlan.WorkspaceFile));
-        break;
-    case TCmdLinePlan::TAction::Session:
-        NoteStatus(RunSession(FPlan.SessionFile));
-        break;
-    case TCmdLinePlan::TAction::SqlScript:
-        NoteStatus(ExecuteSqlFile(FPlan.SqlFile, FPlan.SqlTarget));
-        break;
-    case TCmdLinePlan::TAction::Import:
-        break;
+    case TCmdLinePlan::TAction::Workspace: NoteStatus(RunWorkspace(FPlan.WorkspaceFile)); break;
+    case TCmdLinePlan::TAction::Session: NoteStatus(RunSession(FPlan.SessionFile)); break;
+    case TCmdLinePlan::TAction::SqlScript: NoteStatus(ExecuteSqlFile(FPlan.SqlFile, FPlan.SqlTarget)); break;
+    case TCmdLinePlan::TAction::Import: break;
     case TCmdLinePlan::TAction::None:
         FLogger->Error("nothing to run: give workspace=, session=, import=, source_sql=, dest_sql= or sql=.");
         break;

@@ -4,6 +4,9 @@
 
 namespace quill {
 
-void TDataApp::Initialize() { SetMaxProgressRefreshRows(1000); }
+void TDataApp::Initialize()
+{
+    SetMaxProgressRefreshRows(1000);
+}
 
 } // namespace quill

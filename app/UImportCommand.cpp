@@ -157,7 +157,10 @@ TImportRequest TImportRequest::FromParams(const TNameValueList& Params)
     return R;
 }
 
-std::string TImportRequest::ConvertType() const { return IsFolder ? "RdfSetToTable" : "RdfToTable"; }
+std::string TImportRequest::ConvertType() const
+{
+    return IsFolder ? "RdfSetToTable" : "RdfToTable";
+}
 
 void TImportRequest::WriteSessionKeys(const std::string& FileName) const
 {

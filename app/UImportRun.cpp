@@ -285,10 +285,11 @@ int TDBConvertCmdLineProcessor::ShowImport(const TImportRequest& Request, const 
             }
 
             TRowsProfile Profile;
-            ReadSetRows(*Set, [&Profile](const std::vector<std::string>& Names, const std::vector<std::string>& Values) {
-                Profile.AddRow(Names, Values);
-                return true;
-            });
+            ReadSetRows(*Set,
+                        [&Profile](const std::vector<std::string>& Names, const std::vector<std::string>& Values) {
+                            Profile.AddRow(Names, Values);
+                            return true;
+                        });
             std::vector<std::vector<std::string>> Rows;
             bool Estimated = false;
             for (const TColumnProfile& Column : Profile.Columns()) {
@@ -301,8 +302,8 @@ int TDBConvertCmdLineProcessor::ShowImport(const TImportRequest& Request, const 
                                 Column.Format()});
             }
             std::cout << "Profile of " << Request.Source << " (" << Request.DataMode
-                      << (Request.ClassType.empty() ? std::string() : ", class " + Request.ClassType) << "): "
-                      << Profile.Rows() << " rows, " << Profile.Columns().size() << " columns, for "
+                      << (Request.ClassType.empty() ? std::string() : ", class " + Request.ClassType)
+                      << "): " << Profile.Rows() << " rows, " << Profile.Columns().size() << " columns, for "
                       << FDestDBObjectFactory->GetDBType() << "\n"
                       << FormatTextTable({"Column", "Type", "Max length", "Empty", "Distinct", "Format"}, Rows)
                       << (Estimated ? "(\"~\": estimated)\n" : "") << "\n"

@@ -48,7 +48,10 @@ bool IsNumberText(std::string_view Value, char Separator)
     return Digits;
 }
 
-std::size_t DisplayWidth(const std::string& Text) { return static_cast<std::size_t>(CodePoints(Text)); }
+std::size_t DisplayWidth(const std::string& Text)
+{
+    return static_cast<std::size_t>(CodePoints(Text));
+}
 
 } // namespace
 
@@ -156,7 +159,10 @@ uint64_t TDistinctCounter::Estimate() const
     return static_cast<uint64_t>(std::llround(E));
 }
 
-uint64_t TDistinctCounter::Count() const { return FEstimating ? Estimate() : FExactCount; }
+uint64_t TDistinctCounter::Count() const
+{
+    return FEstimating ? Estimate() : FExactCount;
+}
 
 TColumnProfile::TColumnProfile(std::string Name) : FName(std::move(Name)) {}
 TColumnProfile::~TColumnProfile() = default;

@@ -62,7 +62,11 @@ public:
 
     void Add(std::string_view Value);
     // A row that had no value for this column (a later file of a folder lacks the column).
-    void AddMissing() { ++FEmpty; ++FRows; }
+    void AddMissing()
+    {
+        ++FEmpty;
+        ++FRows;
+    }
 
     const std::string& Name() const { return FName; }
     uint64_t Rows() const { return FRows; }

@@ -20,6 +20,9 @@ TQuillmore& TQuillmore::GetInstance()
     return *Owned();
 }
 
-void TQuillmore::FreeInstance() { Owned().reset(); }
+void TQuillmore::FreeInstance()
+{
+    Owned().reset();
+}
 
 } // namespace quill

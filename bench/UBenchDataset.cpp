@@ -33,28 +33,90 @@ struct TPredicate {
 
 // Every predicate of the graph; the enum below indexes it.
 const TPredicate Predicates[] = {
-    {NsRdf, "type"},          {NsRdfs, "label"},          {NsRdfs, "comment"},        {NsRdfs, "seeAlso"},
-    {NsDcterms, "created"},   {NsDcterms, "modified"},    {NsEx, "rank"},             {NsEx, "score"},
-    {NsEx, "status"},         {NsFoaf, "name"},           {NsFoaf, "givenName"},      {NsFoaf, "familyName"},
-    {NsFoaf, "mbox"},         {NsFoaf, "knows"},          {NsFoaf, "homepage"},       {NsSchema, "birthDate"},
-    {NsSchema, "worksFor"},   {NsSchema, "address"},      {NsSchema, "streetAddress"}, {NsSchema, "postalCode"},
-    {NsSchema, "addressLocality"}, {NsSchema, "legalName"}, {NsSchema, "foundingDate"}, {NsSchema, "numberOfEmployees"},
-    {NsSchema, "location"},   {NsSchema, "latitude"},     {NsSchema, "longitude"},    {NsSchema, "containedInPlace"},
-    {NsSchema, "startDate"},  {NsSchema, "organizer"},    {NsDcterms, "title"},       {NsDcterms, "creator"},
-    {NsDcterms, "issued"},    {NsDcterms, "subject"},     {NsDcterms, "publisher"},   {NsDcterms, "license"},
-    {NsEx, "population"},     {NsEx, "byteSize"},
+    {NsRdf, "type"},
+    {NsRdfs, "label"},
+    {NsRdfs, "comment"},
+    {NsRdfs, "seeAlso"},
+    {NsDcterms, "created"},
+    {NsDcterms, "modified"},
+    {NsEx, "rank"},
+    {NsEx, "score"},
+    {NsEx, "status"},
+    {NsFoaf, "name"},
+    {NsFoaf, "givenName"},
+    {NsFoaf, "familyName"},
+    {NsFoaf, "mbox"},
+    {NsFoaf, "knows"},
+    {NsFoaf, "homepage"},
+    {NsSchema, "birthDate"},
+    {NsSchema, "worksFor"},
+    {NsSchema, "address"},
+    {NsSchema, "streetAddress"},
+    {NsSchema, "postalCode"},
+    {NsSchema, "addressLocality"},
+    {NsSchema, "legalName"},
+    {NsSchema, "foundingDate"},
+    {NsSchema, "numberOfEmployees"},
+    {NsSchema, "location"},
+    {NsSchema, "latitude"},
+    {NsSchema, "longitude"},
+    {NsSchema, "containedInPlace"},
+    {NsSchema, "startDate"},
+    {NsSchema, "organizer"},
+    {NsDcterms, "title"},
+    {NsDcterms, "creator"},
+    {NsDcterms, "issued"},
+    {NsDcterms, "subject"},
+    {NsDcterms, "publisher"},
+    {NsDcterms, "license"},
+    {NsEx, "population"},
+    {NsEx, "byteSize"},
 };
 enum : int {
-    PType, PLabel, PComment, PSeeAlso, PCreated, PModified, PRank, PScore, PStatus, PName, PGivenName, PFamilyName,
-    PMbox, PKnows, PHomepage, PBirthDate, PWorksFor, PAddress, PStreet, PPostalCode, PLocality, PLegalName,
-    PFoundingDate, PEmployees, PLocation, PLatitude, PLongitude, PContainedIn, PStartDate, POrganizer, PTitle,
-    PCreator, PIssued, PSubject, PPublisher, PLicense, PPopulation, PByteSize,
+    PType,
+    PLabel,
+    PComment,
+    PSeeAlso,
+    PCreated,
+    PModified,
+    PRank,
+    PScore,
+    PStatus,
+    PName,
+    PGivenName,
+    PFamilyName,
+    PMbox,
+    PKnows,
+    PHomepage,
+    PBirthDate,
+    PWorksFor,
+    PAddress,
+    PStreet,
+    PPostalCode,
+    PLocality,
+    PLegalName,
+    PFoundingDate,
+    PEmployees,
+    PLocation,
+    PLatitude,
+    PLongitude,
+    PContainedIn,
+    PStartDate,
+    POrganizer,
+    PTitle,
+    PCreator,
+    PIssued,
+    PSubject,
+    PPublisher,
+    PLicense,
+    PPopulation,
+    PByteSize,
 };
 
 // The six classes; a subject's class is its number modulo 6.
 const TPredicate Classes[] = {
-    {NsFoaf, "Person"}, {NsSchema, "Organization"}, {NsSchema, "Place"},
-    {NsSchema, "CreativeWork"}, {NsSchema, "Event"}, {NsEx, "Dataset"},
+    {NsFoaf, "Person"},         {NsSchema, "Organization"}, {NsSchema, "Place"},
+    {NsSchema, "CreativeWork"}, {NsSchema, "Event"},        {NsEx, "Dataset"},
 };
 enum : int { CPerson, COrganization, CPlace, CWork, CEvent, CDataset, ClassCount };
 
@@ -65,11 +127,11 @@ struct TStatement;
 
 struct TObject {
     enum class TKind { Iri, Literal, Blank } Kind = TKind::Literal;
-    std::string Value;            // IRI, lexical form (UTF-8), or blank node label
+    std::string Value; // IRI, lexical form (UTF-8), or blank node label
     std::string Language;
     TDatatype Datatype = TDatatype::None;
-    bool EscapeNonAscii = false;  // written with \u / \U (or character references) where the format allows
-    bool Bare = false;            // a number Turtle and JSON-LD may write without quotes
+    bool EscapeNonAscii = false;    // written with \u / \U (or character references) where the format allows
+    bool Bare = false;              // a number Turtle and JSON-LD may write without quotes
     std::vector<TStatement> Nested; // the blank node's own statements
 };
 
@@ -103,14 +165,39 @@ private:
     uint64_t FState;
 };
 
-const char* const GivenNames[] = {"Anna", "Zo\xC3\xAB", "J\xC3\xBCrgen", "Fran\xC3\xA7ois", "Bj\xC3\xB6rn",
-                                  "\xC5\x81ukasz", "S\xC3\xB8ren", "Jos\xC3\xA9", "Mei", "Olu"};
-const char* const FamilyNames[] = {"M\xC3\xBCller", "O'Neil", "Dupont", "Nowak", "Garc\xC3\xAD" "a",
-                                   "Smith", "\xC3\x98stergaard", "\xC4\x8C" "ern\xC3\xBD", "\xE5\xB1\xB1\xE7\x94\xB0", "Rossi"};
-const char* const Cities[] = {"K\xC3\xB6ln", "Z\xC3\xBCrich", "Gen\xC3\xA8ve", "Wien", "Krak\xC3\xB3w",
-                              "M\xC3\xA1laga", "\xE6\x9D\xB1\xE4\xBA\xAC", "Lyon"};
+const char* const GivenNames[] = {"Anna",          "Zo\xC3\xAB",
+                                  "J\xC3\xBCrgen", "Fran\xC3\xA7ois",
+                                  "Bj\xC3\xB6rn",  "\xC5\x81ukasz",
+                                  "S\xC3\xB8ren",  "Jos\xC3\xA9",
+                                  "Mei",           "Olu"};
+const char* const FamilyNames[] = {"M\xC3\xBCller",
+                                   "O'Neil",
+                                   "Dupont",
+                                   "Nowak",
+                                   "Garc\xC3\xAD"
+                                   "a",
+                                   "Smith",
+                                   "\xC3\x98stergaard",
+                                   "\xC4\x8C"
+                                   "ern\xC3\xBD",
+                                   "\xE5\xB1\xB1\xE7\x94\xB0",
+                                   "Rossi"};
+const char* const Cities[] = {"K\xC3\xB6ln",
+                              "Z\xC3\xBCrich",
+                              "Gen\xC3\xA8ve",
+                              "Wien",
+                              "Krak\xC3\xB3w",
+                              "M\xC3\xA1laga",
+                              "\xE6\x9D\xB1\xE4\xBA\xAC",
+                              "Lyon"};
 const char* const Statuses[] = {"draft", "published", "archived", "under review"};
-const char* const Topics[] = {"economics", "linked data", "public health", "energy", "transport", "\xC3\xA9" "ducation"};
+const char* const Topics[] = {"economics",
+                              "linked data",
+                              "public health",
+                              "energy",
+                              "transport",
+                              "\xC3\xA9"
+                              "ducation"};
 const char* const Licenses[] = {"https://creativecommons.org/licenses/by/4.0/",
                                 "https://creativecommons.org/publicdomain/zero/1.0/",
                                 "http://opendatacommons.org/licenses/odbl/1-0/"};
@@ -194,7 +281,11 @@ TSubject MakeSubject(uint64_t Seed, int64_t Number)
     Add(S, PType, Iri(std::string(Namespaces[Classes[S.Class].Ns].Iri) + Classes[S.Class].Local));
     Add(S, PLabel, Literal("Item " + N, "en"));
     if (R.Chance(30))
-        Add(S, PLabel, Literal("Gegenstand " + N + " \xE2\x80\x93 Stra\xC3\x9F" "e", "de"));
+        Add(S, PLabel,
+            Literal("Gegenstand " + N +
+                        " \xE2\x80\x93 Stra\xC3\x9F"
+                        "e",
+                    "de"));
     if (R.Chance(20))
         Add(S, PLabel, Literal("\xC3\x89l\xC3\xA9ment " + N, "fr"));
 
@@ -236,7 +327,8 @@ TSubject MakeSubject(uint64_t Seed, int64_t Number)
         Add(S, PIssued, Typed(Date(R), TDatatype::Date));
         Add(S, PSubject, Literal(Topics[R.Below(6)]));
         // Every escape the line formats know, plus characters written as \u and \U escapes.
-        TObject Comment = Literal("A \"quoted\" word,\na new line, a back\\slash, a\ttab, caf\xC3\xA9 \xF0\x9F\x98\x80 #" + N);
+        TObject Comment = Literal(
+            "A \"quoted\" word,\na new line, a back\\slash, a\ttab, caf\xC3\xA9 \xF0\x9F\x98\x80 #" + N);
         Comment.EscapeNonAscii = true;
         Add(S, PComment, std::move(Comment));
         break;
@@ -248,7 +340,11 @@ TSubject MakeSubject(uint64_t Seed, int64_t Number)
         Add(S, POrganizer, Link(COrganization));
         break;
     default: // CDataset
-        Add(S, PTitle, Literal("Jeu de donn\xC3\xA9" "es " + N, "fr"));
+        Add(S, PTitle,
+            Literal("Jeu de donn\xC3\xA9"
+                    "es " +
+                        N,
+                    "fr"));
         Add(S, PPublisher, Link(COrganization));
         Add(S, PLicense, Iri(Licenses[R.Below(3)]));
         Add(S, PByteSize, Typed(std::to_string(R.Next() % 100000000000ULL), TDatatype::Integer));
@@ -269,7 +365,8 @@ TSubject MakeSubject(uint64_t Seed, int64_t Number)
         TObject Address;
         Address.Kind = TObject::TKind::Blank;
         Address.Value = "b" + N;
-        Address.Nested.push_back(TStatement{PStreet, Literal(std::to_string(1 + R.Below(200)) + " Hauptstra\xC3\x9F" "e")});
+        Address.Nested.push_back(TStatement{PStreet, Literal(std::to_string(1 + R.Below(200)) + " Hauptstra\xC3\x9F"
+                                                                                                "e")});
         Address.Nested.push_back(TStatement{PPostalCode, Literal(Pad(R.Below(100000), 5))});
         Address.Nested.push_back(TStatement{PLocality, Literal(Cities[R.Below(8)])});
         Add(S, PAddress, std::move(Address));
@@ -442,8 +539,8 @@ public:
     void Subject(const TSubject& S) override
     {
         const std::string Subject = "<" + S.Iri + ">";
-        const std::string Graph =
-            FQuads ? " <http://example.org/graph/" + std::string(Classes[S.Class].Local) + ">" : std::string();
+        const std::string Graph = FQuads ? " <http://example.org/graph/" + std::string(Classes[S.Class].Local) + ">"
+                                         : std::string();
         for (const TStatement& St : S.Statements) {
             Line(Subject, St, Graph);
             for (const TStatement& Inner : St.Object.Nested)
@@ -555,8 +652,8 @@ public:
     }
     void Subject(const TSubject& S) override
     {
-        const std::string Element =
-            FTyped ? Qualified(S.Statements.front().Object.Value) : std::string("rdf:Description");
+        const std::string Element = FTyped ? Qualified(S.Statements.front().Object.Value)
+                                           : std::string("rdf:Description");
         O += "  <" + Element + " rdf:about=\"";
         EscapeXml(O, S.Iri, false, true);
         O += "\">\n";

@@ -22,7 +22,10 @@ using TClock = std::chrono::steady_clock;
 
 namespace {
 
-std::string Pad2(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+std::string Pad2(int v)
+{
+    return (v < 10 ? "0" : "") + std::to_string(v);
+}
 
 std::vector<std::string> MakeDetectionMix(std::size_t Count)
 {
@@ -37,8 +40,14 @@ std::vector<std::string> MakeDetectionMix(std::size_t Count)
         const int Y = N(1950, 2030), M = N(1, 12), D = N(1, 28), H = N(0, 23), Mi = N(0, 59), S = N(0, 59);
         switch (i % 12) {
         case 0: Values.push_back(std::to_string(Y) + "-" + Pad2(M) + "-" + Pad2(D)); break;
-        case 1: Values.push_back(std::to_string(Y) + "-" + Pad2(M) + "-" + Pad2(D) + "T" + Pad2(H) + ":" + Pad2(Mi) + ":" + Pad2(S) + "Z"); break;
-        case 2: Values.push_back(Pad2(D) + "/" + Pad2(M) + "/" + std::to_string(Y) + " " + Pad2(H) + ":" + Pad2(Mi) + ":" + Pad2(S)); break;
+        case 1:
+            Values.push_back(std::to_string(Y) + "-" + Pad2(M) + "-" + Pad2(D) + "T" + Pad2(H) + ":" + Pad2(Mi) + ":" +
+                             Pad2(S) + "Z");
+            break;
+        case 2:
+            Values.push_back(Pad2(D) + "/" + Pad2(M) + "/" + std::to_string(Y) + " " + Pad2(H) + ":" + Pad2(Mi) + ":" +
+                             Pad2(S));
+            break;
         case 3: Values.push_back(Pad2(D) + " " + Months[M - 1] + " " + std::to_string(Y)); break;
         case 4: Values.push_back(Names[N(0, 5)]); break;
         case 5: Values.push_back(std::to_string(N(-100000, 10000000))); break;
@@ -89,8 +98,8 @@ int main(int argc, char** argv)
             Dates += Parser.DetectFormat(V) != "Cannot Detect";
     });
     std::printf("RESULT|bench_formats|DetectFormat, mixed values|%.0f|values/s|>= 500000\n", Detect);
-    std::printf("DetectFormat, mixed values:        %10.0f values/s  (%zu of %zu recognised; target 500000)\n",
-                Detect, Dates, Mix.size());
+    std::printf("DetectFormat, mixed values:        %10.0f values/s  (%zu of %zu recognised; target 500000)\n", Detect,
+                Dates, Mix.size());
 
     // Every pattern in order, no pre-checks: what the pre-checks save.
     std::vector<TRegex> Patterns;

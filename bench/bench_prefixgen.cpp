@@ -56,7 +56,6 @@ int main(int Argc, char** Argv)
         std::perror(Argv[2]);
         return 1;
     }
-    std::printf("subjects=%lld triples=%lld blank_introductions=0 blank_statements=0 bytes=%ld\n", Count, Count,
-                Bytes);
+    std::printf("subjects=%lld triples=%lld blank_introductions=0 blank_statements=0 bytes=%ld\n", Count, Count, Bytes);
     return 0;
 }

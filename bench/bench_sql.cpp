@@ -50,23 +50,25 @@ std::string Pad2(int V)
 // A pool of distinct rows, cycled through, so that generating values costs next to nothing.
 std::vector<std::vector<std::string>> MakeRows(std::size_t Count)
 {
-    const char* Names[] = {"John Smith", "Anna-Maria M\xC3\xBCller", "O'Brien", "Jean-Luc Picard",
-                           "Li Xiaolong", "Ode & Sons", "Tom's Diner", "plain text value"};
+    const char* Names[] = {
+        "John Smith",  "Anna-Maria M\xC3\xBCller", "O'Brien", "Jean-Luc Picard", "Li Xiaolong", "Ode & Sons",
+        "Tom's Diner", "plain text value"};
     std::vector<std::vector<std::string>> Rows;
     for (std::size_t i = 0; i < Count; ++i) {
         const int Day = static_cast<int>(i % 28) + 1, Month = static_cast<int>(i % 12) + 1;
-        Rows.push_back({std::to_string(100000 + i), Names[i % 8], std::to_string(i % 997) + "." + Pad2(static_cast<int>(i % 100)),
-                        std::to_string(2000 + i % 25) + "-" + Pad2(Month) + "-" + Pad2(Day) + " " + Pad2(static_cast<int>(i % 24)) +
-                            ":" + Pad2(static_cast<int>(i % 60)) + ":00",
+        Rows.push_back({std::to_string(100000 + i), Names[i % 8],
+                        std::to_string(i % 997) + "." + Pad2(static_cast<int>(i % 100)),
+                        std::to_string(2000 + i % 25) + "-" + Pad2(Month) + "-" + Pad2(Day) + " " +
+                            Pad2(static_cast<int>(i % 24)) + ":" + Pad2(static_cast<int>(i % 60)) + ":00",
                         "note number " + std::to_string(i), std::to_string(i % 50)});
     }
     return Rows;
 }
 
 TFigures RunScript(const std::string& FileName, const std::string& LoadType, std::size_t RowCount,
-                 const std::vector<std::vector<std::string>>& Pool)
+                   const std::vector<std::vector<std::string>>& Pool)
 {
-    DBKinds();  // the kinds' date format parsers
+    DBKinds(); // the kinds' date format parsers
     TTableStruct Struct;
     Struct.SetDBType("Oracle");
     Struct.SetSchemaName("SALES");

@@ -57,7 +57,7 @@ void Generate(const std::string& Path, int64_t Size)
         Out.write(Chunk.data(), Take);
         Written += Take;
     }
-    Out.put('\n');  // the last line ends like the others (the file is one byte over Size)
+    Out.put('\n'); // the last line ends like the others (the file is one byte over Size)
     if (!Out)
         throw std::runtime_error("cannot write " + Path);
 }

@@ -71,9 +71,9 @@ private:
     std::vector<std::string> FRow;
     std::vector<std::string> FSourceRow;
     int32_t FPending = 0;
-    int32_t FUnwritten = 0;  // of the last batch: rows after the refusal that passed the allowance
-    int64_t FPendingBytes = 0;   // bytes of the values of the pending rows
-    int64_t FMaxBatchBytes = 0;  // 0: batches are executed when full only
+    int32_t FUnwritten = 0;     // of the last batch: rows after the refusal that passed the allowance
+    int64_t FPendingBytes = 0;  // bytes of the values of the pending rows
+    int64_t FMaxBatchBytes = 0; // 0: batches are executed when full only
 };
 
 } // namespace quill

@@ -88,7 +88,9 @@ namespace {
 class TOwningQuery : public TDBQuery {
 public:
     TOwningQuery(std::unique_ptr<TDBStatement> Stmt, std::unique_ptr<TDBQuery> Query)
-        : FStmt(std::move(Stmt)), FQuery(std::move(Query)) {}
+        : FStmt(std::move(Stmt)), FQuery(std::move(Query))
+    {
+    }
     // The query goes before its statement.
     ~TOwningQuery() override { FQuery.reset(); }
     int FieldCount() const override { return FQuery->FieldCount(); }
@@ -120,10 +122,8 @@ bool IsLobFieldType(TFieldType Type)
     case ftFmtMemo:
     case ftOraBlob:
     case ftOraClob:
-    case ftWideMemo:
-        return true;
-    default:
-        return false;
+    case ftWideMemo: return true;
+    default: return false;
     }
 }
 

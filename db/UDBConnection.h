@@ -59,13 +59,13 @@ public:
 
 // One failing row of an array execution.
 struct TDBRowError {
-    std::size_t Row = 0;  // 0-based index into the rows given to ExecuteArray
-    std::string Message;  // the database's message for that row
+    std::size_t Row = 0; // 0-based index into the rows given to ExecuteArray
+    std::string Message; // the database's message for that row
 };
 
 struct TDBArrayResult {
-    int64_t RowsAffected = 0;         // rows the statement changed, over all rows that succeeded
-    std::vector<TDBRowError> Errors;  // in row order; a failing row changes nothing
+    int64_t RowsAffected = 0;        // rows the statement changed, over all rows that succeeded
+    std::vector<TDBRowError> Errors; // in row order; a failing row changes nothing
 };
 
 // A statement prepared once and run many times. Parameters are written ":name" in the SQL and
@@ -126,8 +126,8 @@ protected:
     TParam& Param(const std::string& Name) { return FParams[ParamIndex(Name)]; }
 
     std::string FSql;
-    std::vector<std::string> FNames;  // distinct, in order of first appearance
-    std::vector<TParam> FParams;      // one per name
+    std::vector<std::string> FNames; // distinct, in order of first appearance
+    std::vector<TParam> FParams;     // one per name
     // Lower-cased name -> index: a statement may have thousands of parameters, each bound by
     // name for every execution.
     std::unordered_map<std::string, std::size_t> FIndexes;
@@ -136,12 +136,12 @@ protected:
 // A column of a table as the catalog describes it.
 struct TDBColumnInfo {
     std::string Name;
-    std::string DataType;        // the type name without length ("VARCHAR2", "INTEGER")
-    int64_t DataLength = -1;     // character or byte length; -1 when the type has none
-    int64_t DataPrecision = -1;  // -1 when not given
-    int64_t DataScale = -1;      // -1 when not given
+    std::string DataType;       // the type name without length ("VARCHAR2", "INTEGER")
+    int64_t DataLength = -1;    // character or byte length; -1 when the type has none
+    int64_t DataPrecision = -1; // -1 when not given
+    int64_t DataScale = -1;     // -1 when not given
     bool Nullable = true;
-    std::string Default;         // default expression text, empty when none
+    std::string Default; // default expression text, empty when none
     bool PrimaryKey = false;
 };
 
@@ -149,7 +149,7 @@ struct TDBColumnInfo {
 struct TDBIndexInfo {
     std::string Name;
     bool Unique = false;
-    std::vector<std::string> Columns;  // in index order
+    std::vector<std::string> Columns; // in index order
 };
 
 // The distinct ":name" parameters of SQL in order of first appearance, without the colon.

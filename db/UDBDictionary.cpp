@@ -16,9 +16,11 @@ std::string ColumnTypeText(const TDBColumnInfo& C)
 {
     const std::string Lower = LowerCase(C.DataType);
     if ((Lower == "decimal" || Lower == "numeric") && C.DataPrecision >= 0)
-        return C.DataType + "(" + IntToStr(C.DataPrecision) + (C.DataScale >= 0 ? "," + IntToStr(C.DataScale) : "") + ")";
-    static const char* const LengthTypes[] = {"varchar", "nvarchar", "char", "nchar", "vargraphic", "varbinary",
-                                              "character", "varying character", "nvarchar2", "varchar2"};
+        return C.DataType + "(" + IntToStr(C.DataPrecision) + (C.DataScale >= 0 ? "," + IntToStr(C.DataScale) : "") +
+               ")";
+    static const char* const LengthTypes[] = {"varchar",    "nvarchar",  "char",      "nchar",
+                                              "vargraphic", "varbinary", "character", "varying character",
+                                              "nvarchar2",  "varchar2"};
     for (const char* T : LengthTypes)
         if (Lower == T && C.DataLength >= 0)
             return C.DataType + "(" + IntToStr(C.DataLength) + ")";

@@ -112,8 +112,7 @@ std::string TDBHelper::QuoteNameList(const std::vector<std::string>& List) const
 
 void TDBHelper::GetUpdateThenInsertSQL(const std::string& Schema, const std::string& Table, std::string& SQL,
                                        const std::vector<std::string>& Values,
-                                       const std::vector<std::string>& FieldNames,
-                                       const std::string& KeyField) const
+                                       const std::vector<std::string>& FieldNames, const std::string& KeyField) const
 {
     const std::string QuotedTable = QuoteTableName(Schema, Table);
     const std::size_t Key = KeyIndex(FieldNames, KeyField, QuotedTable);

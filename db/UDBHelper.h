@@ -37,8 +37,7 @@ public:
     // Values holds one value expression (parameter reference or literal) per entry of
     // FieldNames, in the same order. Raises EQuillError when KeyField is not among FieldNames.
     virtual void GetMergeSQL(const std::string& Schema, const std::string& Table, std::string& SQL,
-                             const std::vector<std::string>& Values,
-                             const std::vector<std::string>& FieldNames,
+                             const std::vector<std::string>& Values, const std::vector<std::string>& FieldNames,
                              const std::string& KeyField) const = 0;
     virtual std::string GetParamExpr(const std::string& ParamName, const std::string& DBType) const;
     virtual std::string GetLobParamExpr(const std::string& ParamName, const std::string& DBType) const;

@@ -17,9 +17,9 @@
 
 // The kinds of this program, one line each. A kind's folder defines the accessor
 // <Kind>Kind() (db/<kind>/U<Kind>Kind.cpp) and, when it needs libraries, its Kind.cmake.
-#define QUILL_DB_KINDS(KIND) \
-    KIND(Oracle)             \
-    KIND(Sqlite)             \
+#define QUILL_DB_KINDS(KIND)                                                                                           \
+    KIND(Oracle)                                                                                                       \
+    KIND(Sqlite)                                                                                                       \
     KIND(Postgres)
 
 namespace quill {
@@ -39,12 +39,10 @@ void RegisterKindClasses(const TDBKind& Kind)
         TRttiUtil::RegisterCreators(DBKindClassName(K, Role), "T" + K + Role, std::move(Creators));
     };
     Register("Connection", {TRttiUtil::CreatorAs<TDBConnection>([&Kind] { return Kind.CreateConnection(); })});
-    Register("DBLogonOption",
-             {TRttiUtil::CreatorAs<TDBLogonOption>([&Kind] { return Kind.CreateLogonOption(); })});
+    Register("DBLogonOption", {TRttiUtil::CreatorAs<TDBLogonOption>([&Kind] { return Kind.CreateLogonOption(); })});
     Register("DBDictionary", {TRttiUtil::CreatorAs<TDBDictionary>([&Kind] { return Kind.CreateDictionary(); })});
     Register("DBHelper", {TRttiUtil::CreatorAs<TDBHelper>([&Kind] { return Kind.CreateHelper(); })});
-    Register("TableCreator",
-             {TRttiUtil::CreatorAs<TTableCreator>([&Kind] { return Kind.CreateTableCreator(); })});
+    Register("TableCreator", {TRttiUtil::CreatorAs<TTableCreator>([&Kind] { return Kind.CreateTableCreator(); })});
     Register("Writer", {TRttiUtil::CreatorAs<TUniDBWriter>([&Kind] { return Kind.CreateWriter(); }),
                         TRttiUtil::CreatorAs<TDBWriter>([&Kind] { return Kind.CreateWriter(); })});
     RegisterDateFormatParserClass(DateFormatParserClassName(K), [&Kind] { return Kind.CreateDateFormatParser(); });

@@ -13,10 +13,8 @@
 namespace quill {
 
 TDBLogon::TDBLogon(const std::string& DBType)
-    : FDBType(DBType),
-      FConnection(TDBObjectFactory::CreateConnection(DBType)),
-      FLogonOption(TDBObjectFactory::CreateDBLogonOption(DBType)),
-      FTunnel(std::make_unique<TSSHConnection>())
+    : FDBType(DBType), FConnection(TDBObjectFactory::CreateConnection(DBType)),
+      FLogonOption(TDBObjectFactory::CreateDBLogonOption(DBType)), FTunnel(std::make_unique<TSSHConnection>())
 {
     FLogonOption->PrepareConnection(*FConnection);
 }

@@ -21,8 +21,9 @@ void TDBLogonOption::LoadFromRegistry(const TSettingsStore& Store, const std::st
 {
     TLogonOption::LoadFromRegistry(Store, Name);
     const std::string Key = LogonKey(Name);
-    UseUnicode = Store.ValueExists(Key, "UseUnicode") ? (Store.ReadInteger(Key, "UseUnicode", 0) != 0 ? "True" : "False")
-                                                      : "0";
+    UseUnicode = Store.ValueExists(Key, "UseUnicode")
+                     ? (Store.ReadInteger(Key, "UseUnicode", 0) != 0 ? "True" : "False")
+                     : "0";
     UseSSH = Store.ReadInteger(Key, "UseSSH", 0) != 0;
     SSHOption = TSSHConnectionOption();
     if (UseSSH) {
@@ -31,7 +32,8 @@ void TDBLogonOption::LoadFromRegistry(const TSettingsStore& Store, const std::st
         SSHOption.SSHUserName = Store.ReadString(Key, "SSHUserName");
         SSHOption.SSHSavePassword = Store.ReadInteger(Key, "SSHSavePassword", 0) != 0;
         SSHOption.SSHPasswordEncrypted = Store.ReadInteger(Key, "SSHPasswordEncrypted", 0) != 0;
-        SSHOption.SSHPassword = ReadStoredPassword(Store.ReadString(Key, "SSHPassword"), SSHOption.SSHPasswordEncrypted);
+        SSHOption.SSHPassword = ReadStoredPassword(Store.ReadString(Key, "SSHPassword"),
+                                                   SSHOption.SSHPasswordEncrypted);
     }
 }
 
@@ -64,8 +66,8 @@ void TDBLogonOption::LoadFromIni(const TIniFile& Ini, const std::string& Section
         SSHOption.SSHUserName = Ini.ReadString(Section, "SSHUserName", "");
         SSHOption.SSHSavePassword = Ini.ReadBool(Section, "SSHSavePassword", false);
         SSHOption.SSHPasswordEncrypted = Ini.ReadBool(Section, "SSHPasswordEncrypted", false);
-        SSHOption.SSHPassword =
-            ReadStoredPassword(Ini.ReadString(Section, "SSHPassword", ""), SSHOption.SSHPasswordEncrypted);
+        SSHOption.SSHPassword = ReadStoredPassword(Ini.ReadString(Section, "SSHPassword", ""),
+                                                   SSHOption.SSHPasswordEncrypted);
     }
 }
 

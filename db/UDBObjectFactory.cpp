@@ -30,7 +30,10 @@ TDBObjectFactory::~TDBObjectFactory()
     FDBLogon.reset();
 }
 
-TSqlExecutor& TDBObjectFactory::GetSqlExecutor() const { return *FSqlExecutor; }
+TSqlExecutor& TDBObjectFactory::GetSqlExecutor() const
+{
+    return *FSqlExecutor;
+}
 
 TDBConnection& TDBObjectFactory::GetConnection() const
 {

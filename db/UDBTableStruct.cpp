@@ -12,7 +12,7 @@ namespace quill {
 
 void TDBTableStruct::SetKind(const std::string& Kind)
 {
-    DBKinds();  // the kinds' date format parsers
+    DBKinds(); // the kinds' date format parsers
     SetDBType(Kind);
 }
 

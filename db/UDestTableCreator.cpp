@@ -139,6 +139,9 @@ bool TDestTableCreator::CreateProposedTable()
     return ExecuteCreate(*FCreator);
 }
 
-std::string TDestTableCreator::GetSqlText() const { return FTableInfo ? FCreator->GetSqlText() : std::string(); }
+std::string TDestTableCreator::GetSqlText() const
+{
+    return FTableInfo ? FCreator->GetSqlText() : std::string();
+}
 
 } // namespace quill

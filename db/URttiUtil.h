@@ -58,7 +58,8 @@ public:
     template <typename TBase, typename TMake>
     static TCreator CreatorAs(TMake Make)
     {
-        return {std::type_index(typeid(TBase)), [Make] { return static_cast<void*>(static_cast<TBase*>(Make().release())); }};
+        return {std::type_index(typeid(TBase)),
+                [Make] { return static_cast<void*>(static_cast<TBase*>(Make().release())); }};
     }
     // Registers (or replaces) a class made by functions rather than by its default constructor.
     static void RegisterCreators(const std::string& QualifiedName, const std::string& ClassName,

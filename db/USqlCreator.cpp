@@ -41,7 +41,6 @@ bool IsDigit(char C)
     return C >= '0' && C <= '9';
 }
 
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -187,12 +186,18 @@ bool TSqlCreator::IsEmptyDate(const std::string& W)
 
 bool TSqlCreator::IsEmptyDateView(std::string_view W)
 {
-    static const char* const Empty[] = {"",           "-",
-                                        "--",         "null",
-                                        "n/a",        "1899-12-31",
-                                        "1899-12-31 00:00:00", "1900-01-01",
-                                        "1900-01-01 00:00:00", "0000-00-00 00:00:00.0",
-                                        "00-00-0000", "0/0/0 0:0:0.0"};
+    static const char* const Empty[] = {"",
+                                        "-",
+                                        "--",
+                                        "null",
+                                        "n/a",
+                                        "1899-12-31",
+                                        "1899-12-31 00:00:00",
+                                        "1900-01-01",
+                                        "1900-01-01 00:00:00",
+                                        "0000-00-00 00:00:00.0",
+                                        "00-00-0000",
+                                        "0/0/0 0:0:0.0"};
     for (const char* E : Empty)
         if (SameText(W, E))
             return true;
@@ -377,13 +382,12 @@ std::string TSqlCreator::PrepareDateValue(const std::string& Column, const std::
 std::string TSqlCreator::ConvertColumnNumber(int Index, const std::string& Value, const std::string& Target)
 {
     if (Index < 0 || static_cast<std::size_t>(Index) >= FNumberFormats.size())
-        throw EQuillError("TSqlCreator.ConvertColumnNumber: column index " + std::to_string(Index) +
-                          " out of range");
+        throw EQuillError("TSqlCreator.ConvertColumnNumber: column index " + std::to_string(Index) + " out of range");
     TNumberFormat& Shape = FNumberFormats[static_cast<std::size_t>(Index)];
     if (Shape == nfUndefined) {
         Shape = FNumberParser.DetectNumberFormat(Value);
-        TLog::Logger().Debug("In TSqlCreator.ParseNumber, " + Columns()[static_cast<std::size_t>(Index)] +
-                             " => " + NumberFormatName(Shape));
+        TLog::Logger().Debug("In TSqlCreator.ParseNumber, " + Columns()[static_cast<std::size_t>(Index)] + " => " +
+                             NumberFormatName(Shape));
     }
     return FNumberParser.ConvertNumber(Value, Shape, Target);
 }
@@ -465,8 +469,7 @@ void TSqlCreator::SubstituteValue(int Index, const std::string& Value, std::stri
             throw EQuillError("Column " + Columns()[I] + ": '" + Value + "' is not a valid number");
         return;
     }
-    case ccText:
-        break;
+    case ccText: break;
     }
     // A text is written exactly as it came (an RDF literal "null" is data); only the column's
     // own NULL text, and an empty text, which the database path also stores as NULL, are NULL.
@@ -536,8 +539,7 @@ std::string TSqlCreator::BuildUpsertSQL(const std::vector<std::string>& Values) 
 {
     const std::size_t Key = KeyColumnIndex("Upsert");
     std::string SQL;
-    FHelper->GetMergeSQL(FTableStruct->SchemaName(), FTableStruct->TableName(), SQL, Values, Columns(),
-                         Columns()[Key]);
+    FHelper->GetMergeSQL(FTableStruct->SchemaName(), FTableStruct->TableName(), SQL, Values, Columns(), Columns()[Key]);
     return SQL;
 }
 

@@ -122,7 +122,7 @@ public:
     static std::string MakeUniqueName(const std::string& Name, int MaxLen, int Digits);
     // Whether a date value (lower-cased, trimmed) stands for no date.
     static bool IsEmptyDate(const std::string& LowerTrimmed);
-    static bool IsEmptyDateView(std::string_view Trimmed);  // without regard to case
+    static bool IsEmptyDateView(std::string_view Trimmed); // without regard to case
 
 private:
     enum TColumnClass { ccText, ccDate, ccBoolean, ccNumeric };
@@ -134,7 +134,7 @@ private:
         // A date expression around its parameter: Prefix + parameter + Suffix.
         std::string DatePrefix;
         std::string DateSuffix;
-        std::string CurrentDate;  // the helper's text for "now" ("sysdate"), empty when none
+        std::string CurrentDate; // the helper's text for "now" ("sysdate"), empty when none
     };
 
     void RequireStruct() const;
@@ -164,7 +164,7 @@ private:
     TTableStruct* FTableStruct = nullptr;
     std::unique_ptr<TDBHelper> FHelper;
     std::vector<TColumnPlan> FPlans;
-    std::string FWork;  // reused by SubstituteValue
+    std::string FWork; // reused by SubstituteValue
 };
 
 } // namespace quill

@@ -156,7 +156,7 @@ private:
             Advance();
             while (Pos < S.size()) {
                 if (S[Pos] == C) {
-                    if (At(Pos + 1) == C) {  // a doubled quote stands for one
+                    if (At(Pos + 1) == C) { // a doubled quote stands for one
                         SkipTo(Pos + 2);
                         continue;
                     }
@@ -246,8 +246,7 @@ private:
         }
         if (Word == "EDITIONABLE" || Word == "NONEDITIONABLE")
             Word = NextWord(P);
-        return Word == "PROCEDURE" || Word == "FUNCTION" || Word == "PACKAGE" || Word == "TRIGGER" ||
-               Word == "TYPE";
+        return Word == "PROCEDURE" || Word == "FUNCTION" || Word == "PACKAGE" || Word == "TRIGGER" || Word == "TYPE";
     }
 
     // "SET <client variable> ..." (SET DEFINE OFF, SET ECHO ON, ...): a setting of the SQL*Plus
@@ -256,13 +255,15 @@ private:
     bool IsClientSetting(std::size_t P) const
     {
         static const char* const Variables[] = {
-            "APPINFO", "ARRAYSIZE", "AUTOCOMMIT", "AUTOPRINT", "AUTOTRACE", "BLOCKTERMINATOR", "CMDSEP",
-            "COLSEP", "CONCAT", "COPYCOMMIT", "DEF", "DEFINE", "ECHO", "EMBEDDED", "ESCAPE", "FEED",
-            "FEEDBACK", "HEA", "HEADING", "HEADSEP", "LINES", "LINESIZE", "LONG", "LONGCHUNKSIZE",
-            "MARKUP", "NEWPAGE", "NUMFORMAT", "NUMWIDTH", "PAGES", "PAGESIZE", "PAUSE", "SCAN",
-            "SERVEROUT", "SERVEROUTPUT", "SHOWMODE", "SQLBLANKLINES", "SQLBL", "SQLPROMPT",
-            "SQLTERMINATOR", "TAB", "TERM", "TERMOUT", "TIMI", "TIMING", "TRIMOUT", "TRIMS", "TRIMSPOOL",
-            "UNDERLINE", "VER", "VERIFY", "WRAP"};
+            "APPINFO", "ARRAYSIZE", "AUTOCOMMIT",    "AUTOPRINT",    "AUTOTRACE", "BLOCKTERMINATOR",
+            "CMDSEP",  "COLSEP",    "CONCAT",        "COPYCOMMIT",   "DEF",       "DEFINE",
+            "ECHO",    "EMBEDDED",  "ESCAPE",        "FEED",         "FEEDBACK",  "HEA",
+            "HEADING", "HEADSEP",   "LINES",         "LINESIZE",     "LONG",      "LONGCHUNKSIZE",
+            "MARKUP",  "NEWPAGE",   "NUMFORMAT",     "NUMWIDTH",     "PAGES",     "PAGESIZE",
+            "PAUSE",   "SCAN",      "SERVEROUT",     "SERVEROUTPUT", "SHOWMODE",  "SQLBLANKLINES",
+            "SQLBL",   "SQLPROMPT", "SQLTERMINATOR", "TAB",          "TERM",      "TERMOUT",
+            "TIMI",    "TIMING",    "TRIMOUT",       "TRIMS",        "TRIMSPOOL", "UNDERLINE",
+            "VER",     "VERIFY",    "WRAP"};
         std::size_t Q = P;
         if (NextWord(Q) != "SET")
             return false;

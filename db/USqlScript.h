@@ -24,16 +24,16 @@
 namespace quill {
 
 struct TSqlMacroRef {
-    std::string Name;     // without the "&"
-    std::size_t Offset;   // byte offset of the "&" in the statement's Text
+    std::string Name;   // without the "&"
+    std::size_t Offset; // byte offset of the "&" in the statement's Text
     bool operator==(const TSqlMacroRef&) const = default;
 };
 
 struct TSqlScriptStatement {
     std::string Text;
-    int Line = 0;            // line of the statement's first character in the script
-    bool IsBlock = false;    // a PL/SQL block (ends at "/")
-    std::vector<TSqlMacroRef> Macros;  // outside quotes and comments, in text order
+    int Line = 0;                     // line of the statement's first character in the script
+    bool IsBlock = false;             // a PL/SQL block (ends at "/")
+    std::vector<TSqlMacroRef> Macros; // outside quotes and comments, in text order
 };
 
 std::vector<TSqlScriptStatement> SplitSqlScript(std::string_view Script);

@@ -67,7 +67,7 @@ void TSqlWriter::BeginRecord()
 void TSqlWriter::SetValue(int32_t Index, const std::string& Value)
 {
     if (Index < 0 || static_cast<std::size_t>(Index) >= FSlotTexts.size())
-        return;  // not a destination column: the statement has no place for it
+        return; // not a destination column: the statement has no place for it
     FSqlCreator.SubstituteValue(Index, Value, FSlotTexts[static_cast<std::size_t>(Index)]);
     FSlotSet[static_cast<std::size_t>(Index)] = true;
 }

@@ -5,7 +5,8 @@
 
 namespace quill {
 
-void TTableCreateHelper::MapFieldTypes(const TNameValueList& FieldTypes, const std::string& DBKind, const TDBHelper* Helper)
+void TTableCreateHelper::MapFieldTypes(const TNameValueList& FieldTypes, const std::string& DBKind,
+                                       const TDBHelper* Helper)
 {
     FFieldTypeMap.SelectDBKind(DBKind);
     TLog::Logger().Debug("Source DB Type: Query");

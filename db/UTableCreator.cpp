@@ -32,7 +32,7 @@ void TTableCreator::Initialise()
     FQuoteChars = {"\"", "[", "]"};
     FRemovedChars = {"(", ")", "'", "#", "$"};
     FReplacedChars = {" ", "\t", "|", "/", ".", ",", ";", ":", "-", "+", "<br/>", "<br>"};
-    FWideParens = {"\xEF\xBC\x88", "\xEF\xBC\x89"};  // full-width ( and )
+    FWideParens = {"\xEF\xBC\x88", "\xEF\xBC\x89"}; // full-width ( and )
     FHelper = CreateDBHelper();
     FFieldTypeModes = {LowerCase(FDefaultColumnType)};
     const std::string Clob = LowerCase(FHelper->GetClobTypeName());
@@ -136,8 +136,7 @@ void TTableCreator::BuildSql()
     const std::string Table = Trim(Info.TableName);
     if (!KeyList.empty() && UpperCase(FCreateSql).find("PRIMARY KEY") == std::string::npos) {
         KeyList.pop_back();
-        const std::string KeyName =
-            Utf8Left("pk_" + StringReplaceAll(RemoveAll(Table, " "), "-", "_"), MaxField);
+        const std::string KeyName = Utf8Left("pk_" + StringReplaceAll(RemoveAll(Table, " "), "-", "_"), MaxField);
         FCreateSql += "CONSTRAINT " + KeyName + " PRIMARY KEY(" + KeyList + ")";
     } else {
         FCreateSql = Trim(FCreateSql);

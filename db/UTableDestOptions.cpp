@@ -224,8 +224,7 @@ std::vector<int32_t> TTableDestOptions::GetNTo1ColumnMap(const std::vector<std::
         if (Map[i] >= 0)
             continue;
         const std::string Cleaned = Creator->NormalizeFieldName(SourceColumns[i]);
-        auto It = std::find_if(Groups.begin(), Groups.end(),
-                               [&](const auto& G) { return SameText(G.first, Cleaned); });
+        auto It = std::find_if(Groups.begin(), Groups.end(), [&](const auto& G) { return SameText(G.first, Cleaned); });
         if (It == Groups.end())
             Groups.push_back({Cleaned, {i}});
         else
@@ -290,10 +289,9 @@ void TTableDestOptions::AddDefaultItems()
 void RegisterTableDestOptions(TConvertSessionObjectFactory& SessionFactory, TDBObjectFactory* DestFactory,
                               TDBConvertObjectFactory* ConvertFactory)
 {
-    SessionFactory.RegisterModelClass(TConvertSessionObjectFactory::QualifiedClassName("TableDestOptions"),
-                                      [DestFactory, ConvertFactory] {
-                                          return std::make_unique<TTableDestOptions>(DestFactory, ConvertFactory);
-                                      });
+    SessionFactory.RegisterModelClass(
+        TConvertSessionObjectFactory::QualifiedClassName("TableDestOptions"),
+        [DestFactory, ConvertFactory] { return std::make_unique<TTableDestOptions>(DestFactory, ConvertFactory); });
 }
 
 } // namespace quill

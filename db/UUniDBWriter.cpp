@@ -73,7 +73,7 @@ void TUniDBWriter::BeforeWork()
     FRowCount = 0;
     FAborted = false;
     DropExecutor();
-    ReleaseKeyLookup();  // what a run that ended without AfterWork left
+    ReleaseKeyLookup(); // what a run that ended without AfterWork left
     if (GetFieldNames().empty())
         throw EQuillError("FieldNames is not init.");
     if (FConnection == nullptr)

@@ -50,5 +50,4 @@ bool ExecuteCreate(TTableCreator& Creator)
     return Created;
 }
 
-
 } // namespace quill

@@ -39,5 +39,4 @@ private:
 // its indexes). Raises EQuillError when the creator has no executor.
 bool ExecuteCreate(TTableCreator& Creator);
 
-
 } // namespace quill

@@ -15,7 +15,6 @@ namespace {
 
 constexpr int32_t MaxErrorEntries = 50;
 
-
 // "(12)" is 12: accounting notation and wrapped values keep the part between the brackets.
 std::string CutBrackets(const std::string& Text)
 {
@@ -38,10 +37,8 @@ bool TDBWriteExecutor::IsIntegerKind(TFieldType Type)
     case ftInteger:
     case ftWord:
     case ftAutoInc:
-    case ftLargeint:
-        return true;
-    default:
-        return false;
+    case ftLargeint: return true;
+    default: return false;
     }
 }
 

@@ -19,9 +19,18 @@ TConvertItem::TConvertItem() : FBadFileCreator(std::make_unique<TBadFileCreator>
 
 TConvertItem::~TConvertItem() = default;
 
-bool TConvertItem::IsNTo1Item() const { return FDestOptions != nullptr && FDestOptions->FIsNTo1Item; }
-bool TConvertItem::IsFirstItem() const { return FDestOptions != nullptr && FDestOptions->FIsFirstItem; }
-bool TConvertItem::IsLastItem() const { return FDestOptions != nullptr && FDestOptions->FIsLastItem; }
+bool TConvertItem::IsNTo1Item() const
+{
+    return FDestOptions != nullptr && FDestOptions->FIsNTo1Item;
+}
+bool TConvertItem::IsFirstItem() const
+{
+    return FDestOptions != nullptr && FDestOptions->FIsFirstItem;
+}
+bool TConvertItem::IsLastItem() const
+{
+    return FDestOptions != nullptr && FDestOptions->FIsLastItem;
+}
 
 void TConvertItem::Prepare()
 {
@@ -101,8 +110,8 @@ void TConvertItem::ConfigDataReaderWithRowsSelect()
     const int32_t Total = FDataReader->GetRecordCount();
     const int32_t Skip = FRowsSelect->FSkipRows;
     if (Total > 0 && Total < Skip + 1)
-        throw EQuillError("Error: Skip rows (" + std::to_string(Skip) + ") >= Total rows (" +
-                          std::to_string(Total) + ")");
+        throw EQuillError("Error: Skip rows (" + std::to_string(Skip) + ") >= Total rows (" + std::to_string(Total) +
+                          ")");
     FRowWindow = std::make_unique<TPartRowDataReader>(*FDataReader, FRowsSelect->FLoadRows, Skip + 1);
     FDataReader = FRowWindow.get();
 }
@@ -115,7 +124,8 @@ void TConvertItem::DoAfterDataReaderOpen()
     const int32_t ReadCount = FDataReader->GetFieldCount();
     const auto WriteCount = static_cast<int32_t>(FDataWriter->GetFieldNames().size());
     if (WriteCount < ReadCount) {
-        const auto Selected = FSourceOptions ? static_cast<int32_t>(FSourceOptions->FSelectedIndexes.size()) : ReadCount;
+        const auto Selected = FSourceOptions ? static_cast<int32_t>(FSourceOptions->FSelectedIndexes.size())
+                                             : ReadCount;
         const auto Origin = FSourceOptions ? static_cast<int32_t>(FSourceOptions->FColumnNames.size()) : ReadCount;
         throw EQuillError("ReadColumnCount: " + std::to_string(ReadCount) +
                           " > WriteColumnCount: " + std::to_string(WriteCount) +

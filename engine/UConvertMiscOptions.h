@@ -11,8 +11,8 @@ class TConvertMiscOptions : public TDataConvertModel {
 public:
     static constexpr int32_t DefaultErrorsToAllow = 50;
 
-    int32_t FErrorsToAllow = DefaultErrorsToAllow;  // key "ErrorsToAllow"
-    std::string FLogFile;                            // key "LogFile"; empty for none
+    int32_t FErrorsToAllow = DefaultErrorsToAllow; // key "ErrorsToAllow"
+    std::string FLogFile;                          // key "LogFile"; empty for none
 
     TConvertMiscOptions() = default;
 

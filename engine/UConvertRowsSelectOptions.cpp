@@ -40,7 +40,8 @@ bool TConvertRowsSelectOptions::IsSame(const TDataConvertModel& Other) const
 void TConvertRowsSelectOptions::GetDescription(std::string& Text)
 {
     TDataConvertModel::GetDescription(Text);
-    Text += "\nLoadRowsType: " + FLoadRowsType + ", LoadRows: " + IntToStr(FLoadRows) + ", SkipRows: " + IntToStr(FSkipRows);
+    Text += "\nLoadRowsType: " + FLoadRowsType + ", LoadRows: " + IntToStr(FLoadRows) +
+            ", SkipRows: " + IntToStr(FSkipRows);
 }
 
 bool TConvertRowsSelectOptions::IsPart() const

@@ -10,7 +10,7 @@ namespace quill {
 
 class TConvertRowsSelectOptions : public TDataConvertModel {
 public:
-    std::string FLoadRowsType;  // "All" or "Part" as the wizard writes it; empty in a new session
+    std::string FLoadRowsType; // "All" or "Part" as the wizard writes it; empty in a new session
     int32_t FLoadRows = 0;
     int32_t FSkipRows = 0;
 

@@ -19,7 +19,7 @@ namespace quill {
 
 namespace {
 constexpr const char* DefaultSection = "Convert";
-}
+} // namespace
 
 TConvertSession::TConvertSession(std::unique_ptr<TConvertTypeOptions> ConvertType, TConvertModelFactory& Factory)
     : FFactory(Factory), FItem(std::make_unique<TConvertItem>())

@@ -134,8 +134,8 @@ void TConvertSessionExecutor::DoExecute()
             FConverter->Execute();
         } catch (const std::exception& E) {
             const std::string Reason = FConverter->Step().empty() ? std::string(E.what()) : FConverter->Step();
-            TLog::Logger().Debug("MaybeExceptReason: " + Reason + " , DataIndex: " +
-                                 std::to_string(FConverter->LoopCount()) + ". ");
+            TLog::Logger().Debug("MaybeExceptReason: " + Reason +
+                                 " , DataIndex: " + std::to_string(FConverter->LoopCount()) + ". ");
             ReportItemFailure(E.what(), "GridDataConverter.Execute");
             FailedItems.push_back(ItemName);
             continue;

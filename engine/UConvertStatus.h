@@ -17,15 +17,15 @@ public:
     TEvent OnMessage;
     TEvent OnProgress;
 
-    int32_t FTotal = -1;      // records expected; -1 while unknown
-    int32_t FConverted = 0;   // records converted so far
-    int32_t FErrors = 0;      // failed records so far
-    double FStartTick = 0;    // milliseconds of a monotonic clock
+    int32_t FTotal = -1;    // records expected; -1 while unknown
+    int32_t FConverted = 0; // records converted so far
+    int32_t FErrors = 0;    // failed records so far
+    double FStartTick = 0;  // milliseconds of a monotonic clock
     double FEndTick = 0;
-    std::string FMessage;     // the last message, for OnMessage
-    std::string FErrorText;   // the last error, for OnError
-    std::string FSourceDesc;  // the reader's one-line description
-    std::string FDestDesc;    // the writer's one-line description
+    std::string FMessage;    // the last message, for OnMessage
+    std::string FErrorText;  // the last error, for OnError
+    std::string FSourceDesc; // the reader's one-line description
+    std::string FDestDesc;   // the writer's one-line description
 
     // Counters and texts reset, the clock started, OnStart.
     void Start();

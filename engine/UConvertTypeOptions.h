@@ -11,10 +11,10 @@ namespace quill {
 
 class TConvertTypeOptions : public TDataConvertModel {
 public:
-    std::string ConvertType;      // "RdfToTable"
-    std::string SourceType;       // "Rdf" or "RdfSet"
-    std::string DestType;         // "Table"
-    std::string SourceStoreType;  // empty in this product
+    std::string ConvertType;     // "RdfToTable"
+    std::string SourceType;      // "Rdf" or "RdfSet"
+    std::string DestType;        // "Table"
+    std::string SourceStoreType; // empty in this product
 
     TConvertTypeOptions() = default;
 
@@ -29,9 +29,9 @@ public:
     // A copy of the four strings.
     std::unique_ptr<TConvertTypeOptions> Clone() const;
 
-    bool Is1To1() const;   // neither side is a set kind
-    bool IsNTo1() const;   // only the source side is
-    bool IsNToN() const;   // both sides are
+    bool Is1To1() const; // neither side is a set kind
+    bool IsNTo1() const; // only the source side is
+    bool IsNToN() const; // both sides are
 
     // --- class operations ---
     // ConvertType with SourceType = the part before the first "To" and DestType the part after

@@ -45,8 +45,18 @@ public:
     virtual std::string ClassName() const { return "TDataReader"; }
 
     // Convenience forms of the out-parameter operations.
-    std::string FieldName(int32_t Index) { std::string S; GetFieldName(Index, S); return S; }
-    std::string FieldValue(int32_t Index) { std::string S; GetFieldValue(Index, S); return S; }
+    std::string FieldName(int32_t Index)
+    {
+        std::string S;
+        GetFieldName(Index, S);
+        return S;
+    }
+    std::string FieldValue(int32_t Index)
+    {
+        std::string S;
+        GetFieldValue(Index, S);
+        return S;
+    }
 
 protected:
     bool FHasFieldNameRow = false;

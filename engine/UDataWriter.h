@@ -23,8 +23,8 @@ struct TRefusedRows {
     // back; Count, BadRecords and ErrorText describe them.
     bool CurrentRecord = true;
     int32_t Count = 1;
-    std::string BadRecords;  // their lines for the bad-record file, joined by CR LF
-    std::string ErrorText;   // their error entries
+    std::string BadRecords; // their lines for the bad-record file, joined by CR LF
+    std::string ErrorText;  // their error entries
     // Rows held back that were neither stored nor refused: the refusal that passed the error
     // allowance came before them, or the destination failed before it reached them.
     int32_t Unwritten = 0;

@@ -29,12 +29,12 @@ class TDestOptions : public TDataConvertModel {
 public:
     ~TDestOptions() override;
 
-    std::vector<std::string> FFieldNames;     // destination columns, in selected source order
-    TNameValueList FDateFormats;              // column = "auto detect" or a database format
-    TNameValueList FNullValues;               // column = text that stands for NULL
-    std::vector<std::string> FFlaggedFields;  // columns whose item carried the flag
-    TDataWriter* FDataWriter = nullptr;       // the writer of the run (owned by the derived class)
-    bool FIsNTo1Item = false;                 // set by the N-to-1 item map before each item
+    std::vector<std::string> FFieldNames;    // destination columns, in selected source order
+    TNameValueList FDateFormats;             // column = "auto detect" or a database format
+    TNameValueList FNullValues;              // column = text that stands for NULL
+    std::vector<std::string> FFlaggedFields; // columns whose item carried the flag
+    TDataWriter* FDataWriter = nullptr;      // the writer of the run (owned by the derived class)
+    bool FIsNTo1Item = false;                // set by the N-to-1 item map before each item
     bool FIsFirstItem = false;
     bool FIsLastItem = false;
 
@@ -49,7 +49,7 @@ public:
     // --- virtual operations this class adds ---
     virtual void CreateDataWriters() = 0;
     virtual void FreeDataWriters() = 0;
-    virtual void SelectDataWriter() = 0;  // sets FDataWriter
+    virtual void SelectDataWriter() = 0; // sets FDataWriter
     virtual bool NeedRefreshAfterNTo1First() { return false; }
     virtual void RefreshAfterNTo1First(const std::vector<std::string>& /*SourceColumns*/) {}
     virtual bool CanConvert() { return true; }

@@ -44,7 +44,7 @@ public:
     std::string ClassName() const override { return "T1ItemDestSetOptions"; }
 
     void AfterConvert() override {}
-    void GetSetDesc(std::string& Text) override;  // the item options' GetItemDesc
+    void GetSetDesc(std::string& Text) override; // the item options' GetItemDesc
 };
 
 } // namespace quill

@@ -39,7 +39,7 @@ public:
 private:
     void ScanFolder(const std::string& Folder);
 
-    std::string FFolder;  // ends with the path separator
+    std::string FFolder; // ends with the path separator
     std::string FFilter;
     bool FRecursive = false;
     int32_t FCount = 0;

@@ -162,8 +162,7 @@ void TGridDataConverter::Finish()
 
 bool TGridDataConverter::SkipRun()
 {
-    return !FDataReader->IsRecordCountUnknown() && FDataReader->GetRecordCount() == 0 &&
-           NotCreateEmptyExportFile();
+    return !FDataReader->IsRecordCountUnknown() && FDataReader->GetRecordCount() == 0 && NotCreateEmptyExportFile();
 }
 
 bool TGridDataConverter::HasNext()
@@ -211,7 +210,8 @@ void TGridDataConverter::ConvertOneRecord()
         try {
             FDataReader->FilteredValue(I, Value);
         } catch (const std::exception& E) {
-            TLog::Logger().Debug("TGridDataConverter.ConvertOneRecord DataReader.FilteredValue(" + std::to_string(I) + ")");
+            TLog::Logger().Debug("TGridDataConverter.ConvertOneRecord DataReader.FilteredValue(" + std::to_string(I) +
+                                 ")");
             ReadError(E.what());
             return;
         }
@@ -227,7 +227,8 @@ void TGridDataConverter::ConvertOneRecord()
         FDataWriter->Write();
     } catch (const std::exception& E) {
         if (FStatus.FErrors < MaxDebugWriteErrors)
-            TLog::Logger().Debug("TGridDataConverter.ConvertOneRecord DataWriter.Write " + PositionText() + ": " + E.what());
+            TLog::Logger().Debug("TGridDataConverter.ConvertOneRecord DataWriter.Write " + PositionText() + ": " +
+                                 E.what());
         else if (FStatus.FErrors == MaxDebugWriteErrors)
             TLog::Logger().Debug("TGridDataConverter.ConvertOneRecord DataWriter.Write Error Count>20");
         if (WriteError(E.what())) {
@@ -287,7 +288,8 @@ void TGridDataConverter::WriteRecordError(const std::string& Message)
             Value.clear();
         }
         Value = Trim(Value);
-        Text += "Col: " + std::to_string(I) + "  Value: " + Value + "  Length: " + std::to_string(TextLength(Value)) + "\n";
+        Text += "Col: " + std::to_string(I) + "  Value: " + Value + "  Length: " + std::to_string(TextLength(Value)) +
+                "\n";
     }
     FBadFileCreator->WriteRecord();
     RecordError(Text, Message);

@@ -61,7 +61,7 @@ protected:
 
     TConvertItem* FItem = nullptr;
     int32_t FFieldCount = 0;
-    std::vector<int32_t> FColumnMap;  // the item's: writer column of each reader column
+    std::vector<int32_t> FColumnMap; // the item's: writer column of each reader column
     TDataReader* FDataReader = nullptr;
     TDataWriter* FDataWriter = nullptr;
     TBadFileCreator* FBadFileCreator = nullptr;

@@ -73,7 +73,7 @@ protected:
     void CallIdle();
 
     std::atomic<bool> FStopped{false};
-    int32_t FErrorsToAllow = 0;  // 0 or less: no limit
+    int32_t FErrorsToAllow = 0; // 0 or less: no limit
     TConvertStatus FStatus;
     int32_t FLoggedErrors = 0;
     // Rows read and handed on but neither stored nor counted as failed: the run stopped before

@@ -21,8 +21,8 @@ void TLogConvertOutputer::OnEnd()
         WriteLine(FStatus->FSourceDesc);
         WriteLine(FStatus->FDestDesc);
     }
-    std::string Summary = std::to_string(FStatus->FConverted) + " records" + "    Elapsed: " +
-                          FormatDuration(true, FStatus->GetElapsed());
+    std::string Summary = std::to_string(FStatus->FConverted) + " records" +
+                          "    Elapsed: " + FormatDuration(true, FStatus->GetElapsed());
     if (FStatus->FErrors > 0)
         Summary += ".  " + std::to_string(FStatus->FErrors) + " rows can not convert.";
     WriteLine(Summary);

@@ -10,7 +10,7 @@ public:
     virtual ~TOutputer() = default;
 
     // --- virtual operations ---
-    virtual void Attach() = 0;  // connect to what it reports on
+    virtual void Attach() = 0; // connect to what it reports on
     virtual void Clear() {}
     // Appends Text to the log file when one is set. A log file that cannot be written does
     // not stop the run: the first failure of each file goes to the error log.

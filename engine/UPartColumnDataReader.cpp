@@ -17,8 +17,7 @@ int32_t TPartColumnDataReader::WrappedIndex(int32_t Index) const
     return FColumnIndexes[static_cast<std::size_t>(Index)];
 }
 
-void TPartColumnDataReader::Forward(int32_t Index, std::string& Text,
-                                    void (TDataReader::*Get)(int32_t, std::string&))
+void TPartColumnDataReader::Forward(int32_t Index, std::string& Text, void (TDataReader::*Get)(int32_t, std::string&))
 {
     const int32_t J = WrappedIndex(Index);
     if (J == -1)
@@ -43,7 +42,7 @@ void TPartColumnDataReader::FilteredValue(int32_t Index, std::string& Value)
 }
 
 TPartColumnDataReader& TPartColumnDataReaderAdapter::GetReader(TDataReader& Reader,
-                                                             const std::vector<int32_t>& ColumnIndexes)
+                                                               const std::vector<int32_t>& ColumnIndexes)
 {
     FReader.reset();
     FReader = std::make_unique<TPartColumnDataReader>(Reader, ColumnIndexes);

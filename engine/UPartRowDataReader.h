@@ -9,7 +9,9 @@ class TPartRowDataReader : public TFilterDataReader {
 public:
     // Reader is lent. LoadRows is the window's size, StartRecNo = rows to skip + 1.
     TPartRowDataReader(TDataReader& Reader, int32_t LoadRows, int32_t StartRecNo)
-        : TFilterDataReader(Reader), FStartRecNo(StartRecNo), FMaxRecords(LoadRows) {}
+        : TFilterDataReader(Reader), FStartRecNo(StartRecNo), FMaxRecords(LoadRows)
+    {
+    }
 
     int32_t GetRecordCount() override;
     void GotoIndex(int32_t RecNo) override;

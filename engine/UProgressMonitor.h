@@ -12,8 +12,8 @@ public:
     virtual ~TProgressMonitor() = default;
 
     // --- virtual operations ---
-    virtual void SetTotal(int64_t Count) = 0;  // -1 for an unknown total
-    virtual void Progress(int64_t Done) = 0;   // shown when Done is a multiple of the step
+    virtual void SetTotal(int64_t Count) = 0; // -1 for an unknown total
+    virtual void Progress(int64_t Done) = 0;  // shown when Done is a multiple of the step
     virtual void Finish(int64_t Done) = 0;
     virtual void Reset() = 0;
     virtual void SetMessage(const std::string& Text) = 0;

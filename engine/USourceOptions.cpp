@@ -149,8 +149,9 @@ std::vector<std::string> TSourceOptions::GetSelectedColumnNames()
     std::vector<std::string> Names;
     for (const int32_t Entry : FSelectedIndexes) {
         const long long Index = Entry;
-        Names.push_back(Index >= 0 && Index < static_cast<long long>(FColumnNames.size()) ? FColumnNames[static_cast<std::size_t>(Index)]
-                                                                                        : std::string());
+        Names.push_back(Index >= 0 && Index < static_cast<long long>(FColumnNames.size())
+                            ? FColumnNames[static_cast<std::size_t>(Index)]
+                            : std::string());
     }
     return Names;
 }

@@ -13,7 +13,7 @@
 
 #include "engine/UDataConvertModel.h"
 #include "engine/UDataReader.h"
-#include "engine/UDataWriter.h"  // TSampleRows
+#include "engine/UDataWriter.h" // TSampleRows
 #include "engine/UPartColumnDataReader.h"
 #include "platform/UQuillError.h"
 
@@ -35,14 +35,14 @@ class TSourceOptions : public TDataConvertModel {
 public:
     ~TSourceOptions() override;
 
-    std::string FSetType = SetType1To1;  // an N-item source set makes it SetTypeNTo1
-    std::string FName;                   // short names of the source, set by the concrete options
-    std::string FObjectName;             // (the item name: proposed destination table name)
-    bool FMapColumns = false;            // the user chose the columns explicitly
-    std::vector<int32_t> FSelectedIndexes;      // 0-based indexes, destination order
-    std::vector<std::string> FSelectedNames;    // names of the selected columns, same order
-    std::vector<std::string> FColumnNames;      // all column names of the source, source order
-    TSampleRows FSampleRows;                    // up to SampleRowCount first rows
+    std::string FSetType = SetType1To1;      // an N-item source set makes it SetTypeNTo1
+    std::string FName;                       // short names of the source, set by the concrete options
+    std::string FObjectName;                 // (the item name: proposed destination table name)
+    bool FMapColumns = false;                // the user chose the columns explicitly
+    std::vector<int32_t> FSelectedIndexes;   // 0-based indexes, destination order
+    std::vector<std::string> FSelectedNames; // names of the selected columns, same order
+    std::vector<std::string> FColumnNames;   // all column names of the source, source order
+    TSampleRows FSampleRows;                 // up to SampleRowCount first rows
 
     static constexpr int32_t SampleRowCount = 10;
 

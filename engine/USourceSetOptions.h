@@ -55,7 +55,7 @@ public:
     void AfterConvert(const std::vector<std::string>& /*Files*/) override {}
     void ConfigItem(int32_t /*Index*/) override {}
     int32_t GetItemCount() override { return 1; }
-    void GetSetDesc(std::string& Text) override;  // the item options' GetDesc
+    void GetSetDesc(std::string& Text) override; // the item options' GetDesc
 };
 
 class TNItemSourceSetOptions : public TSourceSetOptions {
@@ -84,7 +84,7 @@ public:
     // Refresh.
     void ConfigItem(int32_t Index) override;
     int32_t GetItemCount() override;
-    void GetSetDesc(std::string& Text) override;  // the choice's data folder
+    void GetSetDesc(std::string& Text) override; // the choice's data folder
 
     int32_t IndexOfFile(const std::string& Name);
     const std::vector<std::string>& GetRelativeNames();

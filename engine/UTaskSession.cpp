@@ -12,7 +12,7 @@ namespace quill {
 
 namespace {
 constexpr const char* MruListValue = "MRUList";
-}
+} // namespace
 
 TRecentFileList::TRecentFileList(std::string KeyPath, int MaxCount)
     : FKeyPath(std::move(KeyPath)), FMaxCount(std::clamp(MaxCount, 1, 26))
@@ -54,7 +54,7 @@ void TRecentFileList::Add(const std::string& FileName)
             if (Order.find(Letter) == std::string::npos)
                 Slot = Letter;
         if (Slot == 0)
-            Slot = Order.back();  // full: reuse the least recent entry
+            Slot = Order.back(); // full: reuse the least recent entry
         Store.WriteString(FKeyPath, std::string(1, Slot), FileName);
     }
     Order.erase(std::remove(Order.begin(), Order.end(), Slot), Order.end());

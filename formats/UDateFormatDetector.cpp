@@ -13,7 +13,7 @@ constexpr std::size_t Unbounded = std::numeric_limits<std::size_t>::max();
 // Character classes of the prefilter, one bit each. Letters are classed after upper-casing.
 enum : uint32_t {
     ccDigit = 1u << 0,
-    ccSpace = 1u << 1,      // what \s matches: TAB, LF, VT, FF, CR, blank
+    ccSpace = 1u << 1, // what \s matches: TAB, LF, VT, FF, CR, blank
     ccSlash = 1u << 2,
     ccDot = 1u << 3,
     ccDash = 1u << 4,
@@ -25,8 +25,8 @@ enum : uint32_t {
     ccBackslash = 1u << 10,
     ccLetterT = 1u << 11,
     ccLetterZ = 1u << 12,
-    ccLetter = 1u << 13,    // A-Z other than T and Z
-    ccOther = 1u << 14,     // everything else, bytes of multi-byte characters included
+    ccLetter = 1u << 13, // A-Z other than T and Z
+    ccOther = 1u << 14,  // everything else, bytes of multi-byte characters included
     ccAll = (1u << 15) - 1,
 };
 
@@ -35,20 +35,34 @@ constexpr std::array<uint32_t, 256> MakeClassTable()
     std::array<uint32_t, 256> Table{};
     for (int c = 0; c < 256; ++c) {
         uint32_t Class = ccOther;
-        if (c >= '0' && c <= '9') Class = ccDigit;
-        else if (c == ' ' || (c >= 9 && c <= 13)) Class = ccSpace;
-        else if (c == '/') Class = ccSlash;
-        else if (c == '.') Class = ccDot;
-        else if (c == '-') Class = ccDash;
-        else if (c == ':') Class = ccColon;
-        else if (c == ',') Class = ccComma;
-        else if (c == '_') Class = ccUnderscore;
-        else if (c == '+') Class = ccPlus;
-        else if (c == '|') Class = ccBar;
-        else if (c == '\\') Class = ccBackslash;
-        else if (c == 'T' || c == 't') Class = ccLetterT;
-        else if (c == 'Z' || c == 'z') Class = ccLetterZ;
-        else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) Class = ccLetter;
+        if (c >= '0' && c <= '9')
+            Class = ccDigit;
+        else if (c == ' ' || (c >= 9 && c <= 13))
+            Class = ccSpace;
+        else if (c == '/')
+            Class = ccSlash;
+        else if (c == '.')
+            Class = ccDot;
+        else if (c == '-')
+            Class = ccDash;
+        else if (c == ':')
+            Class = ccColon;
+        else if (c == ',')
+            Class = ccComma;
+        else if (c == '_')
+            Class = ccUnderscore;
+        else if (c == '+')
+            Class = ccPlus;
+        else if (c == '|')
+            Class = ccBar;
+        else if (c == '\\')
+            Class = ccBackslash;
+        else if (c == 'T' || c == 't')
+            Class = ccLetterT;
+        else if (c == 'Z' || c == 'z')
+            Class = ccLetterZ;
+        else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+            Class = ccLetter;
         Table[static_cast<std::size_t>(c)] = Class;
     }
     return Table;
@@ -56,7 +70,10 @@ constexpr std::array<uint32_t, 256> MakeClassTable()
 
 constexpr std::array<uint32_t, 256> ClassOf = MakeClassTable();
 
-inline uint32_t CharClass(char c) { return ClassOf[static_cast<unsigned char>(c)]; }
+inline uint32_t CharClass(char c)
+{
+    return ClassOf[static_cast<unsigned char>(c)];
+}
 
 // One abbreviation of the pattern table: its regular-expression text and what it can match.
 struct TPiece {

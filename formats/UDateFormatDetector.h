@@ -37,12 +37,12 @@ private:
     // derived from the pattern's own pieces and never rejects a text that the pattern matches.
     struct TPrefilter {
         std::size_t MinLength = 0;
-        std::size_t MaxLength = 0;     // SIZE_MAX: unbounded
+        std::size_t MaxLength = 0; // SIZE_MAX: unbounded
         std::size_t MinDigits = 0;
-        std::size_t MaxDigits = 0;     // SIZE_MAX: unbounded
-        uint32_t Required = 0;         // character classes that must occur
-        uint32_t Allowed = 0;          // character classes that may occur
-        uint32_t FirstAllowed = 0;     // classes the first character may belong to
+        std::size_t MaxDigits = 0; // SIZE_MAX: unbounded
+        uint32_t Required = 0;     // character classes that must occur
+        uint32_t Allowed = 0;      // character classes that may occur
+        uint32_t FirstAllowed = 0; // classes the first character may belong to
     };
 
     void Add(const char* FormatName, const char* Abbreviated);
@@ -50,7 +50,7 @@ private:
     TNameValueList FFormats;
     std::vector<TRegex> FRegexes;
     std::vector<TPrefilter> FPrefilters;
-    std::string FWork;  // the normalised value, kept to reuse its buffer
+    std::string FWork; // the normalised value, kept to reuse its buffer
 };
 
 } // namespace quill

@@ -34,7 +34,7 @@ public:
     std::vector<std::string> GetFormatList();
 
 protected:
-    TDateFormatParser* FParser = nullptr;  // never set: the subclasses ask their structure
+    TDateFormatParser* FParser = nullptr; // never set: the subclasses ask their structure
 };
 
 using TDateFormatParserSource = std::function<TDateFormatParser&()>;
@@ -49,10 +49,15 @@ public:
     }
     // Over a structure that outlives the matcher (not owned).
     template <class TStruct>
-        requires requires(TStruct& S, const std::string& Name) {
-            { S.DateFormatParser() } -> std::convertible_to<TDateFormatParser&>;
-            { S.IsDateField(Name) } -> std::convertible_to<bool>;
-        }
+    requires requires(TStruct& S, const std::string& Name)
+    {
+        {
+            S.DateFormatParser()
+            } -> std::convertible_to<TDateFormatParser&>;
+        {
+            S.IsDateField(Name)
+            } -> std::convertible_to<bool>;
+    }
     explicit TTableDateFormatMatcher(TStruct& Struct)
         : TTableDateFormatMatcher([&Struct]() -> TDateFormatParser& { return Struct.DateFormatParser(); },
                                   [&Struct](const std::string& Name) { return Struct.IsDateField(Name); })
@@ -75,9 +80,12 @@ class TFileDateFormatMatcher : public TDateFormatMatcher {
 public:
     explicit TFileDateFormatMatcher(TDateFormatParserSource Parser) : FParserSource(std::move(Parser)) {}
     template <class TStruct>
-        requires requires(TStruct& S) {
-            { S.DateFormatParser() } -> std::convertible_to<TDateFormatParser&>;
-        }
+    requires requires(TStruct& S)
+    {
+        {
+            S.DateFormatParser()
+            } -> std::convertible_to<TDateFormatParser&>;
+    }
     explicit TFileDateFormatMatcher(TStruct& Struct)
         : TFileDateFormatMatcher([&Struct]() -> TDateFormatParser& { return Struct.DateFormatParser(); })
     {

@@ -103,11 +103,16 @@ std::string TwoDigitText(int Value)
 bool TDateFormatModel::IsNumeric(TElement Element)
 {
     switch (Element) {
-    case deYear4: case deYear2: case deMonth: case deDay: case deHour24: case deHour12:
-    case deMinute: case deSecond: case deFraction:
-        return true;
-    default:
-        return false;
+    case deYear4:
+    case deYear2:
+    case deMonth:
+    case deDay:
+    case deHour24:
+    case deHour12:
+    case deMinute:
+    case deSecond:
+    case deFraction: return true;
+    default: return false;
     }
 }
 
@@ -119,12 +124,11 @@ TDateFormatModel::TDateFormatModel(std::string_view Model) : FModel(Model)
     };
     // Longer words before the words they start with.
     static const TKeyword Keywords[] = {
-        {"a.m.", deAmPm},      {"p.m.", deAmPm},      {"month", deMonthName}, {"yyyy", deYear4},
-        {"rrrr", deYear4},     {"hh24", deHour24},    {"hh12", deHour12},     {"tzr", deZoneRegion},
-        {"tzh", deZoneHour},   {"tzm", deZoneMinute}, {"mon", deMonthName},   {"day", deDayName},
-        {"yy", deYear2},       {"rr", deYear2},       {"mm", deMonth},        {"dd", deDay},
-        {"dy", deDayName},     {"hh", deHour12},      {"mi", deMinute},       {"ss", deSecond},
-        {"am", deAmPm},        {"pm", deAmPm},
+        {"a.m.", deAmPm},     {"p.m.", deAmPm},   {"month", deMonthName}, {"yyyy", deYear4},   {"rrrr", deYear4},
+        {"hh24", deHour24},   {"hh12", deHour12}, {"tzr", deZoneRegion},  {"tzh", deZoneHour}, {"tzm", deZoneMinute},
+        {"mon", deMonthName}, {"day", deDayName}, {"yy", deYear2},        {"rr", deYear2},     {"mm", deMonth},
+        {"dd", deDay},        {"dy", deDayName},  {"hh", deHour12},       {"mi", deMinute},    {"ss", deSecond},
+        {"am", deAmPm},       {"pm", deAmPm},
     };
     auto AddLiteral = [this](std::string_view Text) {
         if (!FTokens.empty() && FTokens.back().Element == deLiteral)
@@ -185,7 +189,7 @@ bool TDateFormatModel::Parse(std::string_view Value, TParsedDateTime& Out) const
             ++P;
     };
     int Year = -1, Month = -1, Day = -1, Hour = -1, Minute = -1, Second = -1;
-    int AmPm = 0;  // 1 AM, 2 PM
+    int AmPm = 0; // 1 AM, 2 PM
     bool TwelveHour = false, TwoDigitYear = false, Utc = false;
     std::string Fraction, Zone;
     int ZoneHour = 0, ZoneMinute = 0;
@@ -274,7 +278,7 @@ bool TDateFormatModel::Parse(std::string_view Value, TParsedDateTime& Out) const
                     return false;
             }
             P += N;
-            if (P < V.size() && V[P] == '.')  // "Sept." / "Thu."
+            if (P < V.size() && V[P] == '.') // "Sept." / "Thu."
                 ++P;
             break;
         }
@@ -311,8 +315,7 @@ bool TDateFormatModel::Parse(std::string_view Value, TParsedDateTime& Out) const
                         P += Colon + 2;
                     }
                 }
-            } else if (Token.Element == deZoneRegion && P > 0 && IsBlank(V[P - 1]) && P < V.size() &&
-                       IsDigit(V[P])) {
+            } else if (Token.Element == deZoneRegion && P > 0 && IsBlank(V[P - 1]) && P < V.size() && IsDigit(V[P])) {
                 // An offset written without its sign after a blank ("13:55:36 0700"): hh or hhmm.
                 std::size_t N = 0;
                 while (P + N < V.size() && IsDigit(V[P + N]))
@@ -352,8 +355,7 @@ bool TDateFormatModel::Parse(std::string_view Value, TParsedDateTime& Out) const
             P += 2;
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
     SkipBlanks();

@@ -25,8 +25,8 @@ struct TParsedDateTime {
     int Hour = 0;
     int Minute = 0;
     int Second = 0;
-    std::string Fraction;  // the fraction digits as written, without the point
-    std::string Zone;      // "", "Z", "+hh:mm"/"-hh:mm", or a region name
+    std::string Fraction; // the fraction digits as written, without the point
+    std::string Zone;     // "", "Z", "+hh:mm"/"-hh:mm", or a region name
 };
 
 class TDateFormatModel {
@@ -44,12 +44,26 @@ public:
 
 private:
     enum TElement {
-        deLiteral, deYear4, deYear2, deMonth, deMonthName, deDay, deDayName, deHour24, deHour12,
-        deMinute, deSecond, deFraction, deAmPm, deZoneRegion, deZoneHour, deZoneMinute,
+        deLiteral,
+        deYear4,
+        deYear2,
+        deMonth,
+        deMonthName,
+        deDay,
+        deDayName,
+        deHour24,
+        deHour12,
+        deMinute,
+        deSecond,
+        deFraction,
+        deAmPm,
+        deZoneRegion,
+        deZoneHour,
+        deZoneMinute,
     };
     struct TToken {
         TElement Element;
-        std::string Text;  // deLiteral: the literal text
+        std::string Text; // deLiteral: the literal text
     };
     static bool IsNumeric(TElement Element);
 

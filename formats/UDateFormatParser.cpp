@@ -22,14 +22,17 @@ bool Contains(const std::vector<std::string>& List, const std::string& Item)
     return false;
 }
 
-bool IsNotApplicable(const std::string& Value) { return SameText(Value, "N/A"); }
+bool IsNotApplicable(const std::string& Value)
+{
+    return SameText(Value, "N/A");
+}
 
 // Spreadsheet serial numbers count days from 1899-12-30; the range is that of dates from
 // 0001-01-01 to 9999-12-31.
 constexpr double MinSerial = -693593.0;
 constexpr double MaxSerialExclusive = 2958466.0;
 constexpr long long MSecsPerDay = 86400000LL;
-constexpr long long UnixEpochSerial = 25569;  // 1970-01-01
+constexpr long long UnixEpochSerial = 25569; // 1970-01-01
 
 struct TCivilDate {
     long long Year;
@@ -82,12 +85,14 @@ TDateTargetType DateTargetTypeOf(std::string_view FieldTypeName)
 }
 
 TDateFormatParser::TDateFormatParser(TDeferInitialise)
-    : FDetector(std::make_unique<TDateFormatDetector>()),
-      FLocaleTranslator(std::make_unique<TDateLocaleTranslator>())
+    : FDetector(std::make_unique<TDateFormatDetector>()), FLocaleTranslator(std::make_unique<TDateLocaleTranslator>())
 {
 }
 
-TDateFormatParser::TDateFormatParser() : TDateFormatParser(TDeferInitialise{}) { Initialise(); }
+TDateFormatParser::TDateFormatParser() : TDateFormatParser(TDeferInitialise{})
+{
+    Initialise();
+}
 
 TDateFormatParser::~TDateFormatParser() = default;
 
@@ -113,7 +118,10 @@ std::string TDateFormatParser::DetectFormat(const std::string& Value)
     return FDetector->Detect(Value);
 }
 
-std::string TDateFormatParser::GetDefaultDBFormat() const { return TranslateFormat("yyyy-mm-dd hh24:mi:ss"); }
+std::string TDateFormatParser::GetDefaultDBFormat() const
+{
+    return TranslateFormat("yyyy-mm-dd hh24:mi:ss");
+}
 
 std::string TDateFormatParser::DetectDBFormat(const std::string& Value)
 {
@@ -161,7 +169,10 @@ void TDateFormatParser::ClearCaches()
     FAmPmFormats.clear();
 }
 
-bool TDateFormatParser::IsSpecialFormat(const std::string& Format) const { return Contains(FSpecialFormats, Format); }
+bool TDateFormatParser::IsSpecialFormat(const std::string& Format) const
+{
+    return Contains(FSpecialFormats, Format);
+}
 
 unsigned TDateFormatParser::FormatFlags(const std::string& Format) const
 {

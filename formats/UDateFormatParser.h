@@ -25,9 +25,9 @@ using TSampleRows = std::vector<std::vector<std::string>>;
 // What a date expression is built for: the destination column's field type as far as dates
 // care. The table layer maps its field types onto it (DateTargetTypeOf).
 enum TDateTargetType {
-    dttDateTime,         // ftDate, ftDateTime and every other type
-    dttTimeStamp,        // ftTimeStamp
-    dttTimeStampOffset,  // ftTimeStampOffset
+    dttDateTime,        // ftDate, ftDateTime and every other type
+    dttTimeStamp,       // ftTimeStamp
+    dttTimeStampOffset, // ftTimeStampOffset
 };
 
 // From a field type's member name: "ftTimeStamp", "ftTimeStampOffset" (without regard to case);
@@ -130,8 +130,8 @@ private:
         pfPerRecord = 1u << 0,
         pfSpecial = 1u << 1,
         pfExcel = 1u << 2,
-        pfAmPm = 1u << 3,     // the format name holds "AM"
-        pfMonth = 1u << 4,    // the format name holds "MON" in any case
+        pfAmPm = 1u << 3,  // the format name holds "AM"
+        pfMonth = 1u << 4, // the format name holds "MON" in any case
         pfISODate = 1u << 5,
     };
     struct TResolvedFormat {
@@ -142,7 +142,7 @@ private:
     const TResolvedFormat& Resolve(const std::string& FormatSetting);
 
     std::unordered_map<std::string, TResolvedFormat> FResolved;
-    unsigned FFlags = 0;  // flags of FFormat
+    unsigned FFlags = 0; // flags of FFormat
 };
 
 } // namespace quill

@@ -13,7 +13,7 @@ namespace {
 
 struct TRegistry {
     std::mutex Lock;
-    std::map<std::string, TDateFormatParserCreator> Creators;  // upper-case name -> creator
+    std::map<std::string, TDateFormatParserCreator> Creators; // upper-case name -> creator
 
     TRegistry()
     {

@@ -67,8 +67,7 @@ std::string UnwrapCall(std::string_view Value, std::string_view Marker)
 std::string NumberFormatName(TNumberFormat Format)
 {
     static constexpr std::array<const char*, 8> Names = {
-        "nfUndefined", "nfNethedland", "nfBoolean", "nfHex",
-        "nfDollar", "nfNumberInt", "nfNumberLong", "nfNormal",
+        "nfUndefined", "nfNethedland", "nfBoolean", "nfHex", "nfDollar", "nfNumberInt", "nfNumberLong", "nfNormal",
     };
     const int Ordinal = static_cast<int>(Format);
     if (Ordinal < 0 || Ordinal >= static_cast<int>(Names.size()))
@@ -76,10 +75,7 @@ std::string NumberFormatName(TNumberFormat Format)
     return Names[static_cast<std::size_t>(Ordinal)];
 }
 
-TNumberFormatParser::TNumberFormatParser()
-    : TNumberFormatParser(UserLocale().DecimalSeparator)
-{
-}
+TNumberFormatParser::TNumberFormatParser() : TNumberFormatParser(UserLocale().DecimalSeparator) {}
 
 TNumberFormatParser::TNumberFormatParser(std::string DecimalSeparator)
     : FDecimalSeparator(DecimalSeparator.empty() ? std::string(".") : std::move(DecimalSeparator))
@@ -244,7 +240,8 @@ bool TNumberFormatParser::ConvertSpecialShape(std::string_view Value, TNumberFor
     }
 }
 
-std::string TNumberFormatParser::ConvertNumber(std::string_view Value, TNumberFormat Format, std::string_view Target) const
+std::string TNumberFormatParser::ConvertNumber(std::string_view Value, TNumberFormat Format,
+                                               std::string_view Target) const
 {
     if (Target == "DB")
         return ConvertForDB(Value, Format);

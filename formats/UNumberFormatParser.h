@@ -11,8 +11,8 @@ namespace quill {
 // Member names are written to the log; "nfNethedland" is spelled so on purpose (log readers
 // search for it).
 enum TNumberFormat : int {
-    nfUndefined = 0,   // not yet detected
-    nfNethedland = 1,  // comma decimals with dots between thousands, or a trailing minus
+    nfUndefined = 0,  // not yet detected
+    nfNethedland = 1, // comma decimals with dots between thousands, or a trailing minus
     nfBoolean = 2,
     nfHex = 3,
     nfDollar = 4,

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, std::size_t Size)
     const std::string Value = fuzz::AsString(Data, Size);
     const std::string Format = Detector.Detect(Value);
     if (Parser.DetectFormat(Value) != Format)
-        __builtin_trap();  // the parser's own detector disagrees with a fresh one
+        __builtin_trap(); // the parser's own detector disagrees with a fresh one
     for (const std::string& Setting : {Format, std::string(DetectPerRecordFormat), std::string("Excel DateTime")}) {
         try {
             (void)Parser.PrepareValue(Value, Setting);
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, std::size_t Size)
         const TDateFormatModel Again(Detector.Detect(Canonical));
         TParsedDateTime Reread;
         if (Again.IsUsable() && (!Again.Parse(Canonical, Reread) || FormatIsoDateTime(Reread) != Canonical))
-            __builtin_trap();  // a canonical text the detector knows must read back as itself
+            __builtin_trap(); // a canonical text the detector knows must read back as itself
     }
     const std::size_t Split = Value.find('\x01');
     if (Split != std::string::npos)

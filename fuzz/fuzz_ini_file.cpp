@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, std::size_t Size)
     {
         TIniFile Ini(FileName);
         if (ReadContent(Ini) != Before)
-            std::abort();  // writing back changed what the file says
+            std::abort(); // writing back changed what the file says
     }
     // The input as a value, and its first half as a key, of a fresh file. Only UTF-8 is
     // promised to read back as written: other bytes are read as Windows-1252.
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, std::size_t Size)
         try {
             Ini.WriteString("S", "Value", Text);
         } catch (const EQuillError&) {
-            return 0;  // a line break cannot be stored
+            return 0; // a line break cannot be stored
         }
         bool KeyStored = true;
         try {

@@ -26,7 +26,10 @@ TMemoryLogAppender& TDebugHelper::DebugLog()
     return *Log;
 }
 
-std::string TDebugHelper::GetLog() { return DebugLog().GetText(); }
+std::string TDebugHelper::GetLog()
+{
+    return DebugLog().GetText();
+}
 
 void TDebugHelper::Clear()
 {
@@ -34,8 +37,14 @@ void TDebugHelper::Clear()
     LoggedKeys().clear();
 }
 
-void TDebugHelper::MarkLogged(const std::string& Key) { LoggedKeys().insert(LowerCase(Key)); }
+void TDebugHelper::MarkLogged(const std::string& Key)
+{
+    LoggedKeys().insert(LowerCase(Key));
+}
 
-bool TDebugHelper::IsLogged(const std::string& Key) { return LoggedKeys().count(LowerCase(Key)) > 0; }
+bool TDebugHelper::IsLogged(const std::string& Key)
+{
+    return LoggedKeys().count(LowerCase(Key)) > 0;
+}
 
 } // namespace quill

@@ -22,7 +22,10 @@ void GlobalInit()
         throw EQuillError(curl_easy_strerror(Result));
 }
 
-CURL* Easy(void* Handle) { return static_cast<CURL*>(Handle); }
+CURL* Easy(void* Handle)
+{
+    return static_cast<CURL*>(Handle);
+}
 
 template <typename T>
 void SetOpt(CURL* Handle, CURLoption Option, T Value)
@@ -157,7 +160,7 @@ void TCurlHttp::Get(const std::string& Url, const TBeginEvent& OnBegin, const TD
         std::rethrow_exception(T.Failure);
     if (Code != CURLE_OK)
         throw EQuillError(StripUrlUserInfo(ErrorBuffer[0] != '\0' ? std::string(ErrorBuffer)
-                                                            : std::string(curl_easy_strerror(Code))));
+                                                                  : std::string(curl_easy_strerror(Code))));
     // An empty body calls no block: the begin event still belongs to the response.
     T.Begin();
 }

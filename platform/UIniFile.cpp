@@ -51,8 +51,7 @@ bool IsValidUtf8(const std::string& S)
                 return false;
             Cp = (Cp << 6) | (Next & 0x3F);
         }
-        if ((Len == 3 && Cp < 0x800) || (Len == 4 && (Cp < 0x10000 || Cp > 0x10FFFF)) ||
-            (Cp >= 0xD800 && Cp <= 0xDFFF))
+        if ((Len == 3 && Cp < 0x800) || (Len == 4 && (Cp < 0x10000 || Cp > 0x10FFFF)) || (Cp >= 0xD800 && Cp <= 0xDFFF))
             return false;
         i += Len;
     }
@@ -171,9 +170,9 @@ std::string ErrnoText(int Error)
 
 struct TLine {
     bool IsEntry = false;
-    std::string Key;    // trimmed
-    std::string Value;  // as stored after "=", before trimming and unquoting
-    std::string Text;   // the line as it is written back
+    std::string Key;   // trimmed
+    std::string Value; // as stored after "=", before trimming and unquoting
+    std::string Text;  // the line as it is written back
 };
 
 struct TSection {
@@ -194,7 +193,7 @@ struct TSection {
 struct TIniFile::TImpl {
     std::string FileName;
     TIniEncoding Encoding = TIniEncoding::Utf8;
-    std::vector<std::string> Prelude;  // lines before the first section, kept as they are
+    std::vector<std::string> Prelude; // lines before the first section, kept as they are
     std::vector<TSection> Sections;
 
     TSection* FindSection(const std::string& Name)
@@ -205,10 +204,7 @@ struct TIniFile::TImpl {
                 return &S;
         return nullptr;
     }
-    const TSection* FindSection(const std::string& Name) const
-    {
-        return const_cast<TImpl*>(this)->FindSection(Name);
-    }
+    const TSection* FindSection(const std::string& Name) const { return const_cast<TImpl*>(this)->FindSection(Name); }
 
     TSection& AddSection(const std::string& Name)
     {
@@ -291,7 +287,8 @@ TIniFile::TIniFile(std::string FileName) : FImpl(std::make_unique<TImpl>())
     std::ostringstream Buffer;
     Buffer << In.rdbuf();
     std::string Bytes = Buffer.str();
-    if (Bytes.size() >= 2 && static_cast<unsigned char>(Bytes[0]) == 0xFF && static_cast<unsigned char>(Bytes[1]) == 0xFE) {
+    if (Bytes.size() >= 2 && static_cast<unsigned char>(Bytes[0]) == 0xFF &&
+        static_cast<unsigned char>(Bytes[1]) == 0xFE) {
         FImpl->Encoding = TIniEncoding::Utf16LE;
         Bytes = Utf16ToUtf8(Bytes, 2, false);
     } else if (Bytes.size() >= 2 && static_cast<unsigned char>(Bytes[0]) == 0xFE &&
@@ -334,7 +331,7 @@ bool TIniFile::ReadBool(const std::string& Section, const std::string& Ident, bo
     // Any integer other than 0 is true, so "-1" (the Windows program's true) reads as true.
     long long AsZero = StrToIntDef(Value, 0);
     long long AsOne = StrToIntDef(Value, 1);
-    if (AsZero != AsOne)  // not an integer: each default came back
+    if (AsZero != AsOne) // not an integer: each default came back
         return Default;
     return AsZero != 0;
 }
@@ -430,7 +427,7 @@ std::vector<std::pair<std::string, std::string>> TIniFile::ReadSectionValues(con
     if (S == nullptr)
         return Values;
     for (const TLine& L : S->Lines) {
-        if (!L.IsEntry || S->Find(L.Key) != &L)  // a repeated key reads as its first occurrence
+        if (!L.IsEntry || S->Find(L.Key) != &L) // a repeated key reads as its first occurrence
             continue;
         Values.emplace_back(L.Key, DecodeValue(L.Value));
     }

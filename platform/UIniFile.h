@@ -35,13 +35,13 @@ public:
     bool ReadBool(const std::string& Section, const std::string& Ident, bool Default) const;
     void WriteString(const std::string& Section, const std::string& Ident, const std::string& Value);
     void WriteInteger(const std::string& Section, const std::string& Ident, int64_t Value);
-    void WriteBool(const std::string& Section, const std::string& Ident, bool Value);  // "1"/"0"
+    void WriteBool(const std::string& Section, const std::string& Ident, bool Value); // "1"/"0"
 
     // Adds Section without keys when it is not there yet.
     void CreateSection(const std::string& Section);
     bool SectionExists(const std::string& Section) const;
     bool ValueExists(const std::string& Section, const std::string& Ident) const;
-    std::vector<std::string> ReadSections() const;                        // in file order
+    std::vector<std::string> ReadSections() const;                          // in file order
     std::vector<std::string> ReadSection(const std::string& Section) const; // key names in order
     // Key=value pairs of a section, in order.
     std::vector<std::pair<std::string, std::string>> ReadSectionValues(const std::string& Section) const;

@@ -140,16 +140,14 @@ std::string TimeSeparatorOf(const std::string& TimeFormat, const std::string& Am
 const char* LanguageOfCode(const std::string& Code)
 {
     static const std::pair<const char*, const char*> Names[] = {
-        {"ar", "Arabic"},     {"bg", "Bulgarian"},  {"ca", "Catalan"},   {"cs", "Czech"},
-        {"da", "Danish"},     {"de", "German"},     {"el", "Greek"},     {"en", "English"},
-        {"es", "Spanish"},    {"et", "Estonian"},   {"fa", "Persian"},   {"fi", "Finnish"},
-        {"fr", "French"},     {"he", "Hebrew"},     {"hi", "Hindi"},     {"hr", "Croatian"},
-        {"hu", "Hungarian"},  {"id", "Indonesian"}, {"is", "Icelandic"}, {"it", "Italian"},
-        {"ja", "Japanese"},   {"ko", "Korean"},     {"lt", "Lithuanian"}, {"lv", "Latvian"},
-        {"nb", "Norwegian"},  {"nl", "Dutch"},      {"nn", "Norwegian"}, {"no", "Norwegian"},
-        {"pl", "Polish"},     {"pt", "Portuguese"}, {"ro", "Romanian"},  {"ru", "Russian"},
-        {"sk", "Slovak"},     {"sl", "Slovenian"},  {"sr", "Serbian"},   {"sv", "Swedish"},
-        {"th", "Thai"},       {"tr", "Turkish"},    {"uk", "Ukrainian"}, {"vi", "Vietnamese"},
+        {"ar", "Arabic"},   {"bg", "Bulgarian"}, {"ca", "Catalan"},    {"cs", "Czech"},     {"da", "Danish"},
+        {"de", "German"},   {"el", "Greek"},     {"en", "English"},    {"es", "Spanish"},   {"et", "Estonian"},
+        {"fa", "Persian"},  {"fi", "Finnish"},   {"fr", "French"},     {"he", "Hebrew"},    {"hi", "Hindi"},
+        {"hr", "Croatian"}, {"hu", "Hungarian"}, {"id", "Indonesian"}, {"is", "Icelandic"}, {"it", "Italian"},
+        {"ja", "Japanese"}, {"ko", "Korean"},    {"lt", "Lithuanian"}, {"lv", "Latvian"},   {"nb", "Norwegian"},
+        {"nl", "Dutch"},    {"nn", "Norwegian"}, {"no", "Norwegian"},  {"pl", "Polish"},    {"pt", "Portuguese"},
+        {"ro", "Romanian"}, {"ru", "Russian"},   {"sk", "Slovak"},     {"sl", "Slovenian"}, {"sr", "Serbian"},
+        {"sv", "Swedish"},  {"th", "Thai"},      {"tr", "Turkish"},    {"uk", "Ukrainian"}, {"vi", "Vietnamese"},
         {"zh", "Chinese"}};
     for (const auto& [Key, Name] : Names)
         if (Code == Key)
@@ -243,9 +241,11 @@ const TLocaleFacts& UserLocale()
     auto& Cache = FactsCache();
     auto Found = Cache.find(Key);
     if (Found == Cache.end())
-        Found = Cache.emplace(Key, std::make_unique<TLocaleFacts>(ReadFacts(Buildable(TimeName), Buildable(NumericName),
-                                                                            Buildable(CTypeName),
-                                                                            Buildable(MessagesName)))).first;
+        Found = Cache
+                    .emplace(Key,
+                             std::make_unique<TLocaleFacts>(ReadFacts(Buildable(TimeName), Buildable(NumericName),
+                                                                      Buildable(CTypeName), Buildable(MessagesName))))
+                    .first;
     return *Found->second;
 }
 

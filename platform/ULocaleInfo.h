@@ -11,19 +11,19 @@
 namespace quill {
 
 struct TLocaleFacts {
-    std::string Name;                 // the locale name the facts were read from ("C" when none;
-                                      // the LC_TIME one when the categories differ)
-    std::string DecimalSeparator;     // one character, e.g. "." or ","
-    std::string ThousandSeparator;    // may be empty
-    std::string TimeSeparator;        // ":" on most systems
-    std::array<std::string, 12> ShortMonthNames;  // "Jan" … / "Jan", "Feb", "Mär" …
+    std::string Name;                            // the locale name the facts were read from ("C" when none;
+                                                 // the LC_TIME one when the categories differ)
+    std::string DecimalSeparator;                // one character, e.g. "." or ","
+    std::string ThousandSeparator;               // may be empty
+    std::string TimeSeparator;                   // ":" on most systems
+    std::array<std::string, 12> ShortMonthNames; // "Jan" … / "Jan", "Feb", "Mär" …
     std::array<std::string, 12> LongMonthNames;
-    std::array<std::string, 7> ShortDayNames;     // Sunday first
+    std::array<std::string, 7> ShortDayNames; // Sunday first
     std::array<std::string, 7> LongDayNames;
-    std::string TimeAMString;         // may be empty (24-hour locales)
+    std::string TimeAMString; // may be empty (24-hour locales)
     std::string TimePMString;
-    std::string LanguageName;         // display name of the language, e.g. "English (United States)"
-    std::string CodeSet;              // character set of the locale, e.g. "UTF-8"
+    std::string LanguageName; // display name of the language, e.g. "English (United States)"
+    std::string CodeSet;      // character set of the locale, e.g. "UTF-8"
 };
 
 // The facts of the current user locale; read once and kept until the locale name changes.
@@ -43,6 +43,7 @@ public:
     ~TUserLocaleGuard();
     TUserLocaleGuard(const TUserLocaleGuard&) = delete;
     TUserLocaleGuard& operator=(const TUserLocaleGuard&) = delete;
+
 private:
     std::string FPrevious;
 };

@@ -6,10 +6,16 @@ namespace quill {
 
 namespace {
 std::atomic<bool> GuiMode{false};
-}
+} // namespace
 
-bool IsGuiMode() { return GuiMode.load(); }
-void SetGuiMode(bool Value) { GuiMode.store(Value); }
+bool IsGuiMode()
+{
+    return GuiMode.load();
+}
+void SetGuiMode(bool Value)
+{
+    GuiMode.store(Value);
+}
 
 } // namespace quill
 
@@ -17,9 +23,15 @@ namespace quill {
 
 namespace {
 std::atomic<int> RefreshRows{1000};
-}
+} // namespace
 
-int MaxProgressRefreshRows() { return RefreshRows.load(); }
-void SetMaxProgressRefreshRows(int Rows) { RefreshRows.store(Rows); }
+int MaxProgressRefreshRows()
+{
+    return RefreshRows.load();
+}
+void SetMaxProgressRefreshRows(int Rows)
+{
+    RefreshRows.store(Rows);
+}
 
 } // namespace quill

@@ -16,7 +16,10 @@ std::string Pcre2ErrorMessage(int ErrorCode)
     return std::string(reinterpret_cast<const char*>(Buffer), static_cast<std::size_t>(Len));
 }
 
-void TRegex::TCodeDeleter::operator()(pcre2_real_code_8* Code) const { pcre2_code_free(Code); }
+void TRegex::TCodeDeleter::operator()(pcre2_real_code_8* Code) const
+{
+    pcre2_code_free(Code);
+}
 
 void TRegex::TMatchDataDeleter::operator()(pcre2_real_match_data_8* Data) const
 {
@@ -28,11 +31,11 @@ TRegex::TRegex(std::string_view Pattern, bool Unicode) : FPattern(Pattern)
     const uint32_t Options = Unicode ? PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF : 0;
     int ErrorCode = 0;
     PCRE2_SIZE ErrorOffset = 0;
-    pcre2_code* Code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(FPattern.data()), FPattern.size(),
-                                     Options, &ErrorCode, &ErrorOffset, nullptr);
+    pcre2_code* Code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(FPattern.data()), FPattern.size(), Options,
+                                     &ErrorCode, &ErrorOffset, nullptr);
     if (!Code)
-        throw EQuillError("Invalid regular expression \"" + FPattern + "\" at offset " +
-                          std::to_string(ErrorOffset) + ": " + Pcre2ErrorMessage(ErrorCode));
+        throw EQuillError("Invalid regular expression \"" + FPattern + "\" at offset " + std::to_string(ErrorOffset) +
+                          ": " + Pcre2ErrorMessage(ErrorCode));
     FCode.reset(Code);
     // Without JIT support (or when the JIT cannot take the pattern) matching falls back to the
     // interpreter, which gives the same results.
@@ -63,7 +66,10 @@ int TRegex::Exec(std::string_view Subject) const
     return Rc;
 }
 
-bool TRegex::IsMatch(std::string_view Subject) const { return Exec(Subject) >= 0; }
+bool TRegex::IsMatch(std::string_view Subject) const
+{
+    return Exec(Subject) >= 0;
+}
 
 bool TRegex::Match(std::string_view Subject, std::vector<std::string>& Groups) const
 {
@@ -93,8 +99,7 @@ std::string TRegex::ReplaceAll(std::string_view Subject, std::string_view Replac
     for (int Attempt = 0; Attempt < 2; ++Attempt) {
         PCRE2_SIZE OutLen = Output.size();
         int Rc = pcre2_substitute(FCode.get(), Text, Subject.size(), 0,
-                                  PCRE2_SUBSTITUTE_GLOBAL | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH,
-                                  FMatchData.get(), nullptr,
+                                  PCRE2_SUBSTITUTE_GLOBAL | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH, FMatchData.get(), nullptr,
                                   reinterpret_cast<PCRE2_SPTR>(Replacement.data()), Replacement.size(),
                                   reinterpret_cast<PCRE2_UCHAR*>(Output.data()), &OutLen);
         if (Rc >= 0) {
@@ -102,8 +107,7 @@ std::string TRegex::ReplaceAll(std::string_view Subject, std::string_view Replac
             return Output;
         }
         if (Rc != PCRE2_ERROR_NOMEMORY)
-            throw EQuillError("Regular expression \"" + FPattern + "\" cannot replace: " +
-                              Pcre2ErrorMessage(Rc));
+            throw EQuillError("Regular expression \"" + FPattern + "\" cannot replace: " + Pcre2ErrorMessage(Rc));
         // OutLen now holds the length needed, terminating zero included.
         Output.assign(OutLen, '\0');
     }

@@ -42,8 +42,12 @@ public:
     int CaptureCount() const;
 
 private:
-    struct TCodeDeleter { void operator()(pcre2_real_code_8* Code) const; };
-    struct TMatchDataDeleter { void operator()(pcre2_real_match_data_8* Data) const; };
+    struct TCodeDeleter {
+        void operator()(pcre2_real_code_8* Code) const;
+    };
+    struct TMatchDataDeleter {
+        void operator()(pcre2_real_match_data_8* Data) const;
+    };
 
     // The PCRE2 result code of one match of Subject from its start.
     int Exec(std::string_view Subject) const;

@@ -25,7 +25,10 @@ namespace quill {
 
 namespace {
 
-ssh_session Session(void* Handle) { return static_cast<ssh_session>(Handle); }
+ssh_session Session(void* Handle)
+{
+    return static_cast<ssh_session>(Handle);
+}
 
 std::string ErrorText(ssh_session S)
 {
@@ -38,7 +41,10 @@ std::string ErrorText(ssh_session S)
     throw EQuillError(std::string(Call) + ": " + Text);
 }
 
-[[noreturn]] void RaiseSession(const char* Call, ssh_session S) { Raise(Call, ErrorText(S)); }
+[[noreturn]] void RaiseSession(const char* Call, ssh_session S)
+{
+    Raise(Call, ErrorText(S));
+}
 
 struct TKeyDeleter {
     void operator()(ssh_key Key) const { ssh_key_free(Key); }
@@ -111,16 +117,11 @@ int KeyBits(ssh_key Key)
 {
     switch (ssh_key_type(Key)) {
     case SSH_KEYTYPE_ED25519:
-    case SSH_KEYTYPE_ECDSA_P256:
-        return 256;
-    case SSH_KEYTYPE_ECDSA_P384:
-        return 384;
-    case SSH_KEYTYPE_ECDSA_P521:
-        return 521;
-    case SSH_KEYTYPE_RSA:
-        return RsaBits(Key);
-    default:
-        return 0;
+    case SSH_KEYTYPE_ECDSA_P256: return 256;
+    case SSH_KEYTYPE_ECDSA_P384: return 384;
+    case SSH_KEYTYPE_ECDSA_P521: return 521;
+    case SSH_KEYTYPE_RSA: return RsaBits(Key);
+    default: return 0;
     }
 }
 
@@ -186,7 +187,10 @@ int BindLoopback(int32_t Port)
 
 // A key file protected by a passphrase is passed over: nobody is there to type it, and without
 // this answer OpenSSL would ask on the terminal, stalling a scheduled run.
-int NoPassphrase(const char*, char*, size_t, int, int, void*) { return -1; }
+int NoPassphrase(const char*, char*, size_t, int, int, void*)
+{
+    return -1;
+}
 
 ssh_callbacks_struct* SessionCallbacks()
 {
@@ -199,7 +203,10 @@ ssh_callbacks_struct* SessionCallbacks()
     return &Callbacks;
 }
 
-bool WouldBlock(int Error) { return Error == EAGAIN || Error == EWOULDBLOCK || Error == EINTR; }
+bool WouldBlock(int Error)
+{
+    return Error == EAGAIN || Error == EWOULDBLOCK || Error == EINTR;
+}
 
 // One accepted connection and its channel.
 struct TForward {
@@ -313,9 +320,15 @@ void TSSHConnection::TSessionDeleter::operator()(void* Handle) const
 
 TSSHConnection::TSSHConnection() = default;
 
-TSSHConnection::~TSSHConnection() { Close(); }
+TSSHConnection::~TSSHConnection()
+{
+    Close();
+}
 
-std::string TSSHConnection::KnownHostsFileName() { return GetAppDataFolder(ProductName) + "known_hosts"; }
+std::string TSSHConnection::KnownHostsFileName()
+{
+    return GetAppDataFolder(ProductName) + "known_hosts";
+}
 
 std::string TSSHConnection::LastForwardError() const
 {
@@ -403,25 +416,22 @@ void TSSHConnection::CheckHostKey()
     Info.Host = Info.KnownHostsLine.substr(0, Info.KnownHostsLine.find(' '));
 
     switch (ssh_session_is_known_server(S)) {
-    case SSH_KNOWN_HOSTS_OK:
-        return;
+    case SSH_KNOWN_HOSTS_OK: return;
     case SSH_KNOWN_HOSTS_CHANGED:
     case SSH_KNOWN_HOSTS_OTHER: {
         std::string Stored;
         for (const std::string& Print : StoredFingerprints(Info.KnownHostsFile, Info.Host))
             Stored += (Stored.empty() ? "" : ", ") + Print;
         throw EQuillError("WARNING: the host key of the SSH server " + Info.Host + " has changed. " +
-                          Info.KnownHostsFile + " holds the key " + Stored + ", but the server offers " +
-                          Info.KeyType + " " + Info.Fingerprint +
+                          Info.KnownHostsFile + " holds the key " + Stored + ", but the server offers " + Info.KeyType +
+                          " " + Info.Fingerprint +
                           ". Someone may be intercepting the connection, so it is refused. If the server's "
-                          "key was replaced on purpose, remove the line of " + Info.Host + " from " +
-                          Info.KnownHostsFile + ".");
+                          "key was replaced on purpose, remove the line of " +
+                          Info.Host + " from " + Info.KnownHostsFile + ".");
     }
     case SSH_KNOWN_HOSTS_UNKNOWN:
-    case SSH_KNOWN_HOSTS_NOT_FOUND:
-        break;
-    default:
-        RaiseSession("ssh_session_is_known_server", S);
+    case SSH_KNOWN_HOSTS_NOT_FOUND: break;
+    default: RaiseSession("ssh_session_is_known_server", S);
     }
 
     if (!OnUnknownHostKey)
@@ -430,7 +440,8 @@ void TSSHConnection::CheckHostKey()
                           ".\nFingerprint for the key received from server: " + Info.Fingerprint +
                           ".\nKey length: " + std::to_string(Info.Bits) +
                           " bits.\nTo accept the key, make sure that this is the server's fingerprint and add "
-                          "this line to " + Info.KnownHostsFile + ":\n" + Info.KnownHostsLine);
+                          "this line to " +
+                          Info.KnownHostsFile + ":\n" + Info.KnownHostsLine);
     if (!OnUnknownHostKey(Info))
         throw EQuillError("The key of the SSH server " + Info.Host + " was not accepted.");
     AppendLine(Info.KnownHostsFile, Info.KnownHostsLine);
@@ -446,9 +457,9 @@ void TSSHConnection::Authenticate()
     }
     if (ssh_userauth_publickey_auto(S, nullptr, nullptr) != SSH_AUTH_SUCCESS) {
         const std::string Text = ErrorText(S);
-        Raise("ssh_userauth_publickey_auto",
-              (Text.empty() ? std::string() : Text + ". ") +
-                  "The server accepted none of the user's keys (ssh-agent, " + GetHomeFolder() + "/.ssh/id_*).");
+        Raise("ssh_userauth_publickey_auto", (Text.empty() ? std::string() : Text + ". ") +
+                                                 "The server accepted none of the user's keys (ssh-agent, " +
+                                                 GetHomeFolder() + "/.ssh/id_*).");
     }
 }
 

@@ -29,12 +29,12 @@ namespace quill {
 
 // The server's host key as the check found it.
 struct TSSHHostKeyInfo {
-    std::string Host;            // as the known_hosts file names it: "gate" or "[gate]:2222"
-    std::string KeyType;         // "ssh-ed25519", "ssh-rsa", "ecdsa-sha2-nistp256"
-    std::string Fingerprint;     // "SHA256:…", as ssh-keygen -l shows it
-    int Bits = 0;                // the key length
-    std::string KnownHostsFile;  // where accepted keys are kept
-    std::string KnownHostsLine;  // the line that accepts this key (OpenSSH format, no line end)
+    std::string Host;           // as the known_hosts file names it: "gate" or "[gate]:2222"
+    std::string KeyType;        // "ssh-ed25519", "ssh-rsa", "ecdsa-sha2-nistp256"
+    std::string Fingerprint;    // "SHA256:…", as ssh-keygen -l shows it
+    int Bits = 0;               // the key length
+    std::string KnownHostsFile; // where accepted keys are kept
+    std::string KnownHostsLine; // the line that accepts this key (OpenSSH format, no line end)
 
     // The question a window asks about a key it does not know.
     std::string Question() const;

@@ -57,7 +57,7 @@ public:
     ~TStoreLock()
     {
         if (FFd >= 0)
-            close(FFd);  // releases the lock
+            close(FFd); // releases the lock
     }
     TStoreLock(const TStoreLock&) = delete;
     TStoreLock& operator=(const TStoreLock&) = delete;
@@ -77,13 +77,9 @@ void Modify(const std::string& FileName, TChange Change)
 
 } // namespace
 
-TSettingsStore::TSettingsStore() : FFileName(DefaultFileName())
-{
-}
+TSettingsStore::TSettingsStore() : FFileName(DefaultFileName()) {}
 
-TSettingsStore::TSettingsStore(std::string FileName) : FFileName(std::move(FileName))
-{
-}
+TSettingsStore::TSettingsStore(std::string FileName) : FFileName(std::move(FileName)) {}
 
 std::string TSettingsStore::DefaultFileName()
 {
@@ -106,7 +102,8 @@ bool TSettingsStore::ValueExists(const std::string& KeyPath, const std::string& 
     return TIniFile(FFileName).ValueExists(NormalKey(KeyPath), Name);
 }
 
-std::string TSettingsStore::ReadString(const std::string& KeyPath, const std::string& Name, const std::string& Default) const
+std::string TSettingsStore::ReadString(const std::string& KeyPath, const std::string& Name,
+                                       const std::string& Default) const
 {
     return TIniFile(FFileName).ReadString(NormalKey(KeyPath), Name, Default);
 }

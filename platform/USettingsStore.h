@@ -14,8 +14,8 @@ namespace quill {
 
 class TSettingsStore {
 public:
-    TSettingsStore();                         // the user's store
-    explicit TSettingsStore(std::string FileName);  // another file (tests)
+    TSettingsStore();                              // the user's store
+    explicit TSettingsStore(std::string FileName); // another file (tests)
 
     static std::string DefaultFileName();
 

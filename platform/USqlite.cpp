@@ -39,10 +39,8 @@ bool ESqliteError::IsRowError() const
     case SQLITE_TOOBIG:
     case SQLITE_CONSTRAINT:
     case SQLITE_MISMATCH:
-    case SQLITE_RANGE:
-        return true;
-    default:
-        return false;
+    case SQLITE_RANGE: return true;
+    default: return false;
     }
 }
 

@@ -12,8 +12,8 @@ bool SameText(std::string_view A, std::string_view B);
 // Whether Text starts / ends with Sub, ASCII letters compared without regard to case.
 bool StartsText(std::string_view Sub, std::string_view Text);
 bool EndsText(std::string_view Sub, std::string_view Text);
-std::string UpperCase(std::string_view S);  // ASCII letters only
-std::string LowerCase(std::string_view S);  // ASCII letters only
+std::string UpperCase(std::string_view S); // ASCII letters only
+std::string LowerCase(std::string_view S); // ASCII letters only
 // Removes characters up to and including the blank (code <= 32) at both ends.
 std::string Trim(std::string_view S);
 std::string TrimLeft(std::string_view S);

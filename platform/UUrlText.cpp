@@ -6,7 +6,10 @@ namespace quill {
 
 namespace {
 
-bool IsSchemeChar(unsigned char C) { return std::isalnum(C) || C == '+' || C == '-' || C == '.'; }
+bool IsSchemeChar(unsigned char C)
+{
+    return std::isalnum(C) || C == '+' || C == '-' || C == '.';
+}
 
 // Characters that end a URL's authority, also where the URL is quoted inside a longer text.
 bool EndsAuthority(unsigned char C)

@@ -152,8 +152,7 @@ TDownloadLimits TDownloadLimits::FromConfig()
 
 TFileDownloader::TFileDownloader() : TFileDownloader(TDownloadLimits::FromConfig()) {}
 
-TFileDownloader::TFileDownloader(const TDownloadLimits& Limits)
-    : FLimits(Limits), FHttp(std::make_unique<TCurlHttp>())
+TFileDownloader::TFileDownloader(const TDownloadLimits& Limits) : FLimits(Limits), FHttp(std::make_unique<TCurlHttp>())
 {
     FHttp->SetUserAgent(UserAgent);
     FHttp->SetFollowRedirects(true);

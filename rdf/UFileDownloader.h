@@ -80,7 +80,7 @@ private:
     TWriteFunction FWrite;
     std::unique_ptr<TCurlHttp> FHttp;
     TProgressMonitor* FMonitor = nullptr;
-    int64_t FContentLength = 0;  // 0 when unknown
+    int64_t FContentLength = 0; // 0 when unknown
     int32_t FFakePosition = 0;
     std::atomic<bool> FStopped{false};
     std::function<void()> FOnIdle;

@@ -22,10 +22,10 @@ public:
     // Takes the run's log ("cmdline") once, for the download steps.
     TFileSourceOptions();
 
-    std::string FSourceFile;          // the local file that is read
-    std::string FSourceUrl;           // where it is downloaded from; empty for a plain file
-    bool FAddFileNameColumn = false;  // rows get a last column "FileName"
-    bool FFileNameNoExt = false;      // ... holding the name without its extension
+    std::string FSourceFile;         // the local file that is read
+    std::string FSourceUrl;          // where it is downloaded from; empty for a plain file
+    bool FAddFileNameColumn = false; // rows get a last column "FileName"
+    bool FFileNameNoExt = false;     // ... holding the name without its extension
 
     void SaveToFile(const std::string& FileName, const std::string& Section) override;
     // Downloads the URL as FUrlRefresh says; raises "Download exception: " + the client's
@@ -40,7 +40,7 @@ public:
     void RefreshTableStruct() override;
     // The URL when there is one, else the file.
     void GetDesc(std::string& Text) override;
-    void GetShortName(std::string& Text) override;  // the file's name without folder
+    void GetShortName(std::string& Text) override; // the file's name without folder
     void SetSource(const std::string& FileName) override { SetSourceFile(FileName); }
     // "url" (any case) sets the URL; other names are ignored.
     void SetParam(const std::string& Name, const std::string& Value) override;

@@ -42,14 +42,13 @@ bool ScalarText(const element& Value, TNumberBuffer& Buffer, std::string_view& T
     char* const First = Buffer.Chars;
     char* const Last = Buffer.Chars + sizeof(Buffer.Chars);
     switch (Value.type()) {
-    case element_type::STRING:
-        Text = Value.get_string().value_unsafe();
-        return true;
+    case element_type::STRING: Text = Value.get_string().value_unsafe(); return true;
     case element_type::INT64:
         Text = std::string_view(First, Length(First, std::to_chars(First, Last, Value.get_int64().value_unsafe()).ptr));
         return true;
     case element_type::UINT64:
-        Text = std::string_view(First, Length(First, std::to_chars(First, Last, Value.get_uint64().value_unsafe()).ptr));
+        Text = std::string_view(First,
+                                Length(First, std::to_chars(First, Last, Value.get_uint64().value_unsafe()).ptr));
         return true;
     case element_type::DOUBLE: {
         char* End = std::to_chars(First, Last - 2, Value.get_double().value_unsafe()).ptr;
@@ -61,14 +60,9 @@ bool ScalarText(const element& Value, TNumberBuffer& Buffer, std::string_view& T
         Text = std::string_view(First, Length(First, End));
         return true;
     }
-    case element_type::BOOL:
-        Text = Value.get_bool().value_unsafe() ? "true" : "false";
-        return true;
-    case element_type::NULL_VALUE:
-        Text = "null";
-        return true;
-    default:
-        return false;
+    case element_type::BOOL: Text = Value.get_bool().value_unsafe() ? "true" : "false"; return true;
+    case element_type::NULL_VALUE: Text = "null"; return true;
+    default: return false;
     }
 }
 
@@ -170,15 +164,9 @@ void TJsonLdLoader::WalkRoot()
 void TJsonLdLoader::Walk(std::string_view Subject, std::string_view Name, const element& Value)
 {
     switch (Value.type()) {
-    case element_type::ARRAY:
-        WalkArray(Subject, Name, Value.get_array().value_unsafe());
-        break;
-    case element_type::OBJECT:
-        WalkObject(Subject, Name, Value.get_object().value_unsafe());
-        break;
-    default:
-        WalkValue(Subject, Name, Value);
-        break;
+    case element_type::ARRAY: WalkArray(Subject, Name, Value.get_array().value_unsafe()); break;
+    case element_type::OBJECT: WalkObject(Subject, Name, Value.get_object().value_unsafe()); break;
+    default: WalkValue(Subject, Name, Value); break;
     }
 }
 

@@ -40,8 +40,7 @@ std::shared_ptr<const TJsonObjectReader> TJsonNodeCache::GetReader(const std::st
     // Stamped before reading, so that a change while parsing shows on the next call.
     const int64_t ModifiedNs = GetFileModifiedTimeNs(FileName);
     const uint64_t Size = GetFileSize(FileName);
-    auto It = std::find_if(C.Entries.begin(), C.Entries.end(),
-                           [&](const TEntry& E) { return E.FileName == FileName; });
+    auto It = std::find_if(C.Entries.begin(), C.Entries.end(), [&](const TEntry& E) { return E.FileName == FileName; });
     if (It != C.Entries.end() && It->ModifiedNs == ModifiedNs && It->Size == Size)
         return It->Reader;
     std::shared_ptr<const TJsonObjectReader> Reader;

@@ -42,7 +42,7 @@ private:
     void LoadLines(bool All);
 
     TNTriplesParser FParser;
-    bool FDecodingLogged = false;  // the bytes read as Windows-1252 are logged once per pass
+    bool FDecodingLogged = false; // the bytes read as Windows-1252 are logged once per pass
 };
 
 } // namespace quill

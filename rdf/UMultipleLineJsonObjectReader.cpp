@@ -51,9 +51,8 @@ TMultipleLineJsonObjectReader::TMultipleLineJsonObjectReader(const std::string& 
             PendingClose = None;
         } else {
             // "}" at the start of a line closes an object only when "{" or the end follows.
-            PendingClose = Right == "}" || Right == "},"
-                               ? static_cast<std::size_t>(Right.data() - View.data()) + 1
-                               : None;
+            PendingClose = Right == "}" || Right == "}," ? static_cast<std::size_t>(Right.data() - View.data()) + 1
+                                                         : None;
         }
         LastEnd = LineBegin + Right.size();
     }

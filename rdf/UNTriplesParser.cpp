@@ -73,9 +73,7 @@ bool HasScheme(std::string_view Iri)
 
 } // namespace
 
-TNTriplesParser::TNTriplesParser(bool Quads, std::string FileName) : FQuads(Quads), FFileName(std::move(FileName))
-{
-}
+TNTriplesParser::TNTriplesParser(bool Quads, std::string FileName) : FQuads(Quads), FFileName(std::move(FileName)) {}
 
 bool TNTriplesParser::Fail(const std::string& Message)
 {

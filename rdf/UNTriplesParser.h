@@ -61,7 +61,7 @@ private:
     std::size_t FPos = 0;
     int64_t FLineNo = 0;
     TRdfSyntaxError FError;
-    std::string FErrorMessage;  // FError.Text()
+    std::string FErrorMessage; // FError.Text()
     TRdfStatement FStatement;
 };
 

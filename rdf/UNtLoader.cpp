@@ -52,8 +52,9 @@ void TNtLoader::Statement(const TRdfStatement& St)
     }
     const bool Tagged = O.IsLiteral() && !O.Language.empty();
     const bool Typed = O.IsLiteral() && !O.Datatype.empty();
-    const std::string_view Datatype = Typed ? std::string_view(O.Datatype)
-                                            : Tagged ? std::string_view(O.Language) : std::string_view();
+    const std::string_view Datatype = Typed    ? std::string_view(O.Datatype)
+                                      : Tagged ? std::string_view(O.Language)
+                                               : std::string_view();
 
     // One row (or one introduction) per subject the statement's subject stands for: itself, or
     // every (subject, property) that introduced this blank node.

@@ -47,7 +47,7 @@ void TRdfDataQuery::ReadValues(std::vector<std::string>& Values) const
 int32_t ClampCount(std::size_t Count)
 {
     return Count > static_cast<std::size_t>(std::numeric_limits<int32_t>::max()) ? std::numeric_limits<int32_t>::max()
-                                                                                : static_cast<int32_t>(Count);
+                                                                                 : static_cast<int32_t>(Count);
 }
 
 } // namespace quill

@@ -58,7 +58,9 @@ public:
     // the strategy.
     TRdfDataModeStrategy(std::vector<std::string>& Classes, std::vector<std::string>& Columns, TRdfRows& Rows,
                          TTripleTable& Table, TRdfDataQuery& Query)
-        : FClasses(&Classes), FColumns(&Columns), FRows(&Rows), FTable(&Table), FQuery(&Query) {}
+        : FClasses(&Classes), FColumns(&Columns), FRows(&Rows), FTable(&Table), FQuery(&Query)
+    {
+    }
     virtual ~TRdfDataModeStrategy() = default;
     TRdfDataModeStrategy(const TRdfDataModeStrategy&) = delete;
     TRdfDataModeStrategy& operator=(const TRdfDataModeStrategy&) = delete;

@@ -170,7 +170,7 @@ private:
     std::exception_ptr FPrefetchError;
     // The loader has loaded a chunk after its first one since its Load or last Reset.
     bool FPastFirstChunk = false;
-    bool FLimited = false;  // the query was opened by OpenSample
+    bool FLimited = false; // the query was opened by OpenSample
     // Rows moved on since the data query's first row (across chunks).
     int64_t FPosition = 0;
     // The class list as the strategies take it: a copy of the structure's.

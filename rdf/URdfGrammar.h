@@ -8,8 +8,14 @@
 
 namespace quill {
 
-inline bool IsAsciiLetter(uint32_t C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); }
-inline bool IsAsciiDigit(uint32_t C) { return C >= '0' && C <= '9'; }
+inline bool IsAsciiLetter(uint32_t C)
+{
+    return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z');
+}
+inline bool IsAsciiDigit(uint32_t C)
+{
+    return C >= '0' && C <= '9';
+}
 
 // [171s] HEX ::= [0-9] | [A-F] | [a-f]   (N-Triples [162s])
 inline bool IsHex(uint32_t C)
@@ -20,7 +26,8 @@ inline bool IsHex(uint32_t C)
 // [163s] PN_CHARS_BASE   (N-Triples [157s])
 inline bool IsPnCharsBase(uint32_t C)
 {
-    if (C < 0x80) return IsAsciiLetter(C);
+    if (C < 0x80)
+        return IsAsciiLetter(C);
     return (C >= 0xC0 && C <= 0xD6) || (C >= 0xD8 && C <= 0xF6) || (C >= 0xF8 && C <= 0x2FF) ||
            (C >= 0x370 && C <= 0x37D) || (C >= 0x37F && C <= 0x1FFF) || (C >= 0x200C && C <= 0x200D) ||
            (C >= 0x2070 && C <= 0x218F) || (C >= 0x2C00 && C <= 0x2FEF) || (C >= 0x3001 && C <= 0xD7FF) ||
@@ -30,7 +37,10 @@ inline bool IsPnCharsBase(uint32_t C)
 // [164s] PN_CHARS_U ::= PN_CHARS_BASE | '_'   (N-Triples [158s], whose text also lists ':', an
 // erratum: blank node labels hold no colon, as in Turtle and as the W3C suite's negative tests
 // expect)
-inline bool IsPnCharsU(uint32_t C) { return C == '_' || IsPnCharsBase(C); }
+inline bool IsPnCharsU(uint32_t C)
+{
+    return C == '_' || IsPnCharsBase(C);
+}
 
 // [166s] PN_CHARS ::= PN_CHARS_U | '-' | [0-9] | #xB7 | [#x300-#x36F] | [#x203F-#x2040]
 // (N-Triples [160s])
@@ -44,8 +54,8 @@ inline bool IsPnChars(uint32_t C)
 // excludes, written or escaped (a backslash only starts a UCHAR).
 inline bool IsIriExcluded(uint32_t C)
 {
-    return C <= 0x20 || C == '<' || C == '>' || C == '"' || C == '{' || C == '}' || C == '|' || C == '^' ||
-           C == '`' || C == '\\';
+    return C <= 0x20 || C == '<' || C == '>' || C == '"' || C == '{' || C == '}' || C == '|' || C == '^' || C == '`' ||
+           C == '\\';
 }
 
 // [26] UCHAR ::= '\u' HEX HEX HEX HEX | '\U' HEX HEX HEX HEX HEX HEX HEX HEX   (N-Triples [10])
@@ -53,13 +63,16 @@ inline bool IsIriExcluded(uint32_t C)
 // code point is refused, also when a second escape follows with its partner ("\uD83D\uDE00" is
 // two invalid escapes, not U+1F600, which is written "\U0001F600"), and so is anything above
 // U+10FFFF.
-inline bool IsUcharCodePoint(uint32_t C) { return C <= 0x10FFFF && !(C >= 0xD800 && C <= 0xDFFF); }
+inline bool IsUcharCodePoint(uint32_t C)
+{
+    return C <= 0x10FFFF && !(C >= 0xD800 && C <= 0xDFFF);
+}
 inline constexpr const char* UcharRefused = "escape outside the Unicode scalar values";
 
 // What an RDF parser could not read, and where: line and column 1-based, the column counted in
 // bytes of the line.
 struct TRdfSyntaxError {
-    std::string File;  // empty when the input has no name
+    std::string File; // empty when the input has no name
     int64_t Line = 0;
     int64_t Column = 0;
     std::string Reason;

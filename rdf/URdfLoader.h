@@ -144,7 +144,7 @@ private:
     std::unordered_set<std::string> FClassSet;
     // Prefix name -> its index in FPrefixes, so that a declaration does not search the list.
     std::unordered_map<std::string, std::size_t> FPrefixIndex;
-    std::size_t FPrefixIndexed = 0;  // the list's length when it was indexed
+    std::size_t FPrefixIndexed = 0; // the list's length when it was indexed
 };
 
 } // namespace quill

@@ -82,7 +82,8 @@ int64_t TRdfReader::GetSkippedCount()
 std::string TRdfReader::GetSkipSummary()
 {
     const TRdfSkipCounter* Skipped = FCursor ? FCursor->Skipped() : nullptr;
-    return Skipped != nullptr && Skipped->Count() > 0 ? Skipped->SummaryText(FCursor->FileStruct().FileName()) : std::string();
+    return Skipped != nullptr && Skipped->Count() > 0 ? Skipped->SummaryText(FCursor->FileStruct().FileName())
+                                                      : std::string();
 }
 
 void TRdfReader::Close()
@@ -94,8 +95,8 @@ void TRdfReader::Close()
 void TRdfReader::GotoIndex(int32_t RecNo)
 {
     if (!IsRecordCountUnknown() && (RecNo > FRecordCount || RecNo < 1))
-        throw EQuillError("Index out range. Index: " + std::to_string(RecNo) + ", Total: " +
-                          std::to_string(FRecordCount));
+        throw EQuillError("Index out range. Index: " + std::to_string(RecNo) +
+                          ", Total: " + std::to_string(FRecordCount));
     if (!FCursor)
         throw EQuillError("The reader is not open: " + FFileName);
     FRecNo = RecNo;
@@ -126,7 +127,7 @@ void TRdfReader::GetRawValue(int32_t Index, std::string& Value)
     if (Index >= 0 && static_cast<std::size_t>(Index) < FValues.size())
         Value = FValues[static_cast<std::size_t>(Index)];
     else
-        Value.clear();  // no current row
+        Value.clear(); // no current row
 }
 
 void TRdfReader::ReadValues()

@@ -57,7 +57,7 @@ void TRdfSourceOptions::CreateReader()
 
 TRdfReader& TRdfSourceOptions::RdfReader()
 {
-    DataReader();  // creates it on first use
+    DataReader(); // creates it on first use
     return *FReader;
 }
 

@@ -14,8 +14,8 @@ class TRdfReader;
 
 class TRdfSourceOptions : public TFileSourceOptions {
 public:
-    std::string FDataMode;   // as in the session file: "S-P-O" or "Relational" (RdfDataModeFromText)
-    std::string FClassType;  // full IRI of the relational class
+    std::string FDataMode;  // as in the session file: "S-P-O" or "Relational" (RdfDataModeFromText)
+    std::string FClassType; // full IRI of the relational class
 
     void SaveToFile(const std::string& FileName, const std::string& Section) override;
     void LoadFromIni(const TIniFile& Ini, const std::string& Section) override;

@@ -16,10 +16,9 @@ std::string GetRdfFormat(const std::string& FileName)
         const char* Format;
     };
     static const TEntry Map[] = {
-        {"rdf", "xml"},       {"rdfs", "xml"},   {"owl", "xml"},     {"n3", "n3"},         {"ttl", "turtle"},
-        {"nt", "ntriples"},   {"ntriples", "ntriples"},              {"trix", "trix"},     {"xhtml", "rdfa"},
-        {"html", "rdfa"},     {"svg", "rdfa"},   {"nq", "nquads"},   {"trig", "trig"},     {"jsonld", "jsonld"},
-        {"json", "jsonld"},
+        {"rdf", "xml"},     {"rdfs", "xml"},          {"owl", "xml"},   {"n3", "n3"},         {"ttl", "turtle"},
+        {"nt", "ntriples"}, {"ntriples", "ntriples"}, {"trix", "trix"}, {"xhtml", "rdfa"},    {"html", "rdfa"},
+        {"svg", "rdfa"},    {"nq", "nquads"},         {"trig", "trig"}, {"jsonld", "jsonld"}, {"json", "jsonld"},
     };
     for (const TEntry& E : Map)
         if (Ext == E.Ext)

@@ -488,8 +488,7 @@ bool TRdfXmlParser::StartNodeElement(TFrame& F, TFrame* Parent, const TExpatName
                                      : A.Kind == TAttrKind::ParseType ? "rdf:parseType"
                                                                       : "rdf:datatype") +
                          " is not allowed on a node element");
-        default:
-            break;
+        default: break;
         }
     }
     F.Kind = TFrameKind::Node;
@@ -764,8 +763,7 @@ void TRdfXmlParser::EndElement(const TExpatName& Name)
             Emit(F.LastCell, {}, RdfRest, FTerm, {});
         }
         break;
-    default:
-        break;
+    default: break;
     }
     if (F.PushedBase)
         FBases.pop_back();
@@ -781,9 +779,7 @@ void TRdfXmlParser::CharacterData(std::string_view Text)
     TFrame& F = FFrames[FDepth - 1];
     switch (F.Kind) {
     case TFrameKind::LiteralProperty:
-    case TFrameKind::LiteralContent:
-        AppendCanonicalText(FLiteral, Text);
-        break;
+    case TFrameKind::LiteralContent: AppendCanonicalText(FLiteral, Text); break;
     case TFrameKind::Property:
         if (!F.HasChildNode) {
             F.Text.append(Text);
@@ -799,8 +795,7 @@ void TRdfXmlParser::CharacterData(std::string_view Text)
             Fault("text is not allowed here");
         }
         break;
-    case TFrameKind::Skip:
-        break;
+    case TFrameKind::Skip: break;
     }
 }
 

@@ -29,8 +29,8 @@ public:
     TRelationalRowSource(std::shared_ptr<const TRdfGrouping> Grouping, const TTripleTable& Table,
                          const std::vector<uint32_t>& ColumnPairs, std::vector<uint8_t> Filter, bool Filtered,
                          std::size_t Limit)
-        : FGrouping(std::move(Grouping)), FTable(Table), FFilter(std::move(Filter)), FFiltered(Filtered),
-          FLimit(Limit), FRow(ColumnPairs.size() + 1), FHas(ColumnPairs.size() + 1)
+        : FGrouping(std::move(Grouping)), FTable(Table), FFilter(std::move(Filter)), FFiltered(Filtered), FLimit(Limit),
+          FRow(ColumnPairs.size() + 1), FHas(ColumnPairs.size() + 1)
     {
         FPairColumn.assign(FGrouping->Pairs.size(), -1);
         for (std::size_t i = 0; i < ColumnPairs.size(); ++i) {
@@ -242,7 +242,8 @@ void TRelationalStrategy::FillGroupTable()
         }
         if (G->Pairs[First].second == Datatype)
             return First;
-        const auto [It, Added] = OtherPairs.try_emplace(PairKey(Predicate, Datatype), static_cast<uint32_t>(G->Pairs.size()));
+        const auto [It, Added] = OtherPairs.try_emplace(PairKey(Predicate, Datatype),
+                                                        static_cast<uint32_t>(G->Pairs.size()));
         if (Added)
             G->Pairs.emplace_back(Predicate, Datatype);
         return It->second;
@@ -302,8 +303,8 @@ std::unique_ptr<TRdfRowSource> TRelationalStrategy::BuildSource(int64_t Limit)
         if ((*FColumns)[i] == "subject" && i == 0)
             continue;
         const TTripleTable::TTermId Predicate = FTable->FindTerm((*FColumns)[i]);
-        const TTripleTable::TTermId Datatype =
-            FTable->FindTerm(i < FColumnDatatypes.size() ? FColumnDatatypes[i] : std::string());
+        const TTripleTable::TTermId Datatype = FTable->FindTerm(i < FColumnDatatypes.size() ? FColumnDatatypes[i]
+                                                                                            : std::string());
         uint32_t Pair = None;
         if (Predicate != TTripleTable::NoTerm && Datatype != TTripleTable::NoTerm) {
             const auto It = PairNumbers.find(PairKey(Predicate, Datatype));

@@ -14,7 +14,7 @@ constexpr std::size_t BlockSize = 1u << 20;
 constexpr std::size_t FirstSlots = 1u << 12;
 
 const char* const ColumnNames[TTripleTable::ColumnCount] = {"subject", "predicate", "object", "graph_name",
-                                                           "object_datatype"};
+                                                            "object_datatype"};
 
 uint64_t Load64(const char* P)
 {

@@ -63,7 +63,7 @@ private:
     std::unordered_map<std::string, std::string> FLocalNames;
     int64_t FDataLines = 0;
     int64_t FTriplesAdded = 0;
-    bool FDecodingLogged = false;  // the bytes read as Windows-1252 are logged once per pass
+    bool FDecodingLogged = false; // the bytes read as Windows-1252 are logged once per pass
     std::string FSubject, FPredicate, FObject;
 };
 

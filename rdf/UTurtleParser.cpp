@@ -634,20 +634,12 @@ void TTurtleParser::ReadObject(const TRdfTerm& Subject, const TRdfTerm& Predicat
         Object.Kind = TRdfTermKind::Iri;
         ReadIRIREF(Object.Value);
         break;
-    case '[':
-        ReadBlankNodePropertyList(&Subject, &Predicate, &PredWritten, Object);
-        return;
-    case '(':
-        ReadCollection(&Subject, &Predicate, &PredWritten, Object);
-        return;
+    case '[': ReadBlankNodePropertyList(&Subject, &Predicate, &PredWritten, Object); return;
+    case '(': ReadCollection(&Subject, &Predicate, &PredWritten, Object); return;
     case '"':
-    case '\'':
-        ReadRDFLiteral(Object, W);
-        break;
-    case '{':
-        N3Construct("\"{\" (formula)");
-    case '?':
-        N3Construct("\"?\" (variable)");
+    case '\'': ReadRDFLiteral(Object, W); break;
+    case '{': N3Construct("\"{\" (formula)");
+    case '?': N3Construct("\"?\" (variable)");
     default:
         if (IsDigit(C) || C == '+' || C == '-' || (C == '.' && IsDigit(PeekAt(1)))) {
             ReadNumericLiteral(Object);
@@ -1029,9 +1021,7 @@ void TTurtleParser::ReadString(std::string& Value)
             case '\\': Value += '\\'; Skip(); break;
             // clang-format on
             case 'u':
-            case 'U':
-                try {
-                    AppendUtf8(Value, ReadUCHAR(E == 'U'));
+            case 'U': try { AppendUtf8(Value, ReadUCHAR(E == 'U'));
                 } catch (const TRdfSyntaxError& X) {
                     if (BadMessage.empty()) {
                         BadLine = X.Line;

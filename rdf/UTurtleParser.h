@@ -28,10 +28,10 @@ namespace quill {
 // How the parser came to a blank node it named itself. Property lists and collections in the
 // object position are announced by their first statement and closed by TTurtleSink::EndNode.
 enum class TTurtleNodeOrigin : uint8_t {
-    None = 0,      // not a node of the parser's own (an IRI, a literal, a labelled blank node)
-    Anon,          // [] : a node without properties
-    PropertyList,  // [ p o ; ... ]
-    Collection     // ( ... ): the first node of a list or a later node of its rdf:rest chain
+    None = 0,     // not a node of the parser's own (an IRI, a literal, a labelled blank node)
+    Anon,         // [] : a node without properties
+    PropertyList, // [ p o ; ... ]
+    Collection    // ( ... ): the first node of a list or a later node of its rdf:rest chain
 };
 
 // The document's own spelling of a statement's terms, for sinks that keep it.
@@ -137,12 +137,14 @@ private:
     std::size_t DecodeInput(std::string_view Bytes, bool Final);
     int Peek()
     {
-        if (FPos < FBuf.size()) return static_cast<unsigned char>(FBuf[FPos]);
+        if (FPos < FBuf.size())
+            return static_cast<unsigned char>(FBuf[FPos]);
         return Fill(1) ? static_cast<unsigned char>(FBuf[FPos]) : -1;
     }
     int PeekAt(std::size_t Offset)
     {
-        if (FPos + Offset < FBuf.size()) return static_cast<unsigned char>(FBuf[FPos + Offset]);
+        if (FPos + Offset < FBuf.size())
+            return static_cast<unsigned char>(FBuf[FPos + Offset]);
         return Fill(Offset + 1) ? static_cast<unsigned char>(FBuf[FPos + Offset]) : -1;
     }
     void Skip();
@@ -202,8 +204,7 @@ private:
     void UserBlank(TRdfTerm& Term, const std::string& Label);
 
     void Emit(const TRdfTerm& S, const TRdfTerm& P, const TRdfTerm& O, const std::string& PredWritten,
-              const std::string& ObjWritten, const std::string& DtWritten, bool Implicit,
-              TTurtleNodeOrigin Origin);
+              const std::string& ObjWritten, const std::string& DtWritten, bool Implicit, TTurtleNodeOrigin Origin);
     void EmitEnd(const TRdfTerm& Node);
     void Flush();
 
@@ -214,14 +215,14 @@ private:
     };
     std::unique_ptr<std::FILE, TFileCloser> FFile;
     std::string FFileName;
-    std::string FBuf;        // decoded text; FBuf[FPos] is the next character
+    std::string FBuf; // decoded text; FBuf[FPos] is the next character
     std::size_t FPos = 0;
-    std::string FRaw;        // bytes read but not yet decoded (a cut UTF-8 sequence)
+    std::string FRaw; // bytes read but not yet decoded (a cut UTF-8 sequence)
     std::string FDecodeTmp;
     bool FEof = true;
     bool FFromText = false;
-    std::string FText;       // the whole input in text mode, kept for Reset
-    bool FAtStart = true;    // a byte-order mark is still to be dropped
+    std::string FText;    // the whole input in text mode, kept for Reset
+    bool FAtStart = true; // a byte-order mark is still to be dropped
     TTextEncoding FInputEncoding = TTextEncoding::Utf8;
     int64_t FInvalidUtf8 = 0;
     int64_t FLine = 1;

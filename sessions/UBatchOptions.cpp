@@ -98,8 +98,14 @@ void TBatchOptions::CreateBatchFile()
         throw EInOutError("Cannot write file \"" + FBatchFile + "\". " + std::strerror(SavedErrno));
 }
 
-std::string TBatchOptions::DeriveLogFile(const std::string& SessionFile) { return WithExtension(SessionFile, ".log"); }
+std::string TBatchOptions::DeriveLogFile(const std::string& SessionFile)
+{
+    return WithExtension(SessionFile, ".log");
+}
 
-std::string TBatchOptions::DeriveBatchFile(const std::string& SessionFile) { return WithExtension(SessionFile, ".sh"); }
+std::string TBatchOptions::DeriveBatchFile(const std::string& SessionFile)
+{
+    return WithExtension(SessionFile, ".sh");
+}
 
 } // namespace quill

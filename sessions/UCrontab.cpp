@@ -18,7 +18,7 @@ namespace quill {
 namespace {
 
 struct TProcessResult {
-    int Status = -1;  // exit status; 127 when the program could not be started
+    int Status = -1; // exit status; 127 when the program could not be started
     std::string Out;
     std::string Err;
 };
@@ -165,7 +165,8 @@ TCrontab::TCrontab(std::vector<std::string> Command) : FCommand(std::move(Comman
 
 std::string TCrontab::CheckSchedule(const std::string& Schedule)
 {
-    static const char* const Keywords[] = {"@reboot", "@yearly", "@annually", "@monthly", "@weekly", "@daily", "@midnight", "@hourly"};
+    static const char* const Keywords[] = {"@reboot", "@yearly", "@annually", "@monthly",
+                                           "@weekly", "@daily",  "@midnight", "@hourly"};
     const std::string Text = Trim(Schedule);
     if (Text.empty())
         return "Please enter a schedule.";
@@ -209,7 +210,8 @@ std::string TCrontab::ReadCrontab()
 void TCrontab::WriteCrontab(const std::string& Text)
 {
     const char* TmpDir = std::getenv("TMPDIR");
-    std::string Template = std::string(TmpDir != nullptr && *TmpDir != '\0' ? TmpDir : "/tmp") + "/quillmore-cron-XXXXXX";
+    std::string Template = std::string(TmpDir != nullptr && *TmpDir != '\0' ? TmpDir : "/tmp") +
+                           "/quillmore-cron-XXXXXX";
     const int Fd = ::mkstemp(Template.data());
     if (Fd < 0)
         throw EQuillError(std::string("Can not write the crontab: ") + std::strerror(errno));
@@ -283,7 +285,7 @@ bool TCrontab::DeleteTask(const std::string& Name)
     for (std::size_t i = 0; i < Lines.size(); ++i) {
         if (!Found && Lines[i] == MarkerLine) {
             Found = true;
-            ++i;  // its cron line
+            ++i; // its cron line
             continue;
         }
         Text += Lines[i] + "\n";

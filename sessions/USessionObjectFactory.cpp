@@ -73,9 +73,9 @@ TSessionFileSetting TConvertSessionObjectFactory::GetFileSetting(const std::stri
     return It == FFileSettings.end() ? TSessionFileSetting{} : It->second;
 }
 
-std::string TConvertSessionObjectFactory::GetTypeClass(const std::map<std::string, TNameValueList, TNoCaseLess>& Classes,
-                                                       const std::string& Kind, const std::string& Role,
-                                                       const char* Operation, const char* What) const
+std::string TConvertSessionObjectFactory::GetTypeClass(
+    const std::map<std::string, TNameValueList, TNoCaseLess>& Classes, const std::string& Kind, const std::string& Role,
+    const char* Operation, const char* What) const
 {
     std::string LookupKind = (SameText(Kind, "Csv") || SameText(Kind, "Tsv")) ? "Txt" : Kind;
     std::string Prefix = std::string("TConvertSessionObjectFactory.") + Operation;
@@ -104,7 +104,8 @@ void TConvertSessionObjectFactory::RegisterModelClass(const std::string& Qualifi
     FModelClasses[QualifiedName] = std::move(Creator);
 }
 
-std::unique_ptr<TDataConvertModel> TConvertSessionObjectFactory::CreateModelByName(const std::string& QualifiedName) const
+std::unique_ptr<TDataConvertModel> TConvertSessionObjectFactory::CreateModelByName(
+    const std::string& QualifiedName) const
 {
     auto It = FModelClasses.find(QualifiedName);
     std::unique_ptr<TDataConvertModel> Model;
@@ -138,7 +139,8 @@ std::unique_ptr<TSourceOptions> TConvertSessionObjectFactory::NewSourceOptions(c
     return NewByRole<TSourceOptions>(GetSourceTypeClass(Kind, "SourceOptions"), "TSourceOptions");
 }
 
-std::unique_ptr<TSourceSetChoiceOptions> TConvertSessionObjectFactory::NewSourceSetChoiceOptions(const std::string& Kind)
+std::unique_ptr<TSourceSetChoiceOptions> TConvertSessionObjectFactory::NewSourceSetChoiceOptions(
+    const std::string& Kind)
 {
     return NewByRole<TSourceSetChoiceOptions>(GetSourceTypeClass(Kind, "SourceSetChoiceOptions"),
                                               "TSourceSetChoiceOptions");
@@ -149,10 +151,12 @@ std::unique_ptr<TDestOptions> TConvertSessionObjectFactory::NewDestOptions(const
     return NewByRole<TDestOptions>(GetDestTypeClass(Kind, "DestOptions"), "TDestOptions");
 }
 
-std::unique_ptr<TSourceSetOptions> TConvertSessionObjectFactory::NewSourceSetOptions(const TConvertTypeOptions& ConvertType)
+std::unique_ptr<TSourceSetOptions> TConvertSessionObjectFactory::NewSourceSetOptions(
+    const TConvertTypeOptions& ConvertType)
 {
     if (ConvertType.Is1To1())
-        return std::make_unique<T1ItemSourceSetOptions>(ConvertType.SourceType, NewSourceOptions(ConvertType.SourceType));
+        return std::make_unique<T1ItemSourceSetOptions>(ConvertType.SourceType,
+                                                        NewSourceOptions(ConvertType.SourceType));
     if (ConvertType.IsNTo1() || ConvertType.IsNToN()) {
         std::string Kind = TConvertTypeOptions::GetSetBaseType(ConvertType.SourceType);
         return std::make_unique<TNItemSourceSetOptions>(Kind, NewSourceOptions(Kind), NewSourceSetChoiceOptions(Kind));
@@ -181,7 +185,8 @@ std::unique_ptr<TItemMapOptions> TConvertSessionObjectFactory::NewItemMapOptions
 
 namespace quill {
 
-std::unique_ptr<TConvertSession> TConvertSessionObjectFactory::NewSession(std::unique_ptr<TConvertTypeOptions> ConvertType)
+std::unique_ptr<TConvertSession> TConvertSessionObjectFactory::NewSession(
+    std::unique_ptr<TConvertTypeOptions> ConvertType)
 {
     if (!ConvertType)
         throw EQuillError("TConvertSessionObjectFactory.NewSession: no convert type");

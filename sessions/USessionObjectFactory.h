@@ -11,7 +11,7 @@
 
 #include "engine/UConvertTypeOptions.h"
 #include "engine/UDataConvertModel.h"
-#include "engine/UTaskSession.h"  // TSessionFileSetting
+#include "engine/UTaskSession.h" // TSessionFileSetting
 #include "platform/UNameValueList.h"
 #include "platform/UStrings.h"
 
@@ -37,7 +37,8 @@ public:
     virtual std::unique_ptr<TConvertSession> LoadSession(const TIniFile& Ini) = 0;
     // The executor and the log outputer of a command-line run.
     virtual std::unique_ptr<TConvertSessionExecutor> CreateExecutor(const std::string& FileName) = 0;
-    virtual std::unique_ptr<TLogConvertOutputer> CreateOutputer(const std::string& FileName, const std::string& LogFile) = 0;
+    virtual std::unique_ptr<TLogConvertOutputer> CreateOutputer(const std::string& FileName,
+                                                                const std::string& LogFile) = 0;
 
 protected:
     // 4 to 7: fill the registries; run once, by Initialize.
@@ -57,7 +58,8 @@ public:
     std::unique_ptr<TConvertSession> LoadSession(const std::string& FileName) override;
     std::unique_ptr<TConvertSession> LoadSession(const TIniFile& Ini) override;
     std::unique_ptr<TConvertSessionExecutor> CreateExecutor(const std::string& FileName) override;
-    std::unique_ptr<TLogConvertOutputer> CreateOutputer(const std::string& FileName, const std::string& LogFile) override;
+    std::unique_ptr<TLogConvertOutputer> CreateOutputer(const std::string& FileName,
+                                                        const std::string& LogFile) override;
 
     std::unique_ptr<TSourceSetOptions> NewSourceSetOptions(const TConvertTypeOptions& ConvertType) override;
     std::unique_ptr<TDestSetOptions> NewDestSetOptions(const TConvertTypeOptions& ConvertType) override;
@@ -103,12 +105,12 @@ protected:
         bool operator()(const std::string& A, const std::string& B) const { return LowerCase(A) < LowerCase(B); }
     };
 
-    TNameValueList FExtensions;                                               // ".rif" = "RdfToTable"
-    std::map<std::string, TSessionFileSetting, TNoCaseLess> FFileSettings;    // by convert type
-    std::map<std::string, std::string, TNoCaseLess> FFormClasses;             // empty in this product
-    std::map<std::string, TNameValueList, TNoCaseLess> FSourceClasses;       // role -> kind = class
+    TNameValueList FExtensions;                                            // ".rif" = "RdfToTable"
+    std::map<std::string, TSessionFileSetting, TNoCaseLess> FFileSettings; // by convert type
+    std::map<std::string, std::string, TNoCaseLess> FFormClasses;          // empty in this product
+    std::map<std::string, TNameValueList, TNoCaseLess> FSourceClasses;     // role -> kind = class
     std::map<std::string, TNameValueList, TNoCaseLess> FDestClasses;
-    std::map<std::string, TModelCreator, TNoCaseLess> FModelClasses;         // qualified name -> creator
+    std::map<std::string, TModelCreator, TNoCaseLess> FModelClasses; // qualified name -> creator
 
 private:
     std::string GetTypeClass(const std::map<std::string, TNameValueList, TNoCaseLess>& Classes, const std::string& Kind,

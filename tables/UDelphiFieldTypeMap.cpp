@@ -30,7 +30,7 @@ TKindRegistry& KindRegistry()
 
 struct TDefaultFieldTypeSetting {
     std::mutex Lock;
-    std::optional<std::string> Value;  // nothing until read
+    std::optional<std::string> Value; // nothing until read
 };
 
 TDefaultFieldTypeSetting& DefaultSetting()
@@ -57,8 +57,7 @@ std::string NormalizeDBKindName(const std::string& Name)
 {
     const std::string Lower = LowerCase(Name);
     static const std::pair<const char*, const char*> Rules[] = {
-        {"postgres", "Postgres"}, {"sql server", "MsSql"}, {"mysql", "Mysql"},
-        {"sqlite", "Sqlite"},     {"dbf", "DBF"},
+        {"postgres", "Postgres"}, {"sql server", "MsSql"}, {"mysql", "Mysql"}, {"sqlite", "Sqlite"}, {"dbf", "DBF"},
     };
     for (const auto& [Part, Kind] : Rules)
         if (Lower.find(Part) != std::string::npos)

@@ -49,8 +49,8 @@ public:
     static void SetDefaultFieldType(const std::string& Value);
 
 private:
-    std::vector<std::pair<std::string, TNameValueList>> FMaps;  // normalised kind, table
-    int FCurrentMap = -1;                                        // index into FMaps, -1: none
+    std::vector<std::pair<std::string, TNameValueList>> FMaps; // normalised kind, table
+    int FCurrentMap = -1;                                      // index into FMaps, -1: none
 };
 
 // The kind part of the class and table names of a database kind: a name containing "postgres",

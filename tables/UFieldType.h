@@ -74,15 +74,15 @@ inline constexpr int FieldTypeCount = 52;
 
 // Member names indexed by ordinal.
 inline constexpr std::array<std::string_view, FieldTypeCount> FieldTypeNames = {
-    "ftUnknown", "ftString", "ftSmallint", "ftInteger", "ftWord", "ftBoolean", "ftFloat",
-    "ftCurrency", "ftBCD", "ftDate", "ftTime", "ftDateTime", "ftBytes", "ftVarBytes",
-    "ftAutoInc", "ftBlob", "ftMemo", "ftGraphic", "ftFmtMemo", "ftParadoxOle", "ftDBaseOle",
-    "ftTypedBinary", "ftCursor", "ftFixedChar", "ftWideString", "ftLargeint", "ftADT",
-    "ftArray", "ftReference", "ftDataSet", "ftOraBlob", "ftOraClob", "ftVariant",
-    "ftInterface", "ftIDispatch", "ftGuid", "ftTimeStamp", "ftFMTBcd", "ftFixedWideChar",
-    "ftWideMemo", "ftOraTimeStamp", "ftOraInterval", "ftLongWord", "ftShortint", "ftByte",
-    "ftExtended", "ftConnection", "ftParams", "ftStream", "ftTimeStampOffset", "ftObject",
-    "ftSingle",
+    "ftUnknown",    "ftString",          "ftSmallint",      "ftInteger",     "ftWord",         "ftBoolean",
+    "ftFloat",      "ftCurrency",        "ftBCD",           "ftDate",        "ftTime",         "ftDateTime",
+    "ftBytes",      "ftVarBytes",        "ftAutoInc",       "ftBlob",        "ftMemo",         "ftGraphic",
+    "ftFmtMemo",    "ftParadoxOle",      "ftDBaseOle",      "ftTypedBinary", "ftCursor",       "ftFixedChar",
+    "ftWideString", "ftLargeint",        "ftADT",           "ftArray",       "ftReference",    "ftDataSet",
+    "ftOraBlob",    "ftOraClob",         "ftVariant",       "ftInterface",   "ftIDispatch",    "ftGuid",
+    "ftTimeStamp",  "ftFMTBcd",          "ftFixedWideChar", "ftWideMemo",    "ftOraTimeStamp", "ftOraInterval",
+    "ftLongWord",   "ftShortint",        "ftByte",          "ftExtended",    "ftConnection",   "ftParams",
+    "ftStream",     "ftTimeStampOffset", "ftObject",        "ftSingle",
 };
 
 // The member name of a field type ("ftString"); "ftUnknown" for a value outside the enumeration,
@@ -147,17 +147,15 @@ inline bool IsBlobType(TFieldType Type)
 
 inline bool IsDateTimeType(TFieldType Type)
 {
-    return Type == ftDate || Type == ftTime || Type == ftDateTime || Type == ftTimeStamp ||
-           Type == ftTimeStampOffset;
+    return Type == ftDate || Type == ftTime || Type == ftDateTime || Type == ftTimeStamp || Type == ftTimeStampOffset;
 }
 
 // Not every number type counts: ftFMTBcd, ftLongWord, ftByte, ftExtended and ftSingle stay out,
 // and the SQL generator relies on exactly this set when it decides which columns to normalise.
 inline bool IsNumericType(TFieldType Type)
 {
-    return Type == ftSmallint || Type == ftInteger || Type == ftWord || Type == ftFloat ||
-           Type == ftCurrency || Type == ftBCD || Type == ftAutoInc || Type == ftLargeint ||
-           Type == ftShortint;
+    return Type == ftSmallint || Type == ftInteger || Type == ftWord || Type == ftFloat || Type == ftCurrency ||
+           Type == ftBCD || Type == ftAutoInc || Type == ftLargeint || Type == ftShortint;
 }
 
 } // namespace quill

@@ -15,14 +15,10 @@ enum class TLoadType : int { Append = 0, Replace = 1, Update = 2, Upsert = 3 };
 inline const char* LoadTypeName(TLoadType Value)
 {
     switch (Value) {
-    case TLoadType::Append:
-        return "Append";
-    case TLoadType::Replace:
-        return "Replace";
-    case TLoadType::Update:
-        return "Update";
-    case TLoadType::Upsert:
-        return "Upsert";
+    case TLoadType::Append: return "Append";
+    case TLoadType::Replace: return "Replace";
+    case TLoadType::Update: return "Update";
+    case TLoadType::Upsert: return "Upsert";
     }
     return "Append";
 }

@@ -52,7 +52,10 @@ bool EveryNumberValue(const TSampleRows& Rows, int Column, TTest Test)
     return Result;
 }
 
-bool IsDigit(char C) { return C >= '0' && C <= '9'; }
+bool IsDigit(char C)
+{
+    return C >= '0' && C <= '9';
+}
 
 // "0123", "-007", "00.5": digits kept for their zeros (postal codes, phone numbers, article
 // numbers). A number column would store them without the zeros, so they are not numbers for
@@ -150,8 +153,8 @@ bool HasFractionalSeconds(const std::string& Format)
 
 std::string ColumnCountError(const char* Operation, const std::string& Name, int Index, std::size_t Count)
 {
-    return std::string("TTableStruct.") + Operation + ", FieldName: " + Name + " FieldIndex: " +
-           std::to_string(Index) + " > " + " Source Column Count: " + std::to_string(Count) + " - 1";
+    return std::string("TTableStruct.") + Operation + ", FieldName: " + Name + " FieldIndex: " + std::to_string(Index) +
+           " > " + " Source Column Count: " + std::to_string(Count) + " - 1";
 }
 
 bool IsAutoDetect(const std::string& Value)
@@ -227,10 +230,7 @@ std::string DateFormatOfEveryValue(TDateFormatParser& Parser, const TSampleRows&
 
 } // namespace SampleColumn
 
-TTableStruct::TTableStruct()
-    : FDateFormatParser(std::make_unique<TDateFormatParser>())
-{
-}
+TTableStruct::TTableStruct() : FDateFormatParser(std::make_unique<TDateFormatParser>()) {}
 
 TTableStruct::~TTableStruct() = default;
 

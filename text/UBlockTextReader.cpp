@@ -24,7 +24,7 @@ constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
 struct TBlockTextReader::TImpl {
     std::optional<TReadOnlyFile> File;
     std::string FileName;
-    std::unique_ptr<char[]> Memory;  // the whole file when it is below the threshold (not zero-filled first)
+    std::unique_ptr<char[]> Memory; // the whole file when it is below the threshold (not zero-filled first)
     std::size_t MemorySize = 0;
     bool InMemory = false;
     int64_t Size = 0;
@@ -33,18 +33,18 @@ struct TBlockTextReader::TImpl {
     int64_t StartPosition = 0;
     int64_t Position = 0;
 
-    std::unique_ptr<char[]> Raw;  // one block's bytes when read from disk
+    std::unique_ptr<char[]> Raw; // one block's bytes when read from disk
     std::size_t RawCapacity = 0;
-    std::string Decoded;          // the block's text when it is not the bytes themselves
-    std::string_view Text;        // the current block's text (the lines point into it or into Head)
+    std::string Decoded;   // the block's text when it is not the bytes themselves
+    std::string_view Text; // the current block's text (the lines point into it or into Head)
     std::vector<std::string_view> Lines;
-    std::string Head;             // a first line made of a carried line (and the block's first line)
+    std::string Head; // a first line made of a carried line (and the block's first line)
     std::string Carry;
     std::size_t LineIndex = 0;
     bool LastLineIncomplete = false;
-    bool PendingCR = false;  // the previous block ended with CR: a LF starting this block belongs to it
+    bool PendingCR = false; // the previous block ended with CR: a LF starting this block belongs to it
     bool FirstBlock = true;
-    bool EndOfText = false;  // a NUL was met, or the file shrank while it was read
+    bool EndOfText = false; // a NUL was met, or the file shrank while it was read
     bool KeepNul = false;
     int64_t InvalidUtf8 = 0;
 

@@ -36,18 +36,18 @@ inline std::size_t ValidSequenceLength(const unsigned char* P, const unsigned ch
         if (Avail < 3 || !IsUtf8Continuation(P[1]) || !IsUtf8Continuation(P[2]))
             return 0;
         if (C == 0xE0 && P[1] < 0xA0)
-            return 0;  // overlong
+            return 0; // overlong
         if (C == 0xED && P[1] >= 0xA0)
-            return 0;  // surrogate
+            return 0; // surrogate
         return 3;
     }
     if (C >= 0xF0 && C <= 0xF4) {
         if (Avail < 4 || !IsUtf8Continuation(P[1]) || !IsUtf8Continuation(P[2]) || !IsUtf8Continuation(P[3]))
             return 0;
         if (C == 0xF0 && P[1] < 0x90)
-            return 0;  // overlong
+            return 0; // overlong
         if (C == 0xF4 && P[1] >= 0x90)
-            return 0;  // above U+10FFFF
+            return 0; // above U+10FFFF
         return 4;
     }
     return 0;
@@ -55,10 +55,10 @@ inline std::size_t ValidSequenceLength(const unsigned char* P, const unsigned ch
 
 // Windows-1252 0x80..0x9F; the bytes it leaves undefined keep their C1 code points, as the
 // system's own conversion does.
-constexpr uint16_t Cp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr uint16_t Cp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 void DecodeUtf16(std::string_view Bytes, bool BigEndian, std::string& Out)
 {
@@ -295,14 +295,9 @@ bool DecodeBytesTo(std::string_view Bytes, TTextEncoding Encoding, std::string& 
         }
         Out.assign(Bytes.data(), Bytes.size());
         return true;
-    case TTextEncoding::Utf16LE:
-        DecodeUtf16(Bytes, false, Out);
-        return true;
-    case TTextEncoding::Utf16BE:
-        DecodeUtf16(Bytes, true, Out);
-        return true;
-    case TTextEncoding::Ansi:
-        break;
+    case TTextEncoding::Utf16LE: DecodeUtf16(Bytes, false, Out); return true;
+    case TTextEncoding::Utf16BE: DecodeUtf16(Bytes, true, Out); return true;
+    case TTextEncoding::Ansi: break;
     }
     if (IsValidUtf8(Bytes))
         Out.assign(Bytes.data(), Bytes.size());
@@ -338,9 +333,7 @@ std::string Utf8ToUtf16(std::string_view Text, bool BigEndian)
         case 1: Cp = P[0]; break;
         case 2: Cp = ((P[0] & 0x1Fu) << 6) | (P[1] & 0x3Fu); break;
         case 3: Cp = ((P[0] & 0x0Fu) << 12) | ((P[1] & 0x3Fu) << 6) | (P[2] & 0x3Fu); break;
-        case 4:
-            Cp = ((P[0] & 0x07u) << 18) | ((P[1] & 0x3Fu) << 12) | ((P[2] & 0x3Fu) << 6) | (P[3] & 0x3Fu);
-            break;
+        case 4: Cp = ((P[0] & 0x07u) << 18) | ((P[1] & 0x3Fu) << 12) | ((P[2] & 0x3Fu) << 6) | (P[3] & 0x3Fu); break;
         default: Cp = 0xFFFD; break;
         }
         P += Len == 0 ? 1 : Len;

@@ -9,8 +9,8 @@ namespace quill {
 
 inline constexpr const char* EncAutoDetect = "Auto Detect";
 inline constexpr const char* EncUtf8 = "UTF-8";
-inline constexpr const char* EncUnicode = "Unicode";                       // UTF-16 LE
-inline constexpr const char* EncUnicodeBigEndian = "Unicode Big Endian";   // UTF-16 BE
+inline constexpr const char* EncUnicode = "Unicode";                     // UTF-16 LE
+inline constexpr const char* EncUnicodeBigEndian = "Unicode Big Endian"; // UTF-16 BE
 inline constexpr const char* EncAnsi = "Ansi";
 
 // The decoder behind an encoding name. Any name that is not one of the three Unicode names
@@ -32,7 +32,10 @@ std::string DetectFileEncoding(const std::string& FileName);
 // Whether Bytes are entirely valid UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
 bool IsValidUtf8(std::string_view Bytes);
 // Whether a byte continues a multi-byte UTF-8 sequence (10xxxxxx).
-inline bool IsUtf8Continuation(unsigned char B) { return (B & 0xC0) == 0x80; }
+inline bool IsUtf8Continuation(unsigned char B)
+{
+    return (B & 0xC0) == 0x80;
+}
 // Length of Bytes without a multi-byte sequence that is cut off at its end (at most 3 bytes go).
 std::size_t Utf8CompleteLength(std::string_view Bytes);
 

@@ -316,8 +316,8 @@ std::string ReadLastLines(const std::string& FileName, int N)
     int64_t Start = Size > TailBytes ? Size - TailBytes : 0;
     if ((Encoding == TTextEncoding::Utf16LE || Encoding == TTextEncoding::Utf16BE) && Start % 2 != 0)
         ++Start;
-    std::string Text = DecodeFileRange(File->ReadAt(Start, static_cast<std::size_t>(Size - Start)), Encoding,
-                                       Start > 0, false);
+    std::string Text = DecodeFileRange(File->ReadAt(Start, static_cast<std::size_t>(Size - Start)), Encoding, Start > 0,
+                                       false);
     if (Start == 0)
         RemoveLeadingBomChar(Text);
     const std::size_t Nul = Text.find('\0');

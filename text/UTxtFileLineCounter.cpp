@@ -34,7 +34,7 @@ uint64_t CountUnit(const char* Data, std::size_t Size, uint16_t Unit)
             const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + I));
             Acc = _mm_sub_epi16(Acc, _mm_cmpeq_epi16(V, Target));
         }
-        const __m128i Sums = _mm_madd_epi16(Acc, Ones);  // four 32-bit sums
+        const __m128i Sums = _mm_madd_epi16(Acc, Ones); // four 32-bit sums
         alignas(16) int32_t Parts[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(Parts), Sums);
         Total += uint64_t(uint32_t(Parts[0])) + uint32_t(Parts[1]) + uint32_t(Parts[2]) + uint32_t(Parts[3]);
@@ -71,7 +71,7 @@ uint64_t CountByte(const char* Data, std::size_t Size, char Ch)
             Acc = _mm_sub_epi8(Acc, _mm_cmpeq_epi8(C, Target));
             Acc = _mm_sub_epi8(Acc, _mm_cmpeq_epi8(D, Target));
         }
-        const __m128i Sums = _mm_sad_epu8(Acc, Zero);  // two 64-bit sums
+        const __m128i Sums = _mm_sad_epu8(Acc, Zero); // two 64-bit sums
         Total += static_cast<uint64_t>(_mm_cvtsi128_si64(Sums)) +
                  static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(Sums, Sums)));
     }
@@ -97,7 +97,7 @@ int64_t TTxtFileLineCounter::Count() const
 
     std::unique_ptr<char[]> Buffer(new char[ReadChunk]);
     uint64_t Total = 0, Read = 0;
-    char Last[2] = {0, 0};  // the file's last two bytes
+    char Last[2] = {0, 0}; // the file's last two bytes
     std::size_t N;
     while ((N = File->Read(Buffer.get(), ReadChunk)) > 0) {
         // Full chunks are even in size, so UTF-16 units never straddle two of them.

@@ -30,6 +30,9 @@ bool TDBFacade::Logoff()
     return !FFactory->GetConnection().Connected();
 }
 
-bool TDBFacade::IsConnected() const { return FFactory != nullptr && FFactory->GetConnection().Connected(); }
+bool TDBFacade::IsConnected() const
+{
+    return FFactory != nullptr && FFactory->GetConnection().Connected();
+}
 
 } // namespace quill::ui

@@ -8,7 +8,7 @@ class QWidget;
 
 namespace quill {
 class TDBObjectFactory;
-}
+} // namespace quill
 
 namespace quill::ui {
 

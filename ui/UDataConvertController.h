@@ -14,7 +14,7 @@
 
 namespace quill {
 class TDataConvertModel;
-}
+} // namespace quill
 
 namespace quill::ui {
 

@@ -23,7 +23,10 @@
 
 namespace quill::ui {
 
-QString BuildVersion() { return QStringLiteral(QUILL_VERSION_TEXT); }
+QString BuildVersion()
+{
+    return QStringLiteral(QUILL_VERSION_TEXT);
+}
 
 QString VersionCaption(const QString& Version)
 {

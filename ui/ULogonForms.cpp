@@ -40,8 +40,14 @@ namespace {
 constexpr const char* OptionSection = "Logon";
 const QString LogonCaption = "Logon - Quillmore";
 
-QString Q(const std::string& S) { return QString::fromStdString(S); }
-std::string S(const QString& Text) { return Text.toStdString(); }
+QString Q(const std::string& S)
+{
+    return QString::fromStdString(S);
+}
+std::string S(const QString& Text)
+{
+    return Text.toStdString();
+}
 
 std::string ValueOf(const TOptionValues& Values, const std::string& Key, const std::string& Default = "")
 {
@@ -123,7 +129,10 @@ void TDBLogonForm::SetLogon(TDBLogon& Logon)
     SetConnection(Logon.Connection(), Logon.LogonOption());
 }
 
-TSSHConnection* TDBLogonForm::SSHConnection() const { return FLogon != nullptr ? &FLogon->SSHConnection() : nullptr; }
+TSSHConnection* TDBLogonForm::SSHConnection() const
+{
+    return FLogon != nullptr ? &FLogon->SSHConnection() : nullptr;
+}
 
 void TDBLogonForm::InitLogonControls()
 {
@@ -410,7 +419,10 @@ void TOracleLogonForm::InitLogonControls()
     TDBLogonForm::InitLogonControls();
 }
 
-bool TOracleLogonForm::IsTcp() const { return FProtocol->checkedId() == 1; }
+bool TOracleLogonForm::IsTcp() const
+{
+    return FProtocol->checkedId() == 1;
+}
 
 void TOracleLogonForm::ProtocolChanged()
 {
@@ -521,10 +533,9 @@ TSqliteLogonForm::TSqliteLogonForm(QWidget* Parent) : TDBLogonForm(Parent)
 
 void TSqliteLogonForm::Browse()
 {
-    const QString File =
-        QFileDialog::getSaveFileName(this, "Database file", FEdtDatabase->text(),
-                                     "SQLite Database (*.db *.sqlite *.sqlite3);;All Files (*)", nullptr,
-                                     QFileDialog::DontConfirmOverwrite);
+    const QString File = QFileDialog::getSaveFileName(this, "Database file", FEdtDatabase->text(),
+                                                      "SQLite Database (*.db *.sqlite *.sqlite3);;All Files (*)",
+                                                      nullptr, QFileDialog::DontConfirmOverwrite);
     if (!File.isEmpty())
         FEdtDatabase->setText(File);
 }
@@ -633,10 +644,10 @@ TPostgresLogonForm::TPostgresLogonForm(QWidget* Parent) : TDBLogonForm(Parent)
     connect(FChkUseSSH, &QCheckBox::toggled, this, [this] { UseSSHChanged(); });
     BindCommonControls();
     // The keyboard goes down the fields as they are shown, then to Help and Connect.
-    const QWidget* Order[] = {FCbbRecentDatabases, FEdtServer,    FEdtPort,           FEdtDatabase,
-                              FEdtUsername,        FEdtPassword,  FChkSavePassword,   FChkUseSSH,
-                              FEdtSSHHost,         FEdtSSHPort,   FEdtSSHUsername,    FEdtSSHPassword,
-                              FChkSSHSavePassword, FBtnHelp,      FBtnConnect};
+    const QWidget* Order[] = {FCbbRecentDatabases, FEdtServer,   FEdtPort,         FEdtDatabase,
+                              FEdtUsername,        FEdtPassword, FChkSavePassword, FChkUseSSH,
+                              FEdtSSHHost,         FEdtSSHPort,  FEdtSSHUsername,  FEdtSSHPassword,
+                              FChkSSHSavePassword, FBtnHelp,     FBtnConnect};
     for (std::size_t I = 1; I < std::size(Order); ++I)
         setTabOrder(const_cast<QWidget*>(Order[I - 1]), const_cast<QWidget*>(Order[I]));
     UseSSHChanged();
@@ -780,7 +791,10 @@ TLogonDlg::TLogonDlg(TDBObjectFactory& Factory, TKindSwitcher Switcher, QWidget*
     connect(FKinds, &QComboBox::activated, this, &TLogonDlg::KindChosen);
 }
 
-TDBLogonForm* TLogonDlg::CurrentForm() const { return qobject_cast<TDBLogonForm*>(FForms->currentWidget()); }
+TDBLogonForm* TLogonDlg::CurrentForm() const
+{
+    return qobject_cast<TDBLogonForm*>(FForms->currentWidget());
+}
 
 void TLogonDlg::SelectKind(const std::string& DBKind)
 {
@@ -799,7 +813,8 @@ void TLogonDlg::SelectKind(const std::string& DBKind)
     FKinds->setCurrentIndex(Index);
     // One form at a time: the form of another kind is gone, not hidden, so that neither the
     // keyboard nor assistive technology meets its controls.
-    if (TDBLogonForm* Old = CurrentForm(); Old != nullptr && Old->property("dbKind").toString() != Q(FFactory->GetDBType())) {
+    if (TDBLogonForm* Old = CurrentForm();
+        Old != nullptr && Old->property("dbKind").toString() != Q(FFactory->GetDBType())) {
         FForms->removeWidget(Old);
         Old->deleteLater();
     }

@@ -33,7 +33,10 @@
 #include "ui/UMDIPager.h"
 
 // The icon and other resources of the window library (a static library registers them here).
-static void InitWindowResources() { Q_INIT_RESOURCE(quillmore); }
+static void InitWindowResources()
+{
+    Q_INIT_RESOURCE(quillmore);
+}
 
 namespace quill::ui {
 
@@ -91,18 +94,24 @@ void TMainForm::SetCommandHandler(const QString& ActionName, std::function<void(
     UpdateActions();
 }
 
-QAction* TMainForm::Action(const QString& Name) const { return FindComponentOrRaise<QAction>(*this, Name); }
+QAction* TMainForm::Action(const QString& Name) const
+{
+    return FindComponentOrRaise<QAction>(*this, Name);
+}
 
 void TMainForm::BuildActions()
 {
     QStyle* S = style();
-    AddAction("actLogon", "Logon", "Logon to the destination database", false)->setIcon(S->standardIcon(QStyle::SP_DialogYesButton));
-    AddAction("actLogoff", "Logoff", "Logoff from the destination database", true)->setIcon(S->standardIcon(QStyle::SP_DialogNoButton));
+    AddAction("actLogon", "Logon", "Logon to the destination database", false)
+        ->setIcon(S->standardIcon(QStyle::SP_DialogYesButton));
+    AddAction("actLogoff", "Logoff", "Logoff from the destination database", true)
+        ->setIcon(S->standardIcon(QStyle::SP_DialogNoButton));
     AddAction("act1To1", "Import 1 File to 1 Table", "", true)->setIcon(S->standardIcon(QStyle::SP_FileIcon));
     AddAction("actNTo1", "Import N Files to 1 Table", "", true)->setIcon(S->standardIcon(QStyle::SP_DirIcon));
     AddAction("actQuery", "Sql Query", "", true)->setIcon(S->standardIcon(QStyle::SP_FileDialogContentsView));
     AddAction("actOpenSql", "Open Sql File", "", true);
-    AddAction("actOpen1To1Session", "Open 1 To 1 Session", "", true)->setIcon(S->standardIcon(QStyle::SP_DialogOpenButton));
+    AddAction("actOpen1To1Session", "Open 1 To 1 Session", "", true)
+        ->setIcon(S->standardIcon(QStyle::SP_DialogOpenButton));
     AddAction("actOpenNTo1Session", "Open N To 1 Session", "", true);
     AddAction("actOpenWorkspace", "Open Workspace", "", true);
     AddAction("actSaveWorkspace", "Save Workspace", "", true);
@@ -259,8 +268,8 @@ void TMainForm::BuildMenus()
 void TMainForm::FillWindowMenu()
 {
     FWindowMenu->clear();
-    for (const char* A : {"actArrange", "actCascade", "actCloseWindow", "actMinimizeAll", "actTileHorizontally",
-                          "actTileVertically"})
+    for (const char* A :
+         {"actArrange", "actCascade", "actCloseWindow", "actMinimizeAll", "actTileHorizontally", "actTileVertically"})
         FWindowMenu->addAction(FCommands[A].Action);
     const QList<QMdiSubWindow*> Windows = FMdiArea->subWindowList(QMdiArea::CreationOrder);
     if (!Windows.isEmpty())
@@ -347,7 +356,10 @@ TStartTaskCommands TMainForm::StartTaskCommands()
     return Commands;
 }
 
-void TMainForm::ShowStartTask() { FDialogFactory.ShowStartTask(StartTaskCommands(), this); }
+void TMainForm::ShowStartTask()
+{
+    FDialogFactory.ShowStartTask(StartTaskCommands(), this);
+}
 
 void TMainForm::SetRecentSessionOpener(std::function<void(const QString& FileName, bool NTo1)> Opener)
 {
@@ -392,8 +404,8 @@ void TMainForm::Logon()
     FLoggedOn = true;
     setWindowTitle("Quillmore");
     TDBObjectFactory* Factory = FFacade.Factory();
-    FConnectionLabel->setText(QString::fromStdString(Factory->GetDBType() + ": " +
-                                                     Factory->GetDBLogon().GetConnectionName()));
+    FConnectionLabel->setText(
+        QString::fromStdString(Factory->GetDBType() + ": " + Factory->GetDBLogon().GetConnectionName()));
     UpdateActions();
 }
 

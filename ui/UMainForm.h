@@ -21,7 +21,7 @@ class QTreeWidget;
 
 namespace quill {
 class TDBObjectFactory;
-}
+} // namespace quill
 
 namespace quill::ui {
 

@@ -16,7 +16,8 @@ std::string MaskPasswords(const std::string& Text, const std::vector<std::string
     std::string Result = Text;
     std::vector<std::string> Sorted = Passwords;
     // Longer first, so a password that contains another one is masked whole.
-    std::sort(Sorted.begin(), Sorted.end(), [](const std::string& A, const std::string& B) { return A.size() > B.size(); });
+    std::sort(Sorted.begin(), Sorted.end(),
+              [](const std::string& A, const std::string& B) { return A.size() > B.size(); });
     for (const std::string& Password : Sorted) {
         if (Password.empty())
             continue;

@@ -20,7 +20,10 @@ namespace quill::ui {
 
 namespace {
 
-bool Available(const QAction* Action) { return Action != nullptr && Action->isEnabled(); }
+bool Available(const QAction* Action)
+{
+    return Action != nullptr && Action->isEnabled();
+}
 
 } // namespace
 
@@ -29,8 +32,7 @@ bool TStartTaskCommands::AnyAvailable() const
     return Available(Wizard1To1) || Available(WizardNTo1) || Available(Session1To1) || Available(SessionNTo1);
 }
 
-TStartTaskDlg::TStartTaskDlg(const TStartTaskCommands& Commands, QWidget* Parent)
-    : QDialog(Parent), FCommands(Commands)
+TStartTaskDlg::TStartTaskDlg(const TStartTaskCommands& Commands, QWidget* Parent) : QDialog(Parent), FCommands(Commands)
 {
     setObjectName("StartTaskDlg");
     setWindowTitle("Start a task - Quillmore");
@@ -58,12 +60,18 @@ TStartTaskDlg::TStartTaskDlg(const TStartTaskCommands& Commands, QWidget* Parent
     };
     auto* Grid = new QGridLayout;
     Grid->addWidget(Heading("Wizard Import"), 0, 0, 1, 2, Qt::AlignLeft);
-    Grid->addWidget(Link("lblWizard1To1", "Wizard - 1 File To 1 Table", QStyle::SP_FileIcon, FCommands.Wizard1To1), 1, 0, 1, 1, Qt::AlignLeft);
-    Grid->addWidget(Link("lblWizardNTo1", "Wizard - N Files To 1 Table ", QStyle::SP_DirIcon, FCommands.WizardNTo1), 2, 0, 1, 1, Qt::AlignLeft);
+    Grid->addWidget(Link("lblWizard1To1", "Wizard - 1 File To 1 Table", QStyle::SP_FileIcon, FCommands.Wizard1To1), 1,
+                    0, 1, 1, Qt::AlignLeft);
+    Grid->addWidget(Link("lblWizardNTo1", "Wizard - N Files To 1 Table ", QStyle::SP_DirIcon, FCommands.WizardNTo1), 2,
+                    0, 1, 1, Qt::AlignLeft);
     Grid->addWidget(Heading("Open Saved Session"), 3, 0, 1, 2, Qt::AlignLeft);
-    Grid->addWidget(Link("lblSession1To1", "Session - 1 File To 1 Table", QStyle::SP_DialogOpenButton, FCommands.Session1To1), 4, 0, 1, 1, Qt::AlignLeft);
+    Grid->addWidget(
+        Link("lblSession1To1", "Session - 1 File To 1 Table", QStyle::SP_DialogOpenButton, FCommands.Session1To1), 4, 0,
+        1, 1, Qt::AlignLeft);
     Grid->addWidget(RecentButton("btnFileSessions", "1To1SessionList", FCommands.Session1To1, false), 4, 1);
-    Grid->addWidget(Link("lblSessionNTo1", "Session - N Files To 1 Table", QStyle::SP_DialogOpenButton, FCommands.SessionNTo1), 5, 0, 1, 1, Qt::AlignLeft);
+    Grid->addWidget(
+        Link("lblSessionNTo1", "Session - N Files To 1 Table", QStyle::SP_DialogOpenButton, FCommands.SessionNTo1), 5,
+        0, 1, 1, Qt::AlignLeft);
     Grid->addWidget(RecentButton("btnFolderSessions", "NTo1SessionList", FCommands.SessionNTo1, true), 5, 1);
     Grid->setColumnStretch(0, 1);
 

@@ -71,7 +71,10 @@ void ShowErrorReport(const std::string& Message)
 
 } // namespace
 
-QApplication* CreateApplication(int& Argc, char** Argv) { return new TQuillApplication(Argc, Argv); }
+QApplication* CreateApplication(int& Argc, char** Argv)
+{
+    return new TQuillApplication(Argc, Argv);
+}
 
 int RunMainWindow(TApp& App, const std::function<void(TMainForm&)>& AfterShow)
 {

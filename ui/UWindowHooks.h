@@ -7,7 +7,7 @@ class QApplication;
 
 namespace quill {
 class TApp;
-}
+} // namespace quill
 
 namespace quill::ui {
 

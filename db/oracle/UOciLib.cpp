@@ -163,8 +163,7 @@ bool IsOciConnectionError(sb4 Code)
     case 24343: // user defined callback error
     case 25408: // can not safely replay call
         return true;
-    default:
-        return Code >= 12150 && Code < 12700;  // TNS errors
+    default: return Code >= 12150 && Code < 12700; // TNS errors
     }
 }
 

@@ -113,8 +113,8 @@ inline constexpr ub2 AL32UTF8 = 873;
 // The functions taken from the client library.
 struct TOciApi {
     sword (*EnvNlsCreate)(OCIEnv** envp, ub4 mode, void* ctxp, void* (*malocfp)(void*, size_t),
-                          void* (*ralocfp)(void*, void*, size_t), void (*mfreefp)(void*, void*),
-                          size_t xtramem_sz, void** usrmempp, ub2 charset, ub2 ncharset) = nullptr;
+                          void* (*ralocfp)(void*, void*, size_t), void (*mfreefp)(void*, void*), size_t xtramem_sz,
+                          void** usrmempp, ub2 charset, ub2 ncharset) = nullptr;
     sword (*HandleAlloc)(const void* parenth, void** hndlpp, ub4 type, size_t xtramem_sz, void** usrmempp) = nullptr;
     sword (*HandleFree)(void* hndlp, ub4 type) = nullptr;
     sword (*DescriptorFree)(void* descp, ub4 type) = nullptr;
@@ -136,11 +136,11 @@ struct TOciApi {
                          const OCISnapshot* snap_in, OCISnapshot* snap_out, ub4 mode) = nullptr;
     sword (*StmtFetch2)(OCIStmt* stmtp, OCIError* errhp, ub4 nrows, ub2 orientation, sb4 scrollOffset,
                         ub4 mode) = nullptr;
-    sword (*BindByName2)(OCIStmt* stmtp, OCIBind** bindp, OCIError* errhp, const OraText* placeholder,
-                         sb4 placeh_len, void* valuep, sb8 value_sz, ub2 dty, void* indp, ub4* alenp,
-                         ub2* rcodep, ub4 maxarr_len, ub4* curelep, ub4 mode) = nullptr;
-    sword (*DefineByPos2)(OCIStmt* stmtp, OCIDefine** defnp, OCIError* errhp, ub4 position, void* valuep,
-                          sb8 value_sz, ub2 dty, void* indp, ub4* rlenp, ub2* rcodep, ub4 mode) = nullptr;
+    sword (*BindByName2)(OCIStmt* stmtp, OCIBind** bindp, OCIError* errhp, const OraText* placeholder, sb4 placeh_len,
+                         void* valuep, sb8 value_sz, ub2 dty, void* indp, ub4* alenp, ub2* rcodep, ub4 maxarr_len,
+                         ub4* curelep, ub4 mode) = nullptr;
+    sword (*DefineByPos2)(OCIStmt* stmtp, OCIDefine** defnp, OCIError* errhp, ub4 position, void* valuep, sb8 value_sz,
+                          ub2 dty, void* indp, ub4* rlenp, ub2* rcodep, ub4 mode) = nullptr;
     sword (*TransCommit)(OCISvcCtx* svchp, OCIError* errhp, ub4 flags) = nullptr;
     sword (*TransRollback)(OCISvcCtx* svchp, OCIError* errhp, ub4 flags) = nullptr;
     sword (*ServerVersion)(void* hndlp, OCIError* errhp, OraText* bufp, ub4 bufsz, ub1 hndltype) = nullptr;

@@ -75,11 +75,11 @@ std::string OracleConnectString(const std::string& ServerText)
     const std::string Host = Trim(Text.substr(0, First));
     const std::string Port = Trim(Text.substr(First + 1, Second - First - 1));
     const std::string Sid = Trim(Text.substr(Second + 1));
-    if (Host.empty() || Port.empty() || Sid.empty() || StrToIntDef(Port, -1) <= 0 ||
-        HoldsDescriptorChars(Host) || HoldsDescriptorChars(Sid))
+    if (Host.empty() || Port.empty() || Sid.empty() || StrToIntDef(Port, -1) <= 0 || HoldsDescriptorChars(Host) ||
+        HoldsDescriptorChars(Sid))
         throw EQuillError("Invalid server text \"" + Text + "\": expected host:port:SID");
-    return "(DESCRIPTION=(ADDRESS=(PROTOCOL=TCP)(HOST=" + Host + ")(PORT=" + Port +
-           "))(CONNECT_DATA=(SID=" + Sid + ")))";
+    return "(DESCRIPTION=(ADDRESS=(PROTOCOL=TCP)(HOST=" + Host + ")(PORT=" + Port + "))(CONNECT_DATA=(SID=" + Sid +
+           ")))";
 }
 
 ub4 OracleSessionMode(const std::string& ConnectMode)
@@ -105,28 +105,18 @@ TFieldType OracleFieldType(ub2 DataType, int Precision, int Scale)
     case SQLT_BFLOAT:
     case SQLT_BDOUBLE:
     case SQLT_IBFLOAT:
-    case SQLT_IBDOUBLE:
-        return ftFloat;
+    case SQLT_IBDOUBLE: return ftFloat;
     case SQLT_DAT:
-    case SQLT_DATE:
-        return ftDateTime;
+    case SQLT_DATE: return ftDateTime;
     case SQLT_TIMESTAMP:
-    case SQLT_TIMESTAMP_LTZ:
-        return ftTimeStamp;
-    case SQLT_TIMESTAMP_TZ:
-        return ftTimeStampOffset;
-    case SQLT_CLOB:
-        return ftOraClob;
-    case SQLT_BLOB:
-        return ftOraBlob;
-    case SQLT_LNG:
-        return ftMemo;
-    case SQLT_LBI:
-        return ftBlob;
-    case SQLT_BIN:
-        return ftVarBytes;
-    default:
-        return ftString;
+    case SQLT_TIMESTAMP_LTZ: return ftTimeStamp;
+    case SQLT_TIMESTAMP_TZ: return ftTimeStampOffset;
+    case SQLT_CLOB: return ftOraClob;
+    case SQLT_BLOB: return ftOraBlob;
+    case SQLT_LNG: return ftMemo;
+    case SQLT_LBI: return ftBlob;
+    case SQLT_BIN: return ftVarBytes;
+    default: return ftString;
     }
 }
 
@@ -217,7 +207,7 @@ public:
                 BufferSize = static_cast<sb8>(Size) * 4 + 4;
                 break;
             case SQLT_BIN:
-                BufferSize = static_cast<sb8>(Size) * 2 + 2;  // as hexadecimal text
+                BufferSize = static_cast<sb8>(Size) * 2 + 2; // as hexadecimal text
                 break;
             case SQLT_CLOB:
             case SQLT_LNG:
@@ -229,8 +219,7 @@ public:
                 C.FetchType = SQLT_LBI;
                 BufferSize = LobFetchSize;
                 break;
-            default:
-                break;
+            default: break;
             }
             C.Buffer.resize(static_cast<std::size_t>(BufferSize));
             OCIDefine* Define = nullptr;
@@ -496,8 +485,8 @@ private:
             for (std::size_t c = 0; c < Targets.size(); ++c)
                 FParams[Targets[c]].Value = Rows[r][c];
             BindSingle();
-            const sword Status =
-                FS.Api.StmtExecute(FS.Svc.get(), FStmt, FS.Err.get(), 1, 0, nullptr, nullptr, OCI_DEFAULT);
+            const sword Status = FS.Api.StmtExecute(FS.Svc.get(), FStmt, FS.Err.get(), 1, 0, nullptr, nullptr,
+                                                    OCI_DEFAULT);
             if (Status == OCI_SUCCESS || Status == OCI_SUCCESS_WITH_INFO) {
                 Result.RowsAffected += RowCount();
                 continue;
@@ -565,7 +554,8 @@ void TOracleConnection::Open()
     auto S = std::make_unique<TSession>(Api);
 
     OCIEnv* Env = nullptr;
-    sword Status = Api.EnvNlsCreate(&Env, OCI_THREADED, nullptr, nullptr, nullptr, nullptr, 0, nullptr, AL32UTF8, AL32UTF8);
+    sword Status = Api.EnvNlsCreate(&Env, OCI_THREADED, nullptr, nullptr, nullptr, nullptr, 0, nullptr, AL32UTF8,
+                                    AL32UTF8);
     S->Env.reset(Env);
     if (Status != OCI_SUCCESS)
         throw EQuillError("OCIEnvNlsCreate: " + OciErrorText(Api, Env, OCI_HTYPE_ENV, Status));
@@ -667,10 +657,9 @@ void TOracleConnection::Rollback()
 std::vector<std::string> TOracleConnection::GetTableNames(const std::string& Schema, const std::string& TableType)
 {
     const bool Views = SameText(Trim(TableType), "VIEW");
-    const std::string SQL = Views ? std::string("select VIEW_NAME from ALL_VIEWS where OWNER=") + OwnerCondition +
-                                        " order by VIEW_NAME"
-                                  : std::string("select TABLE_NAME from ALL_TABLES where OWNER=") + OwnerCondition +
-                                        " order by TABLE_NAME";
+    const std::string SQL =
+        Views ? std::string("select VIEW_NAME from ALL_VIEWS where OWNER=") + OwnerCondition + " order by VIEW_NAME"
+              : std::string("select TABLE_NAME from ALL_TABLES where OWNER=") + OwnerCondition + " order by TABLE_NAME";
     return FirstColumn(*this, SQL, {{"owner", Schema}});
 }
 
@@ -696,12 +685,13 @@ std::vector<TDBColumnInfo> TOracleConnection::GetColumns(const std::string& Sche
             Columns.push_back(std::move(C));
         }
     }
-    const auto Keys = FirstColumn(*this,
-                                  std::string("select cols.COLUMN_NAME from ALL_CONSTRAINTS cons, ALL_CONS_COLUMNS cols "
-                                              "where cons.CONSTRAINT_TYPE='P' and cons.CONSTRAINT_NAME=cols.CONSTRAINT_NAME "
-                                              "and cons.OWNER=cols.OWNER and cons.TABLE_NAME=:table_name and cons.OWNER=") +
-                                      OwnerCondition,
-                                  {{"table_name", Table}, {"owner", Schema}});
+    const auto Keys = FirstColumn(
+        *this,
+        std::string("select cols.COLUMN_NAME from ALL_CONSTRAINTS cons, ALL_CONS_COLUMNS cols "
+                    "where cons.CONSTRAINT_TYPE='P' and cons.CONSTRAINT_NAME=cols.CONSTRAINT_NAME "
+                    "and cons.OWNER=cols.OWNER and cons.TABLE_NAME=:table_name and cons.OWNER=") +
+            OwnerCondition,
+        {{"table_name", Table}, {"owner", Schema}});
     for (auto& C : Columns)
         C.PrimaryKey = std::find(Keys.begin(), Keys.end(), C.Name) != Keys.end();
     return Columns;
@@ -709,10 +699,11 @@ std::vector<TDBColumnInfo> TOracleConnection::GetColumns(const std::string& Sche
 
 std::vector<TDBIndexInfo> TOracleConnection::GetIndexes(const std::string& Schema, const std::string& Table)
 {
-    auto Stmt = Prepare(std::string("select i.INDEX_NAME, i.UNIQUENESS, c.COLUMN_NAME from ALL_INDEXES i, ALL_IND_COLUMNS c "
-                                    "where c.INDEX_OWNER=i.OWNER and c.INDEX_NAME=i.INDEX_NAME "
-                                    "and i.TABLE_NAME=:table_name and i.TABLE_OWNER=") +
-                        OwnerCondition + " order by i.INDEX_NAME, c.COLUMN_POSITION");
+    auto Stmt = Prepare(
+        std::string("select i.INDEX_NAME, i.UNIQUENESS, c.COLUMN_NAME from ALL_INDEXES i, ALL_IND_COLUMNS c "
+                    "where c.INDEX_OWNER=i.OWNER and c.INDEX_NAME=i.INDEX_NAME "
+                    "and i.TABLE_NAME=:table_name and i.TABLE_OWNER=") +
+        OwnerCondition + " order by i.INDEX_NAME, c.COLUMN_POSITION");
     Stmt->SetParam("table_name", Table);
     Stmt->SetParam("owner", Schema);
     std::vector<TDBIndexInfo> Indexes;

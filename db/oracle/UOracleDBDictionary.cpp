@@ -47,14 +47,16 @@ std::string TOracleDBDictionary::CurrentSchemaSQL()
 std::string TOracleDBDictionary::FieldDBTypesSQL(bool WithSchema)
 {
     return std::string("SELECT COLUMN_NAME,DATA_TYPE FROM ALL_TAB_COLUMNS WHERE TABLE_NAME=:table_name ") +
-           (WithSchema ? " and OWNER=:owner " : std::string(" and OWNER=") + CurrentSchema + " ") + " order by COLUMN_ID";
+           (WithSchema ? " and OWNER=:owner " : std::string(" and OWNER=") + CurrentSchema + " ") +
+           " order by COLUMN_ID";
 }
 
 std::string TOracleDBDictionary::TableColumnsSQL(bool WithSchema)
 {
     return std::string("SELECT COLUMN_NAME,DATA_TYPE,CHAR_LENGTH,DATA_PRECISION,DATA_SCALE, NULLABLE, DATA_DEFAULT "
                        "FROM ALL_TAB_COLUMNS WHERE TABLE_NAME=:table_name ") +
-           (WithSchema ? " and OWNER=:owner " : std::string(" and OWNER=") + CurrentSchema + " ") + " order by COLUMN_ID";
+           (WithSchema ? " and OWNER=:owner " : std::string(" and OWNER=") + CurrentSchema + " ") +
+           " order by COLUMN_ID";
 }
 
 std::string TOracleDBDictionary::TableIndexesSQL(bool WithSchema)

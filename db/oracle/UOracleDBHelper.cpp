@@ -14,8 +14,8 @@ std::string TOracleDBHelper::QuoteName(const std::string& Name) const
 }
 
 void TOracleDBHelper::GetMergeSQL(const std::string& Schema, const std::string& Table, std::string& SQL,
-                                  const std::vector<std::string>& Values,
-                                  const std::vector<std::string>& FieldNames, const std::string& KeyField) const
+                                  const std::vector<std::string>& Values, const std::vector<std::string>& FieldNames,
+                                  const std::string& KeyField) const
 {
     const std::string QuotedTable = QuoteTableName(Schema, Table);
     const std::size_t Key = KeyIndex(FieldNames, KeyField, QuotedTable);
@@ -47,14 +47,10 @@ std::string TOracleDBHelper::GetStringToDateFunction(TFieldType FieldType) const
     switch (FieldType) {
     case ftDate:
     case ftTime:
-    case ftDateTime:
-        return "to_date";
-    case ftTimeStamp:
-        return "to_timestamp";
-    case ftTimeStampOffset:
-        return "to_timestamp_tz";
-    default:
-        return std::string();
+    case ftDateTime: return "to_date";
+    case ftTimeStamp: return "to_timestamp";
+    case ftTimeStampOffset: return "to_timestamp_tz";
+    default: return std::string();
     }
 }
 

@@ -125,7 +125,9 @@ void TOracleDBLogonOption::WriteToConnection(TDBConnection& Connection) const
     Connection.SpecificOptions().SetValue("UseUnicode", UseUnicode);
     Connection.SpecificOptions().SetValue("CharLength", LowerCase(UseUnicode) == "true" ? "1" : "0");
     const std::string M = LowerCase(Mode);
-    Connection.SpecificOptions().SetValue("ConnectMode", M == "sysdba" ? "cmSysDBA" : M == "sysoper" ? "cmSysOper" : "cmNormal");
+    Connection.SpecificOptions().SetValue("ConnectMode", M == "sysdba"    ? "cmSysDBA"
+                                                         : M == "sysoper" ? "cmSysOper"
+                                                                          : "cmNormal");
 }
 
 void TOracleDBLogonOption::ReadFromConnection(const TDBConnection& Connection)

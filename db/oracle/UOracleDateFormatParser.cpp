@@ -26,7 +26,10 @@ void ReplaceAllInPlace(std::string& S, std::string_view From, std::string_view T
     }
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 std::string Pad(int Value, int Width)
 {
@@ -37,7 +40,10 @@ std::string Pad(int Value, int Width)
 
 } // namespace
 
-TOracleDateFormatParser::TOracleDateFormatParser() : TDateFormatParser(TDeferInitialise{}) { Initialise(); }
+TOracleDateFormatParser::TOracleDateFormatParser() : TDateFormatParser(TDeferInitialise{})
+{
+    Initialise();
+}
 
 void TOracleDateFormatParser::InitSpecialFormats()
 {

@@ -11,23 +11,35 @@
 
 namespace quill {
 
-std::unique_ptr<TDBConnection> TOracleKind::CreateConnection() const { return std::make_unique<TOracleConnection>(); }
+std::unique_ptr<TDBConnection> TOracleKind::CreateConnection() const
+{
+    return std::make_unique<TOracleConnection>();
+}
 
 std::unique_ptr<TDBLogonOption> TOracleKind::CreateLogonOption() const
 {
     return std::make_unique<TOracleDBLogonOption>();
 }
 
-std::unique_ptr<TDBDictionary> TOracleKind::CreateDictionary() const { return std::make_unique<TOracleDBDictionary>(); }
+std::unique_ptr<TDBDictionary> TOracleKind::CreateDictionary() const
+{
+    return std::make_unique<TOracleDBDictionary>();
+}
 
-std::unique_ptr<TDBHelper> TOracleKind::CreateHelper() const { return std::make_unique<TOracleDBHelper>(); }
+std::unique_ptr<TDBHelper> TOracleKind::CreateHelper() const
+{
+    return std::make_unique<TOracleDBHelper>();
+}
 
 std::unique_ptr<TTableCreator> TOracleKind::CreateTableCreator() const
 {
     return std::make_unique<TOracleTableCreator>();
 }
 
-std::unique_ptr<TUniDBWriter> TOracleKind::CreateWriter() const { return std::make_unique<TOracleWriter>(); }
+std::unique_ptr<TUniDBWriter> TOracleKind::CreateWriter() const
+{
+    return std::make_unique<TOracleWriter>();
+}
 
 std::unique_ptr<TDateFormatParser> TOracleKind::CreateDateFormatParser() const
 {

@@ -36,9 +36,22 @@ std::string TOracleTableCreator::GetDefaultClause() const
 
 void TOracleTableCreator::InitColumnTypes()
 {
-    FColumnTypes = {"binary_double", "binary_float", "blob", "clob", "char(255)", "date", "long", "long raw",
-                    "nclob", "number", "nvarchar2(255)", "raw(2000)", "timestamp",
-                    "timestamp with local time zone", "timestamp with time zone", "varchar2(255)"};
+    FColumnTypes = {"binary_double",
+                    "binary_float",
+                    "blob",
+                    "clob",
+                    "char(255)",
+                    "date",
+                    "long",
+                    "long raw",
+                    "nclob",
+                    "number",
+                    "nvarchar2(255)",
+                    "raw(2000)",
+                    "timestamp",
+                    "timestamp with local time zone",
+                    "timestamp with time zone",
+                    "varchar2(255)"};
     FDefaultColumnType = "nvarchar2(255)";
 }
 

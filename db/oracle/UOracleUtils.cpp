@@ -69,7 +69,7 @@ std::vector<std::string> ParseTnsNames(const std::string& Text)
         while (i < Line.size()) {
             const char C = Line[i];
             if (C == '#')
-                break;  // a comment to the end of the line
+                break; // a comment to the end of the line
             if (IsWordChar(C)) {
                 std::size_t j = i;
                 while (j < Line.size() && IsWordChar(Line[j]))

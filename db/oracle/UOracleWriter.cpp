@@ -76,13 +76,14 @@ TWriteType TOracleWriter::ChooseWriteType()
         return Type;
     const std::size_t Key = KeyIndexOf(GetFieldNames(), FTableStruct->UpdateKey());
     if (Key >= GetFieldNames().size())
-        return Type;  // preparing the statement says what is wrong with the key
+        return Type; // preparing the statement says what is wrong with the key
     if (KeyHasIndex())
         return Type;
     const TFieldType KeyType = FSqlCreator.GetFieldType(static_cast<int>(Key));
     if (!TOracleKeyedBatchExecutor::CanCompareKeys(KeyType)) {
-        TLog::Logger().Info(std::string(LoadTypeName(FTableStruct->LoadType())) + " into " + FSqlCreator.GetQuotedTableName() + ": no index on " +
-                            GetFieldNames()[Key] + "; its values (" + FieldTypeName(KeyType) +
+        TLog::Logger().Info(std::string(LoadTypeName(FTableStruct->LoadType())) + " into " +
+                            FSqlCreator.GetQuotedTableName() + ": no index on " + GetFieldNames()[Key] +
+                            "; its values (" + FieldTypeName(KeyType) +
                             ") are compared by the server only, so the rows are written one by one.");
         return Type;
     }
@@ -135,10 +136,8 @@ bool TOracleKeyedBatchExecutor::CanCompareKeys(TFieldType KeyType)
     case ftFixedChar:
     case ftFixedWideChar:
     case ftGuid:
-    case ftFMTBcd:
-        return true;
-    default:
-        return IsNumericType(KeyType);
+    case ftFMTBcd: return true;
+    default: return IsNumericType(KeyType);
     }
 }
 
@@ -155,7 +154,7 @@ std::string TOracleKeyedBatchExecutor::KeyIdentity(TFieldType KeyType, const std
         const auto [Ptr, Ec] = std::from_chars(Begin, End, Number);
         if (Ec == std::errc() && Ptr == End) {
             if (Number == 0)
-                Number = 0;  // -0 is 0
+                Number = 0; // -0 is 0
             std::string Identity(1 + sizeof Number, 'n');
             std::memcpy(Identity.data() + 1, &Number, sizeof Number);
             return Identity;
@@ -256,8 +255,8 @@ void TOracleKeyedBatchExecutor::Prepare()
     FMergeStatements.clear();
     FMerges = 0;
     FRefusedMerges = 0;
-    TLog::Logger().Info(std::string(LoadTypeName(Struct->LoadType())) + " into " + FSqlCreator->GetQuotedTableName() + ": no index on " +
-                        (*FFieldNames)[FKey] + "; the rows are merged by key, up to " +
+    TLog::Logger().Info(std::string(LoadTypeName(Struct->LoadType())) + " into " + FSqlCreator->GetQuotedTableName() +
+                        ": no index on " + (*FFieldNames)[FKey] + "; the rows are merged by key, up to " +
                         std::to_string(FRowsPerStatement) + " in one MERGE statement, without creating anything.");
 }
 
@@ -267,8 +266,7 @@ void TOracleKeyedBatchExecutor::Finish()
     std::string Text = std::to_string(FMerges) + " MERGE statements stored the rows of " +
                        FSqlCreator->GetQuotedTableName();
     if (FRefusedMerges > 0)
-        Text += "; " + std::to_string(FRefusedMerges) +
-                " refused ones were replaced by one statement per row";
+        Text += "; " + std::to_string(FRefusedMerges) + " refused ones were replaced by one statement per row";
     TLog::Logger().Info(Text + ".");
 }
 

@@ -410,8 +410,8 @@ public:
         : TNamedParamStatement(SQL), FConn(Conn), FName(Conn.NextStatementName())
     {
         const std::string Numbered = NumberParams(SQL, FNames);
-        TResult R = Wrap(PQprepare(FConn.Handle(), FName.c_str(), Numbered.c_str(), static_cast<int>(FNames.size()),
-                                   nullptr));
+        TResult R = Wrap(
+            PQprepare(FConn.Handle(), FName.c_str(), Numbered.c_str(), static_cast<int>(FNames.size()), nullptr));
         FConn.Check("PQprepare", R.get());
     }
     ~TPostgresStatement() override
@@ -653,12 +653,12 @@ int64_t TPostgresConnection::ExecSQL(const std::string& SQL)
     return RowsOf(R.get());
 }
 
-std::unique_ptr<pg_result, void (*)(pg_result*)>
-TPostgresConnection::ExecParams(const std::string& SQL, const std::vector<const char*>& Params)
+std::unique_ptr<pg_result, void (*)(pg_result*)> TPostgresConnection::ExecParams(const std::string& SQL,
+                                                                                 const std::vector<const char*>& Params)
 {
     PGconn* Conn = Handle();
-    TResult R = Wrap(PQexecParams(Conn, SQL.c_str(), static_cast<int>(Params.size()), nullptr, Params.data(), nullptr,
-                                  nullptr, 0));
+    TResult R = Wrap(
+        PQexecParams(Conn, SQL.c_str(), static_cast<int>(Params.size()), nullptr, Params.data(), nullptr, nullptr, 0));
     Check("PQexecParams", R.get());
     return R;
 }
@@ -775,18 +775,17 @@ std::vector<std::string> TPostgresConnection::GetTableNames(const std::string& S
 std::vector<TDBColumnInfo> TPostgresConnection::GetColumns(const std::string& Schema, const std::string& Table)
 {
     auto R = ExecParams(
-        std::string(
-            "select a.attname, t.typname, "
-            "case when t.typname in ('varchar','bpchar') and a.atttypmod > 4 then a.atttypmod - 4 end, "
-            "case when t.typname = 'numeric' and a.atttypmod > 4 then ((a.atttypmod - 4) >> 16) & 65535 end, "
-            "case when t.typname = 'numeric' and a.atttypmod > 4 then (a.atttypmod - 4) & 65535 end, "
-            "a.attnotnull, pg_catalog.pg_get_expr(d.adbin, d.adrelid), "
-            "exists (select 1 from pg_catalog.pg_index i where i.indrelid = c.oid and i.indisprimary "
-            "and a.attnum = any (i.indkey)) "
-            "from pg_catalog.pg_attribute a join pg_catalog.pg_class c on c.oid = a.attrelid "
-            "join pg_catalog.pg_namespace n on n.oid = c.relnamespace "
-            "join pg_catalog.pg_type t on t.oid = a.atttypid "
-            "left join pg_catalog.pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum where ") +
+        std::string("select a.attname, t.typname, "
+                    "case when t.typname in ('varchar','bpchar') and a.atttypmod > 4 then a.atttypmod - 4 end, "
+                    "case when t.typname = 'numeric' and a.atttypmod > 4 then ((a.atttypmod - 4) >> 16) & 65535 end, "
+                    "case when t.typname = 'numeric' and a.atttypmod > 4 then (a.atttypmod - 4) & 65535 end, "
+                    "a.attnotnull, pg_catalog.pg_get_expr(d.adbin, d.adrelid), "
+                    "exists (select 1 from pg_catalog.pg_index i where i.indrelid = c.oid and i.indisprimary "
+                    "and a.attnum = any (i.indkey)) "
+                    "from pg_catalog.pg_attribute a join pg_catalog.pg_class c on c.oid = a.attrelid "
+                    "join pg_catalog.pg_namespace n on n.oid = c.relnamespace "
+                    "join pg_catalog.pg_type t on t.oid = a.atttypid "
+                    "left join pg_catalog.pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum where ") +
             SchemaCondition + " and c.relname = $2 and a.attnum > 0 and not a.attisdropped order by a.attnum",
         {Schema.c_str(), Table.c_str()});
     std::vector<TDBColumnInfo> Columns;
@@ -817,8 +816,7 @@ std::vector<TDBIndexInfo> TPostgresConnection::GetIndexes(const std::string& Sch
                                     "cross join lateral unnest(i.indkey) with ordinality as k(attnum, ord) "
                                     "join pg_catalog.pg_attribute a on a.attrelid = c.oid and a.attnum = k.attnum "
                                     "where ") +
-                            SchemaCondition +
-                            " and c.relname = $2 order by i.indisprimary desc, ic.relname, k.ord",
+                            SchemaCondition + " and c.relname = $2 order by i.indisprimary desc, ic.relname, k.ord",
                         {Schema.c_str(), Table.c_str()});
     std::vector<TDBIndexInfo> Indexes;
     for (int i = 0; i < PQntuples(R.get()); ++i) {

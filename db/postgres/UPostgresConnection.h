@@ -97,7 +97,7 @@ public:
     // Runs one statement with text parameters (a NULL pointer is SQL NULL) and checks its
     // status.
     std::unique_ptr<pg_result, void (*)(pg_result*)> ExecParams(const std::string& SQL,
-                                                                 const std::vector<const char*>& Params);
+                                                                const std::vector<const char*>& Params);
     // Raises EPostgresError for a result that is not a success.
     void Check(const char* Call, pg_result* Result);
     // A new name for a prepared statement of this connection.

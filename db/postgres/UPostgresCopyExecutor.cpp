@@ -137,23 +137,24 @@ void TPostgresCopyExecutor::Prepare()
         // The staging table has the table's column types, so a value the column cannot take is
         // refused by COPY with its line, but none of its constraints: those are the table's to
         // check, in the statements below.
-        const std::string Create = "CREATE TEMPORARY TABLE " + FStage + " ON COMMIT DELETE ROWS AS SELECT " +
-                                   Columns + ", 0::bigint AS " + RowNoColumn + " FROM " + Table + " WITH NO DATA";
+        const std::string Create = "CREATE TEMPORARY TABLE " + FStage + " ON COMMIT DELETE ROWS AS SELECT " + Columns +
+                                   ", 0::bigint AS " + RowNoColumn + " FROM " + Table + " WITH NO DATA";
         try {
             Conn.ExecSQL(Create);
         } catch (const std::exception& E) {
             throw EQuillError(Create + "\n" + E.what());
         }
         FStageCreated = true;
-        TLog::Logger().Info("TPostgresCopyExecutor: " + std::string(LoadTypeName(FLoadType)) + " of " + Table + " by key " + K +
-                            " through the staging table " + FStage + ", one set-based statement per batch");
+        TLog::Logger().Info("TPostgresCopyExecutor: " + std::string(LoadTypeName(FLoadType)) + " of " + Table +
+                            " by key " + K + " through the staging table " + FStage +
+                            ", one set-based statement per batch");
         FCopySql = "COPY " + FStage + " (" + Columns + ", " + RowNoColumn + ") FROM STDIN";
         // The last row of a key wins, as it would row by row; a NULL key matches no row.
         const std::string Latest = "(SELECT DISTINCT ON (" + K + ") * FROM " + FStage + " WHERE " + K +
                                    " IS NOT NULL ORDER BY " + K + ", " + RowNoColumn + " DESC) s";
-        FSetSql = SetList.empty() ? std::string()
-                                  : "UPDATE " + Table + " AS t SET " + SetList + " FROM " + Latest + " WHERE t." + K +
-                                        " = s." + K;
+        FSetSql = SetList.empty()
+                      ? std::string()
+                      : "UPDATE " + Table + " AS t SET " + SetList + " FROM " + Latest + " WHERE t." + K + " = s." + K;
         FRowSql = SetList.empty() ? std::string()
                                   : "UPDATE " + Table + " AS t SET " + SetList + " FROM " + FStage + " s WHERE s." +
                                         RowNoColumn + " = $1 AND t." + K + " = s." + K;
@@ -326,7 +327,8 @@ void TPostgresCopyExecutor::CopyRange(TBatch& Batch, std::size_t Lo, std::size_t
     while (Lo < Hi) {
         const std::size_t End = std::min(Hi, Lo + Window);
         EPostgresError Error("", "");
-        if (InSavepoint(Conn, [&] { CopyRows(Batch, Lo, End); }, &Error)) {
+        if (InSavepoint(
+                Conn, [&] { CopyRows(Batch, Lo, End); }, &Error)) {
             Lo = End;
             Window = std::min(Hi - Lo, Window * 2);
             continue;
@@ -357,7 +359,8 @@ void TPostgresCopyExecutor::ApplyStage(TBatch& Batch, std::size_t N) const
 {
     TPostgresConnection& Conn = Pg();
     EPostgresError Error("", "");
-    if (InSavepoint(Conn, [&] { Conn.ExecSQL(FSetSql); }, &Error))
+    if (InSavepoint(
+            Conn, [&] { Conn.ExecSQL(FSetSql); }, &Error))
         return;
     Batch.Note = "TPostgresCopyExecutor: the batch was refused as a whole (" + std::string(Error.what()) +
                  "); it is applied row by row";
@@ -389,7 +392,8 @@ void TPostgresCopyExecutor::StoreRows(TBatch& Batch, std::size_t N) const
     TPostgresConnection& Conn = Pg();
     EPostgresError Error("", "");
     // The first attempt sends the rows as they are; only a refusal costs savepoints.
-    if (!InSavepoint(Conn, [&] { CopyRows(Batch, 0, N); }, &Error)) {
+    if (!InSavepoint(
+            Conn, [&] { CopyRows(Batch, 0, N); }, &Error)) {
         const int64_t Line = Error.CopyLine();
         if (Line >= 1 && static_cast<std::size_t>(Line) <= N) {
             const std::size_t Bad = static_cast<std::size_t>(Line) - 1;

@@ -65,10 +65,10 @@ private:
         std::string Data;
         std::vector<std::size_t> Offsets;
         std::size_t Count = 0;
-        int64_t FirstRow = 0;  // run-wide 1-based number of its first row
+        int64_t FirstRow = 0; // run-wide 1-based number of its first row
         TFailures Failed;
-        std::string WholeBatchError;  // the batch was not stored at all
-        std::string Note;             // what the log should say about it
+        std::string WholeBatchError; // the batch was not stored at all
+        std::string Note;            // what the log should say about it
         // Rows after the refusal that passed the error allowance: neither stored nor refused.
         int32_t Unwritten = 0;
     };
@@ -97,15 +97,15 @@ private:
     TMode FMode = TMode::Insert;
     TLoadType FLoadType;
     std::string FCopySql;
-    std::string FStage;      // quoted name of the staging table; empty for Insert
-    std::string FSetSql;     // the set-based statements of Update / Upsert
-    std::string FRowSql;     // the same for one staged row ($1 = its number in the batch)
-    std::string FRowInsert;  // Upsert: the insert of one staged row
+    std::string FStage;     // quoted name of the staging table; empty for Insert
+    std::string FSetSql;    // the set-based statements of Update / Upsert
+    std::string FRowSql;    // the same for one staged row ($1 = its number in the batch)
+    std::string FRowInsert; // Upsert: the insert of one staged row
     bool FStageCreated = false;
 
-    TBatch FFilling;  // the batch being converted
+    TBatch FFilling; // the batch being converted
     int32_t FPending = 0;
-    int32_t FUnwritten = 0;  // of the last batch
+    int32_t FUnwritten = 0; // of the last batch
     int64_t FPendingBytes = 0;
     int64_t FMaxBatchBytes = 0;
     // Run-wide numbers of the refused rows of the batch; a whole batch that failed is named by

@@ -25,14 +25,20 @@ std::unique_ptr<TDBDictionary> TPostgresKind::CreateDictionary() const
     return std::make_unique<TPostgresDBDictionary>();
 }
 
-std::unique_ptr<TDBHelper> TPostgresKind::CreateHelper() const { return std::make_unique<TPostgresDBHelper>(); }
+std::unique_ptr<TDBHelper> TPostgresKind::CreateHelper() const
+{
+    return std::make_unique<TPostgresDBHelper>();
+}
 
 std::unique_ptr<TTableCreator> TPostgresKind::CreateTableCreator() const
 {
     return std::make_unique<TPostgresTableCreator>();
 }
 
-std::unique_ptr<TUniDBWriter> TPostgresKind::CreateWriter() const { return std::make_unique<TPostgresWriter>(); }
+std::unique_ptr<TUniDBWriter> TPostgresKind::CreateWriter() const
+{
+    return std::make_unique<TPostgresWriter>();
+}
 
 std::unique_ptr<TDateFormatParser> TPostgresKind::CreateDateFormatParser() const
 {
@@ -42,11 +48,24 @@ std::unique_ptr<TDateFormatParser> TPostgresKind::CreateDateFormatParser() const
 const TFieldTypeMapEntries& TPostgresKind::FieldTypeMapEntries() const
 {
     static const TFieldTypeMapEntries Entries = {
-        {"integer", "bigint"},   {"largeint", "bigint"},        {"bytes", "bytea"},     {"boolean", "boolean"},
-        {"string", "varchar(255)"}, {"datetime", "timestamp"},  {"date", "date"},       {"time", "time"},
-        {"float", "double precision"}, {"blob", "bytea"},       {"widestring", "varchar(255)"}, {"memo", "text"},
-        {"unknown", "text"},     {"timestamp", "timestamp"},    {"bcd", "numeric"},     {"fmtbcd", "numeric"},
-        {"currency", "numeric"}, {"smallint", "bigint"},
+        {"integer", "bigint"},
+        {"largeint", "bigint"},
+        {"bytes", "bytea"},
+        {"boolean", "boolean"},
+        {"string", "varchar(255)"},
+        {"datetime", "timestamp"},
+        {"date", "date"},
+        {"time", "time"},
+        {"float", "double precision"},
+        {"blob", "bytea"},
+        {"widestring", "varchar(255)"},
+        {"memo", "text"},
+        {"unknown", "text"},
+        {"timestamp", "timestamp"},
+        {"bcd", "numeric"},
+        {"fmtbcd", "numeric"},
+        {"currency", "numeric"},
+        {"smallint", "bigint"},
     };
     return Entries;
 }

@@ -20,7 +20,7 @@ bool IsNumberLiteral(const std::string& Text)
         return false;
     for (char C : Text)
         if (!((C >= '0' && C <= '9') || C == '.' || C == '-' || C == '+' || C == 'e' || C == 'E'))
-            return false;  // no hexadecimal, inf or nan: they are no literals here
+            return false; // no hexadecimal, inf or nan: they are no literals here
     return true;
 }
 
@@ -65,8 +65,8 @@ std::string TPostgresTableCreator::GetDefaultClause() const
 
 void TPostgresTableCreator::InitColumnTypes()
 {
-    FColumnTypes = {"bigint",  "boolean", "bytea",     "date",        "double precision", "integer",
-                    "numeric", "text",    "time",      "timestamp",   "timestamptz",      "varchar(255)"};
+    FColumnTypes = {"bigint",  "boolean", "bytea", "date",      "double precision", "integer",
+                    "numeric", "text",    "time",  "timestamp", "timestamptz",      "varchar(255)"};
     FDefaultColumnType = "text";
 }
 

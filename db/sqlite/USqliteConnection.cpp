@@ -81,7 +81,7 @@ private:
 };
 
 struct TSqliteParam {
-    std::vector<int> Indexes;  // every spelling's position in the statement
+    std::vector<int> Indexes; // every spelling's position in the statement
     TFieldType Type = ftString;
     std::optional<std::string> Value;
 };
@@ -264,8 +264,8 @@ void SplitSqliteDeclType(const std::string& DeclType, TDBColumnInfo& Column)
     const long long First = StrToIntDef(Trim(Inner.substr(0, Comma)), -1);
     const long long Second = Comma == std::string::npos ? -1 : StrToIntDef(Trim(Inner.substr(Comma + 1)), -1);
     const std::string Upper = UpperCase(Column.DataType);
-    if (Comma == std::string::npos &&
-        (Has(Upper, "CHAR") || Has(Upper, "TEXT") || Has(Upper, "CLOB") || Has(Upper, "BINARY") || Has(Upper, "BLOB"))) {
+    if (Comma == std::string::npos && (Has(Upper, "CHAR") || Has(Upper, "TEXT") || Has(Upper, "CLOB") ||
+                                       Has(Upper, "BINARY") || Has(Upper, "BLOB"))) {
         Column.DataLength = First;
     } else {
         Column.DataPrecision = First;
@@ -381,8 +381,8 @@ std::vector<std::string> TSqliteConnection::GetTableNames(const std::string& /*S
 
 std::vector<TDBColumnInfo> TSqliteConnection::GetColumns(const std::string& /*Schema*/, const std::string& Table)
 {
-    TSqliteStatement St =
-        SqliteDatabase().Prepare("select name, type, \"notnull\", dflt_value, pk from pragma_table_info(?1) order by cid");
+    TSqliteStatement St = SqliteDatabase().Prepare(
+        "select name, type, \"notnull\", dflt_value, pk from pragma_table_info(?1) order by cid");
     St.BindText(1, Table);
     std::vector<TDBColumnInfo> Columns;
     while (St.Step()) {
@@ -400,8 +400,7 @@ std::vector<TDBColumnInfo> TSqliteConnection::GetColumns(const std::string& /*Sc
 std::vector<TDBIndexInfo> TSqliteConnection::GetIndexes(const std::string& /*Schema*/, const std::string& Table)
 {
     TSqliteDatabase& Db = SqliteDatabase();
-    TSqliteStatement List =
-        Db.Prepare("select name, \"unique\", origin from pragma_index_list(?1) order by seq desc");
+    TSqliteStatement List = Db.Prepare("select name, \"unique\", origin from pragma_index_list(?1) order by seq desc");
     List.BindText(1, Table);
     std::vector<TDBIndexInfo> Indexes;
     bool HasPkIndex = false;

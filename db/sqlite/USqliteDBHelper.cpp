@@ -10,8 +10,8 @@ std::string TSqliteDBHelper::QuoteName(const std::string& Name) const
 }
 
 void TSqliteDBHelper::GetMergeSQL(const std::string& Schema, const std::string& Table, std::string& SQL,
-                                  const std::vector<std::string>& Values,
-                                  const std::vector<std::string>& FieldNames, const std::string& KeyField) const
+                                  const std::vector<std::string>& Values, const std::vector<std::string>& FieldNames,
+                                  const std::string& KeyField) const
 {
     GetUpdateThenInsertSQL(Schema, Table, SQL, Values, FieldNames, KeyField);
 }

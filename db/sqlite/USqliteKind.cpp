@@ -10,23 +10,35 @@
 
 namespace quill {
 
-std::unique_ptr<TDBConnection> TSqliteKind::CreateConnection() const { return std::make_unique<TSqliteConnection>(); }
+std::unique_ptr<TDBConnection> TSqliteKind::CreateConnection() const
+{
+    return std::make_unique<TSqliteConnection>();
+}
 
 std::unique_ptr<TDBLogonOption> TSqliteKind::CreateLogonOption() const
 {
     return std::make_unique<TSqliteDBLogonOption>();
 }
 
-std::unique_ptr<TDBDictionary> TSqliteKind::CreateDictionary() const { return std::make_unique<TSqliteDBDictionary>(); }
+std::unique_ptr<TDBDictionary> TSqliteKind::CreateDictionary() const
+{
+    return std::make_unique<TSqliteDBDictionary>();
+}
 
-std::unique_ptr<TDBHelper> TSqliteKind::CreateHelper() const { return std::make_unique<TSqliteDBHelper>(); }
+std::unique_ptr<TDBHelper> TSqliteKind::CreateHelper() const
+{
+    return std::make_unique<TSqliteDBHelper>();
+}
 
 std::unique_ptr<TTableCreator> TSqliteKind::CreateTableCreator() const
 {
     return std::make_unique<TSqliteTableCreator>();
 }
 
-std::unique_ptr<TUniDBWriter> TSqliteKind::CreateWriter() const { return std::make_unique<TSqliteWriter>(); }
+std::unique_ptr<TUniDBWriter> TSqliteKind::CreateWriter() const
+{
+    return std::make_unique<TSqliteWriter>();
+}
 
 std::unique_ptr<TDateFormatParser> TSqliteKind::CreateDateFormatParser() const
 {
@@ -36,9 +48,9 @@ std::unique_ptr<TDateFormatParser> TSqliteKind::CreateDateFormatParser() const
 const TFieldTypeMapEntries& TSqliteKind::FieldTypeMapEntries() const
 {
     static const TFieldTypeMapEntries Entries = {
-        {"integer", "INTEGER"}, {"largeint", "INTEGER"}, {"bytes", "BLOB"},   {"boolean", "INTEGER"},
-        {"string", "TEXT"},     {"datetime", "DATE"},    {"date", "DATE"},    {"time", "DATE"},
-        {"float", "REAL"},      {"blob", "BLOB"},        {"widestring", "TEXT"}, {"memo", "TEXT"},
+        {"integer", "INTEGER"}, {"largeint", "INTEGER"},    {"bytes", "BLOB"},      {"boolean", "INTEGER"},
+        {"string", "TEXT"},     {"datetime", "DATE"},       {"date", "DATE"},       {"time", "DATE"},
+        {"float", "REAL"},      {"blob", "BLOB"},           {"widestring", "TEXT"}, {"memo", "TEXT"},
         {"unknown", "TEXT"},    {"timestamp", "TIMESTAMP"},
     };
     return Entries;

@@ -20,7 +20,7 @@ bool IsNumberLiteral(const std::string& Text)
         return false;
     for (char C : Text)
         if (!((C >= '0' && C <= '9') || C == '.' || C == '-' || C == '+' || C == 'e' || C == 'E'))
-            return false;  // no hexadecimal, inf or nan: they are not Sqlite literals
+            return false; // no hexadecimal, inf or nan: they are not Sqlite literals
     return true;
 }
 

@@ -47,11 +47,12 @@ void TSqliteWriter::PrepareKeyLookup()
     const TDBHelper& Helper = FSqlCreator.Helper();
     const std::string Key = Trim(FTableStruct->UpdateKey());
     const std::string Index = "quill_run_key_" + FTableStruct->TableName();
-    FConnection->ExecSQL("CREATE INDEX " + Helper.QuoteName(Index) + " ON " + FSqlCreator.GetQuotedTableName() +
-                         " (" + Helper.QuoteName(Key) + ")");
+    FConnection->ExecSQL("CREATE INDEX " + Helper.QuoteName(Index) + " ON " + FSqlCreator.GetQuotedTableName() + " (" +
+                         Helper.QuoteName(Key) + ")");
     FRunIndex = Index;
-    TLog::Logger().Info(std::string(LoadTypeName(FTableStruct->LoadType())) + " into " + FSqlCreator.GetQuotedTableName() + ": no index on " +
-                        Key + "; created the index " + Index + " for this run.");
+    TLog::Logger().Info(std::string(LoadTypeName(FTableStruct->LoadType())) + " into " +
+                        FSqlCreator.GetQuotedTableName() + ": no index on " + Key + "; created the index " + Index +
+                        " for this run.");
 }
 
 void TSqliteWriter::ReleaseKeyLookup()
@@ -61,7 +62,7 @@ void TSqliteWriter::ReleaseKeyLookup()
     const std::string Index = FRunIndex;
     FRunIndex.clear();
     if (FConnection->InTransaction())
-        FConnection->Rollback();  // what is left open belongs to a failed run
+        FConnection->Rollback(); // what is left open belongs to a failed run
     FConnection->ExecSQL("DROP INDEX IF EXISTS " + FSqlCreator.Helper().QuoteName(Index));
     TLog::Logger().Info("Dropped the index " + Index + " created for the run.");
 }

@@ -33,8 +33,8 @@ protected:
 TEST(NormalizeDBTypeTest, MapsExactAbbreviationsOnly)
 {
     const std::vector<std::pair<std::string, std::string>> Cases = {
-        {"My", "Mysql"}, {"Ora", "Oracle"}, {"PG", "Postgres"}, {"Sql", "MsSql"}, {"Mdb", "Access"},
-        {"ora", "ora"},  {"Oracle", "Oracle"}, {"Rdf", "Rdf"}, {"", ""},           {"Sqlite", "Sqlite"}};
+        {"My", "Mysql"}, {"Ora", "Oracle"},    {"PG", "Postgres"}, {"Sql", "MsSql"}, {"Mdb", "Access"},
+        {"ora", "ora"},  {"Oracle", "Oracle"}, {"Rdf", "Rdf"},     {"", ""},         {"Sqlite", "Sqlite"}};
     for (const auto& [In, Out] : Cases)
         EXPECT_EQ(NormalizeDBType(In), Out) << In;
 }
@@ -102,11 +102,15 @@ TEST_F(AppTest, KindsAndSystemInfo)
 TEST_F(AppTest, AnyParameterSelectsCommandLineModeWithoutWindow)
 {
     bool WindowStarted = false;
-    TApp::SetWindowHooks({[&](TApp&) { WindowStarted = true; return 0; }, {}});
+    TApp::SetWindowHooks({[&](TApp&) {
+                              WindowStarted = true;
+                              return 0;
+                          },
+                          {}});
     TApp::SetProcessArguments({"quillmore", "no-such-parameter"});
     TQuillmore& App = TQuillmore::GetInstance();
     EXPECT_TRUE(App.IsCommandLineMode());
-    TLog::Logger();  // the debug log is attached to "Global"
+    TLog::Logger(); // the debug log is attached to "Global"
     const int Status = App.Run();
     EXPECT_NE(Status, 0) << "nothing ran, so the run is not reported as a success";
     EXPECT_FALSE(WindowStarted);

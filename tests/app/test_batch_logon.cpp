@@ -20,7 +20,7 @@ using testing::Not;
 
 TEST(LogonBatchOptionsTest, LogonCheckComesBeforeFileNames)
 {
-    TSqliteDBLogonOption Logon;  // no database file chosen
+    TSqliteDBLogonOption Logon; // no database file chosen
     TLogonBatchOptions Options;
     Options.FDestLogonOption = &Logon;
     EXPECT_FALSE(Options.Validate());
@@ -53,8 +53,9 @@ TEST(LogonBatchOptionsTest, SessionFileGetsTheLogonAndStaysPrivate)
     EXPECT_EQ(Ini.ReadString("TargetDB", "Database", ""), Logon.Database);
     EXPECT_THAT(ReadFileBytes(Session), Not(HasSubstr("s3cret")));
     EXPECT_THAT(ReadFileBytes(Options.FBatchFile), Not(HasSubstr("s3cret")));
-    EXPECT_THAT(ReadFileBytes(Options.FBatchFile), HasSubstr("session='" + Session + "' logfile='" + Dir.File("job.log") + "'"));
-    struct stat St{};
+    EXPECT_THAT(ReadFileBytes(Options.FBatchFile),
+                HasSubstr("session='" + Session + "' logfile='" + Dir.File("job.log") + "'"));
+    struct stat St {};
     ASSERT_EQ(stat(Session.c_str(), &St), 0);
     EXPECT_EQ(St.st_mode & 0777, 0600u);
     ASSERT_EQ(stat(Options.FBatchFile.c_str(), &St), 0);

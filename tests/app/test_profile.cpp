@@ -15,8 +15,8 @@ TEST(DistinctCounter, ExactUpToTheLimitThenEstimatedClosely)
     struct TCase {
         uint64_t Distinct;
         uint64_t Repeats;
-    } Cases[] = {{1, 5}, {TDistinctCounter::ExactLimit, 2}, {TDistinctCounter::ExactLimit + 1, 1}, {50000, 2},
-                 {400000, 1}};
+    } Cases[] = {
+        {1, 5}, {TDistinctCounter::ExactLimit, 2}, {TDistinctCounter::ExactLimit + 1, 1}, {50000, 2}, {400000, 1}};
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Distinct);
         TDistinctCounter Counter;
@@ -89,8 +89,13 @@ TEST(ParamNames, TheClosestKnownNameOfASlip)
     struct TCase {
         const char* Name;
         const char* Closest;
-    } Cases[] = {{"sesion", "session"}, {"Tabel", "table"}, {"logfil", "logfile"}, {"load-type", "load_type"},
-                 {"savesession", "save_session"}, {"colour", ""}, {"x", ""}};
+    } Cases[] = {{"sesion", "session"},
+                 {"Tabel", "table"},
+                 {"logfil", "logfile"},
+                 {"load-type", "load_type"},
+                 {"savesession", "save_session"},
+                 {"colour", ""},
+                 {"x", ""}};
     for (const TCase& C : Cases)
         EXPECT_EQ(ClosestParamName(C.Name), C.Closest) << C.Name;
     for (const char* Known : {"SESSION", "oracle_database", "my_server", "profile"})

@@ -114,8 +114,8 @@ TEST_F(RunPlanAppTest, CommandLineBuildsOnlyTheFactoryOfItsKind)
 {
     test::TTempDir Dir;
     const std::string Script = Dir.Write("make.sql", "create table t (a integer);\n");
-    TApp::SetProcessArguments(
-        {"quillmore", "dest_sql=" + Script, "dbtype=sqlite", "database=" + Dir.File("x.db"), "logfile=" + Dir.File("x.log")});
+    TApp::SetProcessArguments({"quillmore", "dest_sql=" + Script, "dbtype=sqlite", "database=" + Dir.File("x.db"),
+                               "logfile=" + Dir.File("x.log")});
     TQuillmore& App = TQuillmore::GetInstance();
     EXPECT_EQ(App.DestDBObjectFactory(), nullptr) << "no factory before the plan names the kind";
     EXPECT_EQ(App.Run(), 0);

@@ -15,7 +15,7 @@ TEST(TerminalProgressTest, RefreshesAtMostTenTimesASecond)
     std::ostringstream Out;
     TTerminalProgress Progress(Out, true);
     Progress.Update(10, 100, 50, 1000);
-    Progress.Update(20, 100, 99, 1099);  // too soon: not shown
+    Progress.Update(20, 100, 99, 1099); // too soon: not shown
     Progress.Update(30, 100, 150, 1100);
     EXPECT_EQ(Out.str(), "\r\033[K10 / 100 records  200 rec/s  00:00:00.050"
                          "\r\033[K30 / 100 records  200 rec/s  00:00:00.150");

@@ -127,7 +127,10 @@ TEST_F(CliTest, SessionCreatesItsMissingTableThenReusesIt)
     EXPECT_EQ(Query(Db, "select schema_givenName from person order by 1"), "Anna,Ben,Cora");
     EXPECT_EQ(Query(Db, "select schema_baseSalary from person where schema_givenName = 'Ben'"), "82400");
     EXPECT_EQ(Query(Db, "select schema_homeLocation_de from person where schema_givenName = 'Anna'"), "Köln");
-    EXPECT_EQ(Query(Db, "select count(*) from pragma_table_info('person') where name = 'schema_baseSalary' and type = 'INTEGER'"), "1");
+    EXPECT_EQ(
+        Query(Db,
+              "select count(*) from pragma_table_info('person') where name = 'schema_baseSalary' and type = 'INTEGER'"),
+        "1");
     EXPECT_EQ(Run.Err, "");
 
     // The table exists now: nothing is created, the load type Replace keeps three rows.
@@ -143,36 +146,42 @@ TEST_F(CliTest, ManyFilesIntoOneTableCreateATableWithTheColumnsOfAll)
     const std::string Folder = Dir.File("in");
     std::filesystem::create_directories(Folder);
     const char* Prefixes = "@prefix schema: <http://schema.org/> .\n@prefix ex: <http://example.org/> .\n";
-    quill::test::WriteFileBytes(Folder + "/a.ttl", std::string(Prefixes) +
-                                          "ex:a1 a schema:Person ; schema:givenName \"Anna\" ; schema:baseSalary 61000 .\n"
-                                          "ex:a2 a schema:Person ; schema:givenName \"Ben\" ; schema:baseSalary 82400 .\n");
+    quill::test::WriteFileBytes(Folder + "/a.ttl",
+                                std::string(Prefixes) +
+                                    "ex:a1 a schema:Person ; schema:givenName \"Anna\" ; schema:baseSalary 61000 .\n"
+                                    "ex:a2 a schema:Person ; schema:givenName \"Ben\" ; schema:baseSalary 82400 .\n");
     // Another column, and a salary that is no number: the column must take both.
-    quill::test::WriteFileBytes(Folder + "/b.ttl", std::string(Prefixes) +
-                                          "ex:b1 a schema:Person ; schema:givenName \"Cora\" ; schema:email \"cora@example.org\" ;"
-                                          " schema:baseSalary \"on request\" .\n");
+    quill::test::WriteFileBytes(
+        Folder + "/b.ttl", std::string(Prefixes) +
+                               "ex:b1 a schema:Person ; schema:givenName \"Cora\" ; schema:email \"cora@example.org\" ;"
+                               " schema:baseSalary \"on request\" .\n");
     const std::string Db = Dir.File("many.db");
-    const std::string Session =
-        Dir.Write("many.rin", "[Load]\nConvertType=RdfSetToTable\nSourceType=RdfSet\nDestType=Table\nDataFolder=" + Folder +
-                                  "\nRecursive=0\nFilter=*.ttl\nMoveFiles=0\nRdfDataMode=Relational\n"
-                                  "RdfClassType=schema:Person\nMapColumns=0\nDestTable=people\nLoadType=0\n"
-                                  "SaveTo=Database Table\nErrorsToAllow=50\n\n[TargetDB]\nDBType=Sqlite\nDatabase=" + Db + "\n");
+    const std::string Session = Dir.Write(
+        "many.rin", "[Load]\nConvertType=RdfSetToTable\nSourceType=RdfSet\nDestType=Table\nDataFolder=" + Folder +
+                        "\nRecursive=0\nFilter=*.ttl\nMoveFiles=0\nRdfDataMode=Relational\n"
+                        "RdfClassType=schema:Person\nMapColumns=0\nDestTable=people\nLoadType=0\n"
+                        "SaveTo=Database Table\nErrorsToAllow=50\n\n[TargetDB]\nDBType=Sqlite\nDatabase=" +
+                        Db + "\n");
     const std::string Log = Dir.File("many.log");
     const TRun Run = RunQuill(Dir, {"session=" + Session, "logfile=" + Log, "create_table=yes"});
     EXPECT_EQ(Run.Status, 0) << Run.Err << ReadFileBytes(Log);
     EXPECT_THAT(ReadFileBytes(Log), HasSubstr("[info]\tTable created.\n"));
-    EXPECT_EQ(Query(Db, "select group_concat(name, ',') from (select name from pragma_table_info('people') order by cid)"),
-              "subject,a,schema_givenName,schema_baseSalary,schema_email");
+    EXPECT_EQ(
+        Query(Db, "select group_concat(name, ',') from (select name from pragma_table_info('people') order by cid)"),
+        "subject,a,schema_givenName,schema_baseSalary,schema_email");
     EXPECT_EQ(Query(Db, "select type from pragma_table_info('people') where name = 'schema_baseSalary'"), "TEXT");
     EXPECT_EQ(Query(Db, "select group_concat(schema_givenName || ':' || schema_baseSalary || ':' || "
                         "coalesce(schema_email, '-'), ' ') from (select * from people order by schema_givenName)"),
               "Anna:61000:- Ben:82400:- Cora:on request:cora@example.org");
 
     // A later file with a column the table lacks fails alone, and says why; the others load.
-    quill::test::WriteFileBytes(Folder + "/c.ttl", std::string(Prefixes) +
-                                          "ex:c1 a schema:Person ; schema:givenName \"Dan\" ; schema:telephone \"123\" .\n");
+    quill::test::WriteFileBytes(Folder + "/c.ttl",
+                                std::string(Prefixes) +
+                                    "ex:c1 a schema:Person ; schema:givenName \"Dan\" ; schema:telephone \"123\" .\n");
     const TRun Again = RunQuill(Dir, {"session=" + Session, "logfile=" + Log, "create_table=yes"});
     EXPECT_EQ(Again.Status, 1) << Again.Err;
-    EXPECT_THAT(ReadFileBytes(Log), HasSubstr("The source column schema_telephone has no column of that name in table people"));
+    EXPECT_THAT(ReadFileBytes(Log),
+                HasSubstr("The source column schema_telephone has no column of that name in table people"));
     EXPECT_EQ(Query(Db, "select count(*) from people"), "6");
 }
 
@@ -191,11 +200,12 @@ TEST_F(CliTest, ManyFilesIntoATableOfOtherColumnOrderKeepTheirBadRecordsInFileOr
         const TRun Made = RunQuill(Dir, {"dbtype=sqlite", "database=" + Db, "dest_sql=" + Create});
         ASSERT_EQ(Made.Status, 0) << Made.Err;
     }
-    const std::string Session =
-        Dir.Write("order.rin", "[Load]\nConvertType=RdfSetToTable\nSourceType=RdfSet\nDestType=Table\nDataFolder=" +
-                                   Folder + "\nRecursive=0\nFilter=*.ttl\nMoveFiles=0\nRdfDataMode=Relational\n"
-                                   "MapColumns=0\nDestTable=people\nLoadType=0\nSaveTo=Database Table\n"
-                                   "ErrorsToAllow=50\n\n[TargetDB]\nDBType=Sqlite\nDatabase=" + Db + "\n");
+    const std::string Session = Dir.Write(
+        "order.rin", "[Load]\nConvertType=RdfSetToTable\nSourceType=RdfSet\nDestType=Table\nDataFolder=" + Folder +
+                         "\nRecursive=0\nFilter=*.ttl\nMoveFiles=0\nRdfDataMode=Relational\n"
+                         "MapColumns=0\nDestTable=people\nLoadType=0\nSaveTo=Database Table\n"
+                         "ErrorsToAllow=50\n\n[TargetDB]\nDBType=Sqlite\nDatabase=" +
+                         Db + "\n");
     const TRun Run = RunQuill(Dir, {"session=" + Session, "logfile=" + Dir.File("order.log")});
     EXPECT_EQ(Run.Status, 1) << "one row is refused";
     EXPECT_EQ(Query(Db, "select subject || ' ' || s_givenName || ' ' || s_email from people"),
@@ -232,8 +242,8 @@ TEST_F(CliTest, WorkspaceGoesOnAfterBlankAndMissingLines)
     const std::string Missing = Dir.File("missing.rif");
     const std::string Capital = WriteSession("upper.RIF", "person", "");
     const std::string Script = Dir.Write("cleanup.SQL", "delete from person;\n");
-    const std::string Workspace =
-        Dir.Write("all.txt", Good + "\n\n" + Missing + "\r\n" + Capital + "\n" + Script + "\n" + Good + "\n");
+    const std::string Workspace = Dir.Write("all.txt", Good + "\n\n" + Missing + "\r\n" + Capital + "\n" + Script +
+                                                           "\n" + Good + "\n");
     const std::string Log = Dir.File("ws.log");
 
     const TRun Run = RunQuill(Dir, {"workspace=" + Workspace, "session=" + Good, "logfile=" + Log, "dbtype=sqlite",
@@ -245,7 +255,8 @@ TEST_F(CliTest, WorkspaceGoesOnAfterBlankAndMissingLines)
     EXPECT_THAT(LogText, HasSubstr("[error]\tsession file: " + Missing + " not exists.\n"));
     EXPECT_THAT(LogText, HasSubstr("[error]\tinvalid session file: " + Capital + "\n"));
     // A workspace's SQL file belongs to the window: skipped with a word, never run.
-    EXPECT_THAT(LogText, HasSubstr("[info]\tworkspace line " + Script + ": an SQL file, opened in the window only; skipped.\n"));
+    EXPECT_THAT(LogText,
+                HasSubstr("[info]\tworkspace line " + Script + ": an SQL file, opened in the window only; skipped.\n"));
     // The good session ran twice, both times after the failing lines were passed.
     std::size_t Runs = 0;
     for (std::size_t Pos = LogText.find("Total Convert Records: 3"); Pos != std::string::npos;
@@ -297,7 +308,8 @@ TEST_F(CliTest, SqlScriptsRunOnTheDestination)
     EXPECT_THAT(LogText, HasSubstr("[info]\tend execute sql.\n"));
 
     // A failing statement stops the script; what ran before it stays done.
-    const std::string Failing = Dir.Write("bad.sql", "insert into t values (2);\ninsert into missing values (3);\ninsert into t values (4);\n");
+    const std::string Failing = Dir.Write(
+        "bad.sql", "insert into t values (2);\ninsert into missing values (3);\ninsert into t values (4);\n");
     Run = RunQuill(Dir, {"dest_sql=" + Failing, "dbtype=sqlite", "database=" + Db, "logfile=" + Log});
     EXPECT_EQ(Run.Status, 1);
     EXPECT_EQ(Query(Db, "select n from t order by n"), "1,2");
@@ -310,8 +322,8 @@ TEST_F(CliTest, UnusableLogFileStopsBeforeAnythingRuns)
 {
     const std::string Db = Dir.File("never.db");
     const std::string Script = Dir.Write("s.sql", "create table t (n integer);\n");
-    const TRun Run = RunQuill(Dir, {"logfile=" + Dir.File("no/such/folder/x.log"), "sql=" + Script, "dbtype=sqlite",
-                                    "database=" + Db});
+    const TRun Run = RunQuill(
+        Dir, {"logfile=" + Dir.File("no/such/folder/x.log"), "sql=" + Script, "dbtype=sqlite", "database=" + Db});
     EXPECT_EQ(Run.Status, 2);
     EXPECT_THAT(Run.Err, HasSubstr("no/such/folder/x.log"));
     EXPECT_FALSE(std::filesystem::exists(Db));

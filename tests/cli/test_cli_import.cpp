@@ -112,16 +112,22 @@ TEST_F(CliImportTest, OneLinerSessionFileAndSavedSessionGiveTheSameRows)
 {
     struct TCase {
         const char* Mode;
-        std::vector<std::string> ModeArgs;  // of the one-liner
-        std::string SessionKeys;            // of the hand-written session
+        std::vector<std::string> ModeArgs; // of the one-liner
+        std::string SessionKeys;           // of the hand-written session
         std::string Table;
         std::string Order;
     };
     const TCase Cases[] = {
-        {"S-P-O", {"mode=spo", "table=triples"}, "RdfDataMode=S-P-O\nDestTable=triples\n", "triples",
+        {"S-P-O",
+         {"mode=spo", "table=triples"},
+         "RdfDataMode=S-P-O\nDestTable=triples\n",
+         "triples",
          "subject, predicate, object"},
-        {"Relational", {"class=schema:Person"}, "RdfDataMode=Relational\nRdfClassType=schema:Person\nDestTable=Person\n",
-         "Person", "subject"},
+        {"Relational",
+         {"class=schema:Person"},
+         "RdfDataMode=Relational\nRdfClassType=schema:Person\nDestTable=Person\n",
+         "Person",
+         "subject"},
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Mode);
@@ -130,18 +136,20 @@ TEST_F(CliImportTest, OneLinerSessionFileAndSavedSessionGiveTheSameRows)
         const std::string Saved = Dir.File(std::string("saved-") + C.Mode + ".rif");
         const std::string Log = Dir.File("import.log");
 
-        std::vector<std::string> Args{"import=" + Ttl, "dbtype=sqlite", "database=" + OneDb, "create_table=yes",
-                                      "load_type=replace", "save_session=" + Saved, "logfile=" + Log};
+        std::vector<std::string> Args{"import=" + Ttl,    "dbtype=sqlite",     "database=" + OneDb,
+                                      "create_table=yes", "load_type=replace", "save_session=" + Saved,
+                                      "logfile=" + Log};
         Args.insert(Args.end(), C.ModeArgs.begin(), C.ModeArgs.end());
         const TRun One = RunQuill(Dir, Args);
         ASSERT_EQ(One.Status, 0) << One.Err << ReadFileBytes(Log);
         EXPECT_THAT(ReadFileBytes(Log), HasSubstr("[info]\tTable created.\n"));
 
-        const std::string Session =
-            Dir.Write(std::string("hand-") + C.Mode + ".rif",
-                      "[Load]\nConvertType=RdfToTable\nSourceType=Rdf\nDestType=Table\nSourceFile=" + Ttl + "\n" +
-                          C.SessionKeys + "LoadType=1\nSaveTo=Database Table\nErrorsToAllow=50\n\n[TargetDB]\n"
-                          "DBType=Sqlite\nDatabase=" + SessionDb + "\n");
+        const std::string Session = Dir.Write(
+            std::string("hand-") + C.Mode + ".rif",
+            "[Load]\nConvertType=RdfToTable\nSourceType=Rdf\nDestType=Table\nSourceFile=" + Ttl + "\n" + C.SessionKeys +
+                "LoadType=1\nSaveTo=Database Table\nErrorsToAllow=50\n\n[TargetDB]\n"
+                "DBType=Sqlite\nDatabase=" +
+                SessionDb + "\n");
         const TRun Hand = RunQuill(Dir, {"session=" + Session, "create_table=yes"});
         ASSERT_EQ(Hand.Status, 0) << Hand.Err;
 
@@ -171,8 +179,8 @@ TEST_F(CliImportTest, SavedSessionWithAPasswordIsTheOwnersOnly)
 {
     const std::string Saved = Dir.File("secret.rif");
     // preview= logs on nowhere, so the password need not open anything.
-    const TRun Run = RunQuill(Dir, {"import=" + Ttl, "dbtype=sqlite", "database=" + Dir.File("x.db"),
-                                    "password=s3cret", "preview=1", "save_session=" + Saved});
+    const TRun Run = RunQuill(Dir, {"import=" + Ttl, "dbtype=sqlite", "database=" + Dir.File("x.db"), "password=s3cret",
+                                    "preview=1", "save_session=" + Saved});
     ASSERT_EQ(Run.Status, 0) << Run.Err;
     struct stat St {};
     ASSERT_EQ(stat(Saved.c_str(), &St), 0);
@@ -184,8 +192,8 @@ TEST_F(CliImportTest, SavedSessionWithAPasswordIsTheOwnersOnly)
     EXPECT_FALSE(std::filesystem::exists(Dir.File("x.db")));
 
     // A session name of the wrong kind is refused before anything runs.
-    const TRun Wrong = RunQuill(Dir, {"import=" + Ttl, "dbtype=sqlite", "database=" + Dir.File("x.db"),
-                                      "save_session=" + Dir.File("job.txt")});
+    const TRun Wrong = RunQuill(
+        Dir, {"import=" + Ttl, "dbtype=sqlite", "database=" + Dir.File("x.db"), "save_session=" + Dir.File("job.txt")});
     EXPECT_EQ(Wrong.Status, 2);
     EXPECT_THAT(Wrong.Err, HasSubstr("*.rif"));
     EXPECT_FALSE(std::filesystem::exists(Dir.File("x.db")));
@@ -196,9 +204,12 @@ TEST_F(CliImportTest, FolderOneLinerTakesTheFilesOfItsFilter)
     const std::string Folder = Dir.File("in");
     std::filesystem::create_directories(Folder + "/sub");
     const char* Prefixes = "@prefix s: <http://schema.org/> .\n@prefix ex: <http://example.org/> .\n";
-    quill::test::WriteFileBytes(Folder + "/a.ttl", std::string(Prefixes) + "ex:a1 a s:Person ; s:givenName \"Anna\" .\n");
-    quill::test::WriteFileBytes(Folder + "/b.ttl", std::string(Prefixes) + "ex:b1 a s:Person ; s:givenName \"Ben\" .\n");
-    quill::test::WriteFileBytes(Folder + "/sub/c.ttl", std::string(Prefixes) + "ex:c1 a s:Person ; s:givenName \"Cora\" .\n");
+    quill::test::WriteFileBytes(Folder + "/a.ttl",
+                                std::string(Prefixes) + "ex:a1 a s:Person ; s:givenName \"Anna\" .\n");
+    quill::test::WriteFileBytes(Folder + "/b.ttl",
+                                std::string(Prefixes) + "ex:b1 a s:Person ; s:givenName \"Ben\" .\n");
+    quill::test::WriteFileBytes(Folder + "/sub/c.ttl",
+                                std::string(Prefixes) + "ex:c1 a s:Person ; s:givenName \"Cora\" .\n");
     quill::test::WriteFileBytes(Folder + "/skip.nt",
                                 "<http://example.org/d1> <http://schema.org/givenName> \"Dan\" .\n");
     const std::string Db = Dir.File("folder.db");
@@ -270,12 +281,13 @@ TEST_F(CliImportTest, PreviewAndProfileWriteNothingAndShowWhatTheImportWritesAnd
     std::istringstream In(Preview.Out);
     for (std::string Line; std::getline(In, Line);)
         Lines.push_back(Line);
-    ASSERT_EQ(Lines.size(), 5u) << Preview.Out;  // title, header, rule, two rows
+    ASSERT_EQ(Lines.size(), 5u) << Preview.Out; // title, header, rule, two rows
     EXPECT_THAT(Lines[1], testing::MatchesRegex("subject +a +schema_givenName +schema_birthDate +"
                                                 "schema_baseSalary +schema_homeLocation_de"));
     const std::string Written = Rows(Db, "select subject, schema_givenName, schema_birthDate, schema_baseSalary, "
                                          "schema_homeLocation_de from Person order by rowid limit 2");
-    EXPECT_EQ(Written, "http://example.org/p1|Anna|1978-03-13|92800|Köln\nhttp://example.org/p2|Ben|1995-01-17|82400|Wien\n");
+    EXPECT_EQ(Written,
+              "http://example.org/p1|Anna|1978-03-13|92800|Köln\nhttp://example.org/p2|Ben|1995-01-17|82400|Wien\n");
     EXPECT_THAT(Lines[3], testing::MatchesRegex("http://example.org/p1 +schema:Person +Anna +1978-03-13 +92800 +Köln"));
     EXPECT_THAT(Lines[4], testing::MatchesRegex("http://example.org/p2 +schema:Person +Ben +1995-01-17 +82400 +Wien"));
 
@@ -350,8 +362,8 @@ TEST_F(CliImportTest, UnknownParameterNamesAreReportedBeforeTheLogon)
 
     // With an action the run goes on; a name far from every known one gets no suggestion.
     const std::string Db = Dir.File("typo.db");
-    Run = RunQuill(Dir, {"import=" + Ttl, "dbtype=sqlite", "database=" + Db, "tabel=people", "colour=blue",
-                         "create_table=yes"});
+    Run = RunQuill(
+        Dir, {"import=" + Ttl, "dbtype=sqlite", "database=" + Db, "tabel=people", "colour=blue", "create_table=yes"});
     EXPECT_EQ(Run.Status, 0) << Run.Err;
     EXPECT_THAT(Run.Err, HasSubstr("Unknown parameter 'tabel' (did you mean 'table'?)"));
     EXPECT_THAT(Run.Err, HasSubstr("Unknown parameter 'colour'\n"));
@@ -362,9 +374,9 @@ TEST_F(CliImportTest, HelpListsTheImportParameters)
 {
     const TRun Run = RunQuill(Dir, {"--help"});
     EXPECT_EQ(Run.Status, 0);
-    for (const char* Name : {"import=SOURCE", "mode=", "class=", "table=", "schema=", "filter=", "recursive=yes",
-                             "load_type=", "key=", "sql_file=", "errors=", "save_session=FILE", "preview=N",
-                             "profile=yes"})
+    for (const char* Name :
+         {"import=SOURCE", "mode=", "class=", "table=", "schema=", "filter=", "recursive=yes",
+          "load_type=", "key=", "sql_file=", "errors=", "save_session=FILE", "preview=N", "profile=yes"})
         EXPECT_THAT(Run.Out, HasSubstr(Name));
 }
 

@@ -74,7 +74,10 @@ TRun WaitQuill(const TTempDir& Dir, pid_t Pid)
     return Run;
 }
 
-TRun RunQuill(const TTempDir& Dir, const std::vector<std::string>& Args) { return WaitQuill(Dir, StartQuill(Dir, Args)); }
+TRun RunQuill(const TTempDir& Dir, const std::vector<std::string>& Args)
+{
+    return WaitQuill(Dir, StartQuill(Dir, Args));
+}
 
 std::string Query(const std::string& DbFile, const std::string& Sql)
 {
@@ -104,14 +107,14 @@ protected:
     void SetUp() override
     {
         Db = Dir.File("spo.db");
-        const std::string Create = Dir.Write("create.sql", "create table spo (subject text, predicate text, object text);");
+        const std::string Create = Dir.Write("create.sql",
+                                             "create table spo (subject text, predicate text, object text);");
         const TRun Made = RunQuill(Dir, {"dbtype=sqlite", "database=" + Db, "dest_sql=" + Create});
         ASSERT_EQ(Made.Status, 0) << Made.Err;
     }
 
     // A 1-to-1 S-P-O session from Source (and Url, when given) into the table spo, appending.
-    std::string WriteSession(const std::string& Source, const std::string& Url = "",
-                             const std::string& LoadType = "0")
+    std::string WriteSession(const std::string& Source, const std::string& Url = "", const std::string& LoadType = "0")
     {
         std::string Text = "[Load]\nConvertType=RdfToTable\nSourceType=Rdf\nDestType=Table\nSourceFile=" + Source +
                            "\nRdfDataMode=S-P-O\nDestTable=spo\nLoadType=" + LoadType +
@@ -136,8 +139,8 @@ TEST_F(CliSourcesTest, SkippedStatementsEndPartlyAndReachStandardError)
     const TRun Run = RunQuill(Dir, {"session=" + WriteSession(Ttl), "logfile=" + Log});
     EXPECT_EQ(Run.Status, 1) << Run.Err;
     EXPECT_EQ(Query(Db, "select count(*) from spo"), "2");
-    EXPECT_THAT(Run.Err, HasSubstr("quillmore: warn: session " + Dir.File("run.rif") + ", Skipped 1 statement(s) of " +
-                                   Ttl));
+    EXPECT_THAT(Run.Err,
+                HasSubstr("quillmore: warn: session " + Dir.File("run.rif") + ", Skipped 1 statement(s) of " + Ttl));
     EXPECT_THAT(Run.Err, HasSubstr(": Partly"));
     EXPECT_THAT(ReadFileBytes(Log), HasSubstr("Skipped 1 statement(s) of " + Ttl));
 }
@@ -210,7 +213,7 @@ TEST_F(CliSourcesTest, UrlCredentialsNeverReachTheLog)
     EXPECT_EQ(Run.Status, 0) << Run.Err;
     EXPECT_EQ(Query(Db, "select count(*) from spo"), "2");
     ASSERT_FALSE(Server.Requests().empty());
-    EXPECT_THAT(Server.Requests()[0], HasSubstr("Authorization: Basic "));  // still used for the request
+    EXPECT_THAT(Server.Requests()[0], HasSubstr("Authorization: Basic ")); // still used for the request
     const std::string LogText = ReadFileBytes(Log);
     EXPECT_THAT(LogText, HasSubstr("From " + Server.Url("/nt")));
     EXPECT_THAT(LogText + Run.Err, Not(HasSubstr("S3cretPw")));
@@ -220,8 +223,8 @@ TEST_F(CliSourcesTest, UrlCredentialsNeverReachTheLog)
 TEST_F(CliSourcesTest, AnHtmlPageForAUrlFailsTheItem)
 {
     quill::test::TLoopbackHttpServer Server;
-    const TRun Run = RunQuill(Dir, {"session=" + WriteSession(Dir.File("page.ttl"), Server.Url("/html")),
-                                    "logfile=" + Dir.File("run.log")});
+    const TRun Run = RunQuill(
+        Dir, {"session=" + WriteSession(Dir.File("page.ttl"), Server.Url("/html")), "logfile=" + Dir.File("run.log")});
     EXPECT_EQ(Run.Status, 1) << Run.Err;
     EXPECT_THAT(Run.Err, HasSubstr("Skipped "));
     EXPECT_THAT(Run.Err, HasSubstr(": Failed"));
@@ -233,7 +236,8 @@ TEST_F(CliSourcesTest, AStalledDownloadEndsAfterTheTimeOfConfigIni)
     quill::test::WriteFileBytes(quill::GetConfigIniPath(), "[Download]\nLowSpeedLimit=100\nLowSpeedTime=1\n");
     quill::test::TLoopbackHttpServer Server;
     const std::string Target = Dir.Write("slow.nt", "<http://e/old> <http://e/p> \"kept\" .\n");
-    const TRun Run = RunQuill(Dir, {"session=" + WriteSession(Target, Server.Url("/slow")), "logfile=" + Dir.File("run.log")});
+    const TRun Run = RunQuill(
+        Dir, {"session=" + WriteSession(Target, Server.Url("/slow")), "logfile=" + Dir.File("run.log")});
     EXPECT_EQ(Run.Status, 1) << "a source that cannot be fetched fails its item";
     EXPECT_THAT(Run.Err, HasSubstr("Download exception: "));
     EXPECT_THAT(Run.Err, HasSubstr("too slow"));

@@ -14,9 +14,9 @@ TEST(PasswordCipher, DesKnownAnswers)
         uint64_t Key, Plain, Cipher;
     } Cases[] = {
         {0x133457799BBCDFF1ULL, 0x0123456789ABCDEFULL, 0x85E813540F0AB405ULL},
-        {0x0101010101010101ULL, 0x8000000000000000ULL, 0x95F8A5E5DD31D900ULL},  // variable plaintext
-        {0x0123456789ABCDEFULL, 0x4E6F772069732074ULL, 0x3FA40E8A984D4815ULL},  // "Now is t"
-        {0x8001010101010101ULL, 0x0000000000000000ULL, 0x95A8D72813DAA94DULL},  // variable key
+        {0x0101010101010101ULL, 0x8000000000000000ULL, 0x95F8A5E5DD31D900ULL}, // variable plaintext
+        {0x0123456789ABCDEFULL, 0x4E6F772069732074ULL, 0x3FA40E8A984D4815ULL}, // "Now is t"
+        {0x8001010101010101ULL, 0x0000000000000000ULL, 0x95A8D72813DAA94DULL}, // variable key
     };
     for (const auto& C : Cases) {
         EXPECT_EQ(DesEncryptBlock(C.Key, C.Plain), C.Cipher) << std::hex << C.Key;
@@ -36,7 +36,8 @@ TEST(PasswordCipher, StoredFormIsStable)
 
 TEST(PasswordCipher, RoundTrips)
 {
-    const std::string Plains[] = {"a", "exactly8", "nine chars", "p@ss w0rd;\"'=", "Größe ł 漢字", std::string("x\0y", 3)};
+    const std::string Plains[] = {
+        "a", "exactly8", "nine chars", "p@ss w0rd;\"'=", "Größe ł 漢字", std::string("x\0y", 3)};
     for (const std::string& Plain : Plains) {
         const std::string Hex = EncryptPassword(Plain);
         EXPECT_EQ(Hex.size() % 16, 0u) << Plain;

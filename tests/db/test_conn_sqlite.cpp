@@ -97,12 +97,11 @@ TEST_F(SqliteConnection, QueryTypesNamesAndValues)
 TEST(SqliteDeclTypes, MapToFieldTypesByAffinityWords)
 {
     const std::pair<const char*, TFieldType> Cases[] = {
-        {"INTEGER", ftLargeint},   {"bigint", ftLargeint},      {"REAL", ftFloat},
-        {"double precision", ftFloat}, {"FLOAT", ftFloat},      {"NUMERIC(10,2)", ftBCD},
-        {"decimal", ftBCD},        {"DATE", ftDate},            {"DATETIME", ftDateTime},
-        {"TIMESTAMP", ftTimeStamp}, {"BOOLEAN", ftBoolean},     {"BLOB", ftBlob},
-        {"CLOB", ftMemo},          {"TEXT", ftMemo},            {"", ftMemo},
-        {"VARCHAR(20)", ftString}, {"CHAR(3)", ftString},       {"NVARCHAR2(9)", ftString},
+        {"INTEGER", ftLargeint},  {"bigint", ftLargeint},     {"REAL", ftFloat},      {"double precision", ftFloat},
+        {"FLOAT", ftFloat},       {"NUMERIC(10,2)", ftBCD},   {"decimal", ftBCD},     {"DATE", ftDate},
+        {"DATETIME", ftDateTime}, {"TIMESTAMP", ftTimeStamp}, {"BOOLEAN", ftBoolean}, {"BLOB", ftBlob},
+        {"CLOB", ftMemo},         {"TEXT", ftMemo},           {"", ftMemo},           {"VARCHAR(20)", ftString},
+        {"CHAR(3)", ftString},    {"NVARCHAR2(9)", ftString},
     };
     for (const auto& [Decl, Type] : Cases)
         EXPECT_EQ(SqliteFieldTypeOfDeclType(Decl), Type) << Decl;

@@ -17,7 +17,7 @@ private:
     std::unique_ptr<quill::test::TTempHome> FHome;
 };
 
-[[maybe_unused]] ::testing::Environment* const HomeEnvironment =
-    ::testing::AddGlobalTestEnvironment(new THomeEnvironment);
+[[maybe_unused]] ::testing::Environment* const HomeEnvironment = ::testing::AddGlobalTestEnvironment(
+    new THomeEnvironment);
 
 } // namespace

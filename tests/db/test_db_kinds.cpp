@@ -66,7 +66,7 @@ TEST(DBKinds, EveryKindBuildsItsDestination)
         TDelphiFieldTypeMap Map = CreateFieldTypeMap();
         ASSERT_TRUE(Map.SelectDBKind(Provider));
         for (const auto& [Short, Column] : Kind->FieldTypeMapEntries()) {
-            if (Short != "string") {  // the DefaultFieldType setting may stand for it
+            if (Short != "string") { // the DefaultFieldType setting may stand for it
                 EXPECT_EQ(Map.GetDBType(Short), Column) << Short;
             }
         }
@@ -110,7 +110,8 @@ TEST(DBKinds, NamesAndErrorsComeFromTheTable)
     } Cases[] = {
         {[] { CreateDBObjectFactory("Sql"); }, "Can not find class type: UMsSqlConnection.TMsSqlConnection"},
         {[] { CreateDBHelper("MySQL"); }, "Can not find class type: UMysqlDBHelper.TMysqlDBHelper"},
-        {[] { CreateTableCreator("Informix"); }, "Can not find class type: UInformixTableCreator.TInformixTableCreator"},
+        {[] { CreateTableCreator("Informix"); },
+         "Can not find class type: UInformixTableCreator.TInformixTableCreator"},
         {[] { TDBConvertObjectFactory().CreateWriter("Microsoft SQL Server"); },
          "Can not find class type: UMsSqlWriter.TMsSqlWriter"},
         {[] { TDBConvertObjectFactory::CreateDateFormatParser("dBase DBF"); },

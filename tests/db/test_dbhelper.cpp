@@ -22,21 +22,23 @@ TEST(DBHelper, QuoteNameByKind)
     } Cases[] = {
         {"Sales", "\"Sales\"", "\"Sales\""},
         {"SALES", "\"SALES\"", "\"SALES\""},
-        {"\"Sales\"", "\"Sales\"", "\"Sales\""},        // already quoted
-        {"\"a\"\"b\"", "\"a\"\"b\"", "\"a\"\"b\""},  // one quoted identifier with a doubled quote
-        {"a\"b", "\"a\"\"b\"", "\"a\"\"b\""},          // an inner quote is doubled
+        {"\"Sales\"", "\"Sales\"", "\"Sales\""},    // already quoted
+        {"\"a\"\"b\"", "\"a\"\"b\"", "\"a\"\"b\""}, // one quoted identifier with a doubled quote
+        {"a\"b", "\"a\"\"b\"", "\"a\"\"b\""},       // an inner quote is doubled
         {"Order Date", "\"Order Date\"", "\"Order Date\""},
         // Begins and ends with a quote but is not one identifier: the column list must not
         // become a comment.
         {"\"\"T\" --\"", "\"\"\"\"\"T\"\" --\"\"\"", "\"\"\"\"\"T\"\" --\"\"\""},
         {"\"a\".\"b\"", "\"\"\"a\"\".\"\"b\"\"\"", "\"\"\"a\"\".\"\"b\"\"\""},
-        {"\"\"", "\"\"\"\"\"\"", "\"\"\"\"\"\""},    // an empty quoted name is no identifier
+        {"\"\"", "\"\"\"\"\"\"", "\"\"\"\"\"\""}, // an empty quoted name is no identifier
         {"\"", "\"\"\"\"", "\"\"\"\""},
     };
     // The base helper (a kind without its own quoting) quotes the same way.
     struct TBaseHelper : TDBHelper {
         void GetMergeSQL(const std::string&, const std::string&, std::string&, const std::vector<std::string>&,
-                         const std::vector<std::string>&, const std::string&) const override {}
+                         const std::vector<std::string>&, const std::string&) const override
+        {
+        }
         bool NeedStringToDateFunction() const override { return false; }
     } Base;
     for (const auto& C : Cases) {
@@ -103,8 +105,9 @@ TEST(DBHelper, SqliteUpsertIsUpdateThenInsertWhenMissing)
     TSqliteDBHelper Lite;
     std::string SQL;
     Lite.GetMergeSQL("", "T", SQL, {":a", ":b"}, {"A", "B"}, "B");
-    EXPECT_EQ(SQL, "UPDATE \"T\" SET \"A\"=:a\nWHERE \"B\"=:b;\n"
-                   "INSERT INTO \"T\" (\"A\",\"B\")\nSELECT :a,:b\nWHERE NOT EXISTS (SELECT 1 FROM \"T\" WHERE \"B\"=:b)");
+    EXPECT_EQ(SQL,
+              "UPDATE \"T\" SET \"A\"=:a\nWHERE \"B\"=:b;\n"
+              "INSERT INTO \"T\" (\"A\",\"B\")\nSELECT :a,:b\nWHERE NOT EXISTS (SELECT 1 FROM \"T\" WHERE \"B\"=:b)");
 }
 
 TEST(DBHelper, RowLimitsAndCounting)
@@ -130,9 +133,12 @@ TEST(DBHelper, DateFunctionsAndCharExpressions)
     struct TCase {
         TFieldType Type;
         const char* Function;
-    } Cases[] = {{ftDate, "to_date"},           {ftTime, "to_date"},
-                 {ftDateTime, "to_date"},       {ftTimeStamp, "to_timestamp"},
-                 {ftTimeStampOffset, "to_timestamp_tz"}, {ftString, ""}};
+    } Cases[] = {{ftDate, "to_date"},
+                 {ftTime, "to_date"},
+                 {ftDateTime, "to_date"},
+                 {ftTimeStamp, "to_timestamp"},
+                 {ftTimeStampOffset, "to_timestamp_tz"},
+                 {ftString, ""}};
     for (const auto& C : Cases)
         EXPECT_EQ(Ora.GetStringToDateFunction(C.Type), C.Function) << FieldTypeName(C.Type);
     EXPECT_EQ(Ora.GetCurrentDateFunction(), "sysdate");
@@ -153,7 +159,10 @@ TEST(DBHelper, DateFunctionsAndCharExpressions)
 // A kind that needs a conversion function but does not name one.
 class TForgetfulHelper : public TOracleDBHelper {
 public:
-    std::string GetStringToDateFunction(TFieldType Type) const override { return TDBHelper::GetStringToDateFunction(Type); }
+    std::string GetStringToDateFunction(TFieldType Type) const override
+    {
+        return TDBHelper::GetStringToDateFunction(Type);
+    }
     std::string ClassName() const override { return "TForgetfulHelper"; }
 };
 
@@ -186,8 +195,10 @@ TEST(DBKinds, CreateByProviderName)
     struct TCase {
         const char* Provider;
         const char* Class;
-    } Cases[] = {{"Oracle", "TOracleDBHelper"}, {"oracle", "TOracleDBHelper"},
-                 {"SQLite", "TSqliteDBHelper"}, {"Sqlite", "TSqliteDBHelper"}};
+    } Cases[] = {{"Oracle", "TOracleDBHelper"},
+                 {"oracle", "TOracleDBHelper"},
+                 {"SQLite", "TSqliteDBHelper"},
+                 {"Sqlite", "TSqliteDBHelper"}};
     for (const auto& C : Cases)
         EXPECT_EQ(CreateDBHelper(C.Provider)->ClassName(), C.Class) << C.Provider;
 

@@ -55,8 +55,8 @@ protected:
 struct TFieldsCase {
     const char* Value;
     std::vector<std::string> Names;
-    std::vector<std::string> DateFormats;  // name=format entries
-    std::vector<std::string> NullValues;   // name=text entries
+    std::vector<std::string> DateFormats; // name=format entries
+    std::vector<std::string> NullValues;  // name=text entries
     bool Fails;
 };
 
@@ -103,7 +103,7 @@ TEST_F(DestOptionsTest, LoadsTheKeysAndTheirOlderForms)
     EXPECT_EQ(O->GetDestSchema(), "main");
     EXPECT_EQ(O->TableOptions().FDestSchema, "main");
     EXPECT_EQ(O->GetDestTable(), "ORDERS");
-    EXPECT_EQ(O->GetLoadType(), TLoadType::Append);  // missing LoadType
+    EXPECT_EQ(O->GetLoadType(), TLoadType::Append); // missing LoadType
     EXPECT_EQ(O->GetSaveTo(), "SQL File");
     EXPECT_THAT(O->FFieldNames, ElementsAre("ID"));
 

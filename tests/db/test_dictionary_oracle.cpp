@@ -59,7 +59,10 @@ private:
         std::string FieldDBType(int) const override { return "VARCHAR2"; }
         bool Fetch() override { return ++FRow < static_cast<int>(FRows.size()); }
         bool IsNull(int i) const override { return AsText(i).empty(); }
-        std::string AsText(int i) const override { return FRows[static_cast<std::size_t>(FRow)][static_cast<std::size_t>(i)]; }
+        std::string AsText(int i) const override
+        {
+            return FRows[static_cast<std::size_t>(FRow)][static_cast<std::size_t>(i)];
+        }
 
     private:
         TRows FRows;
@@ -94,7 +97,8 @@ private:
                     return std::make_unique<TQuery>(Rows);
             return std::make_unique<TQuery>(TRows{});
         }
-        TDBArrayResult ExecuteArray(const std::vector<std::string>&, const std::vector<std::vector<std::string>>&) override
+        TDBArrayResult ExecuteArray(const std::vector<std::string>&,
+                                    const std::vector<std::vector<std::string>>&) override
         {
             return {};
         }
@@ -130,10 +134,9 @@ TEST_F(OracleDictionary, CatalogStatementTexts)
     EXPECT_NE(TOracleDBDictionary::TableColumnsSQL(false).find("OWNER=SYS_CONTEXT('USERENV','CURRENT_SCHEMA')"),
               std::string::npos);
     for (bool WithSchema : {false, true}) {
-        for (const std::string& SQL : {TOracleDBDictionary::FieldDBTypesSQL(WithSchema),
-                                       TOracleDBDictionary::TableColumnsSQL(WithSchema),
-                                       TOracleDBDictionary::TableIndexesSQL(WithSchema),
-                                       TOracleDBDictionary::PrimaryKeysSQL(WithSchema)}) {
+        for (const std::string& SQL :
+             {TOracleDBDictionary::FieldDBTypesSQL(WithSchema), TOracleDBDictionary::TableColumnsSQL(WithSchema),
+              TOracleDBDictionary::TableIndexesSQL(WithSchema), TOracleDBDictionary::PrimaryKeysSQL(WithSchema)}) {
             EXPECT_NE(SQL.find(":table_name"), std::string::npos) << SQL;
             EXPECT_EQ(SQL.find(":owner") != std::string::npos, WithSchema) << SQL;
         }
@@ -145,7 +148,7 @@ TEST_F(OracleDictionary, NamesAreDequotedAndBoundCaseSensitive)
     struct TCase {
         const char* Schema;
         const char* Table;
-        const char* Owner;  // nullptr: not bound
+        const char* Owner; // nullptr: not bound
         const char* Bound;
     } Cases[] = {
         {"", "\"Sales\"", nullptr, "Sales"},
@@ -175,8 +178,7 @@ TEST_F(OracleDictionary, TableInfoFromTheThreeStatements)
           {"PRICE", "NUMBER", "0", "10", "2", "Y", "0"},
           {"NAME", "VARCHAR2", "40", "", "", "Y", "'x'"},
           {"MADE", "DATE", "0", "", "", "Y", "sysdate"}}},
-        {"all_ind_columns",
-         {{"ID", "PK_T", "UNIQUE"}, {"NAME", "IX_T", "NONUNIQUE"}, {"MADE", "IX_T", "NONUNIQUE"}}},
+        {"all_ind_columns", {{"ID", "PK_T", "UNIQUE"}, {"NAME", "IX_T", "NONUNIQUE"}, {"MADE", "IX_T", "NONUNIQUE"}}},
         {"all_constraints", {{"ID"}}},
     };
     auto Info = FDict.GetTableInfo("HR", "T");

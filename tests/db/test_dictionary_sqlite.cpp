@@ -48,8 +48,7 @@ TEST_F(SqliteDictionary, TablesViewsAndSchemas)
 TEST_F(SqliteDictionary, TableInfoColumnsKeysAndIndexes)
 {
     auto Info = FDict->GetTableInfo("", "orders");
-    EXPECT_EQ(Info->FieldNames,
-              (std::vector<std::string>{"id", "code", "amount", "placed", "memo", "region", "seq"}));
+    EXPECT_EQ(Info->FieldNames, (std::vector<std::string>{"id", "code", "amount", "placed", "memo", "region", "seq"}));
     EXPECT_EQ(Info->FieldTypes.Value("code"), "varchar(12)");
     EXPECT_EQ(Info->FieldTypes.Value("amount"), "decimal(10,2)");
     EXPECT_EQ(Info->FieldTypes.Value("region"), "char(2)");

@@ -102,7 +102,7 @@ TEST(EndToEnd, RdfFileThroughASessionIntoASqliteTable)
     EXPECT_THAT(Log, HasSubstr("Total Convert Records: 6"));
 
     const TRows Rows = Run.Query(SelectSPO);
-    ASSERT_EQ(Rows.size(), 6u) << Log;  // Replace: the old row is gone
+    ASSERT_EQ(Rows.size(), 6u) << Log; // Replace: the old row is gone
     const TRows Expected = {
         {"_:b1", "note", "line one\nline two"},
         {"http://example.org/alice", "age", "42"},
@@ -116,8 +116,8 @@ TEST(EndToEnd, RdfFileThroughASessionIntoASqliteTable)
     // The same session writing an SQL script instead: run through the kind's executor, the
     // script loads the same rows.
     const std::string Script = Dir.File("people.sql");
-    const std::string ScriptSession =
-        Dir.Write("script.rif", SessionText(DataFile("db/e2e/people.nt"), Db, "SaveTo=SQL File\nSaveToSqlFile=" + Script));
+    const std::string ScriptSession = Dir.Write(
+        "script.rif", SessionText(DataFile("db/e2e/people.nt"), Db, "SaveTo=SQL File\nSaveToSqlFile=" + Script));
     TE2ERun ScriptRun(ScriptSession);
     ScriptRun.Exec("delete from SPO");
     ScriptRun.Run();

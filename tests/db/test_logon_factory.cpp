@@ -62,17 +62,21 @@ TEST(DBLogon, FailuresNameTheDatabase)
 
     const std::string NoFolder = Dir.File("missing/dest.db");
     const std::string Session = Dir.Write("s.rif", "[TargetDB]\nDatabase=" + NoFolder + "\n");
-    EXPECT_EQ(ErrorOf([&] { Logon.LogonByIni(Session, "TargetDB"); }).rfind("Can not via ini login database " + NoFolder + ". ", 0),
+    EXPECT_EQ(ErrorOf([&] {
+                  Logon.LogonByIni(Session, "TargetDB");
+              }).rfind("Can not via ini login database " + NoFolder + ". ", 0),
               0u);
 
     TNameValueList Params;
     Params.Add("database", NoFolder);
-    EXPECT_EQ(ErrorOf([&] { Logon.LogonByCmdParams(Params); }).rfind("Can not via cmd login database " + NoFolder + ". ", 0),
-              0u);
+    EXPECT_EQ(
+        ErrorOf([&] { Logon.LogonByCmdParams(Params); }).rfind("Can not via cmd login database " + NoFolder + ". ", 0),
+        0u);
     EXPECT_FALSE(Logon.CheckConnection());
 
     // An SSH logon is refused rather than made without the tunnel.
-    const std::string Ssh = Dir.Write("ssh.rif", "[TargetDB]\nUseSSH=1\nSSHHost=gate\nDatabase=" + Dir.File("d.db") + "\n");
+    const std::string Ssh = Dir.Write("ssh.rif",
+                                      "[TargetDB]\nUseSSH=1\nSSHHost=gate\nDatabase=" + Dir.File("d.db") + "\n");
     const std::string Message = ErrorOf([&] { Logon.LogonByIni(Ssh, "TargetDB"); });
     EXPECT_NE(Message.find(". At SSH connect: "), std::string::npos) << Message;
     EXPECT_FALSE(Factory->GetConnection().Connected());
@@ -132,8 +136,10 @@ TEST(DBObjectFactory, ClassErrors)
     // A class registered under a role's name but not of the role's base.
     TRttiUtil::RegisterClass<TSqliteDBLogonOption, TDBLogonOption>("UWrongDBDictionary.TWrongDBDictionary",
                                                                    "TSqliteDBLogonOption");
-    EXPECT_EQ(ErrorOf([] { TRttiUtil::CreateObjectByName<TDBDictionary>("UWrongDBDictionary.TWrongDBDictionary",
-                                                                        "TDBDictionary"); }),
+    EXPECT_EQ(ErrorOf([] {
+                  TRttiUtil::CreateObjectByName<TDBDictionary>("UWrongDBDictionary.TWrongDBDictionary",
+                                                               "TDBDictionary");
+              }),
               "Cast Error: TObject to TDBDictionary, Real type: TSqliteDBLogonOption");
 }
 

@@ -53,7 +53,7 @@ TEST(LogonOptionIni, RoundTripKeysAndPrivateFile)
     test::TTempDir Dir;
     const std::string File = Dir.File("s.rif");
     TOracleDBLogonOption Saved = SampleOracle();
-    Saved.SavePassword = false;  // an INI section keeps the password whatever the flag
+    Saved.SavePassword = false; // an INI section keeps the password whatever the flag
     Saved.SaveToIni(File, "TargetDB");
 
     TIniFile Ini(File);
@@ -75,13 +75,13 @@ TEST(LogonOptionIni, RoundTripKeysAndPrivateFile)
 TEST(LogonOptionIni, DefaultsAndSshKeys)
 {
     test::TTempDir Dir;
-    const std::string File = Dir.Write("s.rif",
-                                       "[TargetDB]\nUsername=u\nPassword=plain\nUseSSH=1\nSSHHost=gate\n"
-                                       "SSHPasswordEncrypted=1\nSSHPassword=" + EncryptPassword("ssh!") + "\n");
+    const std::string File = Dir.Write("s.rif", "[TargetDB]\nUsername=u\nPassword=plain\nUseSSH=1\nSSHHost=gate\n"
+                                                "SSHPasswordEncrypted=1\nSSHPassword=" +
+                                                    EncryptPassword("ssh!") + "\n");
     TOracleDBLogonOption O;
     O.LoadFromIni(File, "TargetDB");
     EXPECT_EQ(O.Port, "1521");
-    EXPECT_EQ(O.Password, "plain");  // not marked as enciphered
+    EXPECT_EQ(O.Password, "plain"); // not marked as enciphered
     EXPECT_TRUE(O.UseSSH);
     EXPECT_EQ(O.SSHOption.SSHHost, "gate");
     EXPECT_EQ(O.SSHOption.SSHPort, 22);
@@ -143,13 +143,31 @@ TEST(LogonOptionCmd, PairsAndTextRoundTrip)
         const char* Protocol;
         const char* ServerText;
     } Cases[] = {
-        {{{"ORACLE_USERNAME", " scott "}, {"oracle_password", "pw"}, {"oracle_database", "ORCL"},
-          {"oracle_mode", "SYSDBA"}, {"oracle_unicode", "TRUE"}},
-         "scott", "ORCL", "sysdba", "true", ProtocolOCI, "ORCL"},
+        {{{"ORACLE_USERNAME", " scott "},
+          {"oracle_password", "pw"},
+          {"oracle_database", "ORCL"},
+          {"oracle_mode", "SYSDBA"},
+          {"oracle_unicode", "TRUE"}},
+         "scott",
+         "ORCL",
+         "sysdba",
+         "true",
+         ProtocolOCI,
+         "ORCL"},
         {{{"username", "u"}, {"password", "p"}, {"database", "dbhost:1521:ORCL"}, {"mode", "Normal"}},
-         "u", "dbhost:1521:ORCL", "Normal", "False", ProtocolTCP, "dbhost:1521:ORCL"},
+         "u",
+         "dbhost:1521:ORCL",
+         "Normal",
+         "False",
+         ProtocolTCP,
+         "dbhost:1521:ORCL"},
         {{{"oracle_username", ""}, {"username", "fallback"}, {"unicode", "True"}},
-         "fallback", "", "", "True", ProtocolOCI, ""},
+         "fallback",
+         "",
+         "",
+         "True",
+         ProtocolOCI,
+         ""},
     };
     for (const auto& C : Cases) {
         TNameValueList Params;

@@ -71,12 +71,17 @@ TEST(OracleFieldTypes, DescribedTypes)
         int Precision, Scale;
         TFieldType Expected;
     } Cases[] = {
-        {oci::SQLT_NUM, 9, 0, ftInteger},     {oci::SQLT_NUM, 18, 0, ftLargeint},
-        {oci::SQLT_NUM, 0, -127, ftFloat},     {oci::SQLT_NUM, 10, 2, ftFloat},
-        {oci::SQLT_NUM, 38, 10, ftFMTBcd},     {oci::SQLT_CHR, 0, 0, ftString},
-        {oci::SQLT_DAT, 0, 0, ftDateTime},     {oci::SQLT_TIMESTAMP, 0, 6, ftTimeStamp},
+        {oci::SQLT_NUM, 9, 0, ftInteger},
+        {oci::SQLT_NUM, 18, 0, ftLargeint},
+        {oci::SQLT_NUM, 0, -127, ftFloat},
+        {oci::SQLT_NUM, 10, 2, ftFloat},
+        {oci::SQLT_NUM, 38, 10, ftFMTBcd},
+        {oci::SQLT_CHR, 0, 0, ftString},
+        {oci::SQLT_DAT, 0, 0, ftDateTime},
+        {oci::SQLT_TIMESTAMP, 0, 6, ftTimeStamp},
         {oci::SQLT_TIMESTAMP_TZ, 0, 6, ftTimeStampOffset},
-        {oci::SQLT_CLOB, 0, 0, ftOraClob},     {oci::SQLT_BLOB, 0, 0, ftOraBlob},
+        {oci::SQLT_CLOB, 0, 0, ftOraClob},
+        {oci::SQLT_BLOB, 0, 0, ftOraBlob},
     };
     for (const auto& C : Cases)
         EXPECT_EQ(OracleFieldType(C.Type, C.Precision, C.Scale), C.Expected) << C.Type << " " << C.Precision;

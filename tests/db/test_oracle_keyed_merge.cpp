@@ -38,8 +38,8 @@ public:
     std::size_t Key = 0;
     std::vector<TRow> Table;
     std::vector<TDBIndexInfo> Indexes;
-    std::string Refuse;                 // a value the server refuses, as a too long one
-    std::vector<std::string> Executed;  // every statement run, in order
+    std::string Refuse;                // a value the server refuses, as a too long one
+    std::vector<std::string> Executed; // every statement run, in order
 
     void Open() override {}
     void Close() override {}
@@ -173,16 +173,18 @@ TEST(OracleKeyedMerge, SameTableAsRowByRowWithTheLastRowOfAKeyWinning)
 {
     // Keys 1 and 2 come twice; 2 is in the table already. Row by row, each later row of a key
     // overwrites the earlier one, NULL included.
-    const std::vector<TRow> Rows = {
-        {"1", "Ann", "n1"},    {"2", "Bob", "n2"},       {"01", "Ann B", ""},     {"3", "Cy", "n3"},
-        {"2", "Bob C", "n5"},  {"", "Nobody", "x"},      {"", "Nobody 2", "y"}};
-    const std::vector<TRow> Upserted = {{"2", "Bob C", "n5"},  {"1", "Ann B", "<null>"}, {"3", "Cy", "n3"},
-                                        {"<null>", "Nobody", "x"}, {"<null>", "Nobody 2", "y"}};
+    const std::vector<TRow> Rows = {{"1", "Ann", "n1"},   {"2", "Bob", "n2"},  {"01", "Ann B", ""},  {"3", "Cy", "n3"},
+                                    {"2", "Bob C", "n5"}, {"", "Nobody", "x"}, {"", "Nobody 2", "y"}};
+    const std::vector<TRow> Upserted = {{"2", "Bob C", "n5"},
+                                        {"1", "Ann B", "<null>"},
+                                        {"3", "Cy", "n3"},
+                                        {"<null>", "Nobody", "x"},
+                                        {"<null>", "Nobody 2", "y"}};
     const std::vector<TRow> Updated = {{"2", "Bob C", "n5"}};
     struct TCase {
         const char* LoadType;
         std::vector<TDBIndexInfo> Indexes;
-        int Merges;  // MERGE statements of several rows
+        int Merges; // MERGE statements of several rows
         const std::vector<TRow>* Expected;
     } Cases[] = {
         {"Upsert", {}, 2, &Upserted},

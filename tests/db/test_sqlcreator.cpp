@@ -17,7 +17,7 @@ struct TDest {
     explicit TDest(const std::vector<std::string>& Columns, const std::string& LoadType = "Append",
                    const std::string& Key = "", const std::string& Kind = "Oracle")
     {
-        DBKinds();  // the kinds' date format parsers
+        DBKinds(); // the kinds' date format parsers
         Struct.SetDBType(Kind);
         Struct.SetSchemaName("SALES");
         Struct.SetTableName("ORDERS");
@@ -134,7 +134,8 @@ TEST(SqlCreator, DateExpressions)
     } Cases[] = {
         {"D1", ftDateTime, "YYYY-MM-DD HH24:MI:SS", "to_date(:p_D1_0,'YYYY-MM-DD HH24:MI:SS')"},
         {"D2", ftDateTime, "YYYY-MM-DD HH24:MI:SS.FF3",
-         "TO_DATE(to_char(TO_TIMESTAMP(:p_D2_0,'YYYY-MM-DD HH24:MI:SS.FF3'),'YYYY-MM-DD HH24:MI:SS'),'YYYY-MM-DD HH24:MI:SS')"},
+         "TO_DATE(to_char(TO_TIMESTAMP(:p_D2_0,'YYYY-MM-DD HH24:MI:SS.FF3'),'YYYY-MM-DD HH24:MI:SS'),'YYYY-MM-DD "
+         "HH24:MI:SS')"},
         {"D3", ftTimeStamp, "YYYY-MM-DD HH24:MI:SS.FF3", "to_timestamp(:p_D3_0,'YYYY-MM-DD HH24:MI:SS.FF3')"},
         {"D4", ftTimeStamp, "YYYY-MM-DD HH24:MI:SS TZH:TZM",
          "TO_TIMESTAMP(to_char(TO_TIMESTAMP_TZ(:p_D4_0,'YYYY-MM-DD HH24:MI:SS TZH:TZM'),'YYYY-MM-DD HH24:MI:SS.FF6'),"
@@ -208,13 +209,13 @@ TEST(SqlCreator, Literals)
         const char* Literal;
     } Cases[] = {
         {0, "O'Brien", "'O''Brien'"},
-        {0, "Tom'&Jerry", "'Tom''&Jerry'"},   // kept exactly: no ampersand is taken out
+        {0, "Tom'&Jerry", "'Tom''&Jerry'"}, // kept exactly: no ampersand is taken out
         {0, "it'&s", "'it''&s'"},
         {0, "A&B", "'A&B'"},
-        {0, "", "null"},                      // as the database path stores it
-        {0, "null", "'null'"},                // a text "null" is data
+        {0, "", "null"},       // as the database path stores it
+        {0, "null", "'null'"}, // a text "null" is data
         {0, "(null)", "'(null)'"},
-        {0, "(NONE)", "null"},                // the column's own NULL text
+        {0, "(NONE)", "null"}, // the column's own NULL text
         {0, " ", "' '"},
         {0, "two\nlines", "'two\nlines'"},
         {1, "(12)", "12"},
@@ -238,7 +239,7 @@ TEST(SqlCreator, Literals)
         {3, " ", "null"},
     };
     for (const auto& C : Cases) {
-        TLiteralDest D;  // number shapes are per run: a fresh one per value
+        TLiteralDest D; // number shapes are per run: a fresh one per value
         EXPECT_EQ(D.Creator.SubstituteValue(C.Column, C.Value), C.Literal) << C.Column << ": " << C.Value;
     }
 }
@@ -256,10 +257,10 @@ TEST(SqlCreator, ValuesThatAreNoNumbersNeverReachTheScript)
 TEST(SqlCreator, NumberShapeIsFixedByTheFirstValue)
 {
     TLiteralDest D;
-    EXPECT_EQ(D.Creator.SubstituteValue(1, "1,5"), "1.5");        // comma decimals
+    EXPECT_EQ(D.Creator.SubstituteValue(1, "1,5"), "1.5"); // comma decimals
     EXPECT_EQ(D.Creator.SubstituteValue(1, "1.234,5"), "1234.5");
     EXPECT_EQ(D.Creator.SubstituteValue(1, "12-"), "-12");
-    D.Creator.PrepareColumns();                                     // a new run detects again
+    D.Creator.PrepareColumns(); // a new run detects again
     EXPECT_EQ(D.Creator.SubstituteValue(1, "1,234,567"), "1234567");
 }
 

@@ -68,7 +68,7 @@ TEST(SqlFileSpo, ObjectsAfterTenIntegersAreWrittenAsTheirTexts)
     struct TCase {
         const char* Mode;
         const char* Kind;
-    } Cases[] = {{"S-P-O", "Oracle"}, {"S-P-O", "Sqlite"}, {"", "Sqlite"}};  // no mode named is S-P-O
+    } Cases[] = {{"S-P-O", "Oracle"}, {"S-P-O", "Sqlite"}, {"", "Sqlite"}}; // no mode named is S-P-O
     for (const auto& C : Cases) {
         SCOPED_TRACE(std::string(C.Mode) + " " + C.Kind);
         TRdfSourceOptions Rdf;

@@ -34,7 +34,7 @@ struct TScript {
     TScript(const std::vector<std::string>& Columns, const std::string& LoadType, const std::string& Key = "",
             const std::string& Kind = "Oracle")
     {
-        DBKinds();  // the kinds' date format parsers
+        DBKinds(); // the kinds' date format parsers
         Struct.SetDBType(Kind);
         Struct.SetSchemaName(Kind == "Oracle" ? "SALES" : "");
         Struct.SetTableName("ORDERS");
@@ -77,7 +77,8 @@ TEST(SqlWriter, UpdateAndUpsertScripts)
 {
     TScript U({"ID", "NAME"}, "Update", "ID");
     U.Run({{"1", "a"}});
-    EXPECT_EQ(ReadFileBytes(U.FileName), "SET DEFINE OFF\nupdate \"SALES\".\"ORDERS\" set \"NAME\"='a'\nwhere \"ID\"='1' ;\n");
+    EXPECT_EQ(ReadFileBytes(U.FileName),
+              "SET DEFINE OFF\nupdate \"SALES\".\"ORDERS\" set \"NAME\"='a'\nwhere \"ID\"='1' ;\n");
 
     TScript M({"ID", "NAME"}, "Upsert", "ID");
     M.Run({{"1", "a"}});
@@ -101,11 +102,13 @@ TEST(SqlWriter, KeepsTheOldFileAndWritesTheEncoding)
     S.Run({{"first"}});
     const std::string First = ReadFileBytes(S.FileName);
     S.Writer.SetEncoding("Unicode");
-    S.Run({{"\xC3\xA4"}});  // ä
+    S.Run({{"\xC3\xA4"}}); // ä
     EXPECT_EQ(ReadFileBytes(S.FileName + ".bak"), First);
     const std::string Bytes = ReadFileBytes(S.FileName);
     ASSERT_GE(Bytes.size(), 4u);
-    EXPECT_EQ(Bytes.substr(0, 4), std::string("\xFF\xFE" "S\0", 4));
+    EXPECT_EQ(Bytes.substr(0, 4), std::string("\xFF\xFE"
+                                              "S\0",
+                                              4));
     EXPECT_NE(Bytes.find(std::string("'\0\xE4\0'\0", 6)), std::string::npos);
 }
 
@@ -219,14 +222,14 @@ private:
 
 TEST(SqlWriter, FullDiskStopsTheRunWithEveryRowInTheScriptOrCounted)
 {
-    DBKinds();  // the kinds' date format parsers
+    DBKinds(); // the kinds' date format parsers
     struct TCase {
         const char* Name;
         int Rows;
         int64_t Room;
     } Cases[] = {
-        {"while writing", 5000, 150000},  // fails with a block in the middle of the run
-        {"at the final flush", 1500, 70000},  // one block written, the last, partial one fails
+        {"while writing", 5000, 150000},     // fails with a block in the middle of the run
+        {"at the final flush", 1500, 70000}, // one block written, the last, partial one fails
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -257,7 +260,7 @@ TEST(SqlWriter, FullDiskStopsTheRunWithEveryRowInTheScriptOrCounted)
         Writer.AfterWork();
         const std::string Script = ReadFileBytes(Writer.FileName());
         ASSERT_FALSE(Script.empty());
-        EXPECT_EQ(Script.substr(Script.size() - 2), ";\n");  // no half statement
+        EXPECT_EQ(Script.substr(Script.size() - 2), ";\n"); // no half statement
         const auto Statements = SplitSqlScript(Script);
         for (std::size_t i = 0; i < Statements.size(); ++i)
             ASSERT_EQ(Statements[i].Text, "insert into \"T\" (\"ID\",\"NAME\") \n  values ('" + std::to_string(i + 1) +

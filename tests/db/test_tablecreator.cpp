@@ -81,9 +81,9 @@ TEST(TableCreator, SqliteExampleRunsForReal)
     EXPECT_EQ(Rows[0][0], "x");
     EXPECT_TRUE(std::regex_match(Rows[0][1], std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)"))) << Rows[0][1];
     EXPECT_EQ(Rows[0][2], "1.5");
-    EXPECT_THROW(Db.Exec("insert into ORDERS (ID, NAME) values (1, 'y')"), ESqliteError);   // primary key
-    EXPECT_THROW(Db.Exec("insert into ORDERS (ID, NAME) values (2, 'x')"), ESqliteError);   // unique index
-    EXPECT_THROW(Db.Exec("insert into ORDERS (ID) values (null)"), ESqliteError);           // not null
+    EXPECT_THROW(Db.Exec("insert into ORDERS (ID, NAME) values (1, 'y')"), ESqliteError); // primary key
+    EXPECT_THROW(Db.Exec("insert into ORDERS (ID, NAME) values (2, 'x')"), ESqliteError); // unique index
+    EXPECT_THROW(Db.Exec("insert into ORDERS (ID) values (null)"), ESqliteError);         // not null
     // The declared types come back, so date columns can be told from text ones.
     const auto Types = Db.QueryRows("select type from pragma_table_info('ORDERS') order by cid");
     EXPECT_EQ(Types[2][0], "DATE");
@@ -115,8 +115,8 @@ TEST(TableCreator, NotNullFromKeysAndSingleColumnUniqueIndexes)
     Info.IndexTypes.SetValue("PX", "UNIQUE");
     Info.IndexColumns.SetValue("NX", "N");
     Info.IndexTypes.SetValue("NX", "NON_UNIQUE");
-    Info.IndexColumns.SetValue("KX", "N, K");   // holds a key column: no statement
-    Info.NotNulls.SetValue("F", "-1");          // asked for in the dialog: kept
+    Info.IndexColumns.SetValue("KX", "N, K"); // holds a key column: no statement
+    Info.NotNulls.SetValue("F", "-1");        // asked for in the dialog: kept
     Creator.SetTableInfo(&Info);
     Creator.BuildSql();
     const std::string& Sql = Creator.GetCreateSql();
@@ -140,7 +140,7 @@ TEST(TableCreator, IndexNames)
     TTableInfo Info;
     Info.TableName = "ORDERS";
     Info.FieldNames = {"A", "B"};
-    Info.IndexColumns.SetValue("IX_ORDERS", "A");                      // ends with the table name
+    Info.IndexColumns.SetValue("IX_ORDERS", "A");                       // ends with the table name
     Info.IndexColumns.SetValue("my ix.a", "A");                         // blanks and dots
     Info.IndexColumns.SetValue("A_VERY_LONG_INDEX_NAME_NUMBER_1", "A"); // cut to 30
     Info.IndexColumns.SetValue("A_VERY_LONG_INDEX_NAME_NUMBER_2", "B"); // cut to the same name
@@ -152,7 +152,8 @@ TEST(TableCreator, IndexNames)
     EXPECT_EQ(Sqls[1], "create index myix_a_ORDERS on \"ORDERS\" (\"A\")");
     EXPECT_EQ(Sqls[2], "create index A_VERY_LONG_INDEX_NAME_NUMBER_ on \"ORDERS\" (\"A\")");
     // The second cut name collides and gets a random two-digit suffix in place of its end.
-    EXPECT_TRUE(std::regex_match(Sqls[3], std::regex(R"(create index A_VERY_LONG_INDEX_NAME_NUMB_\d{1,2} on "ORDERS" \("B"\))")))
+    EXPECT_TRUE(std::regex_match(Sqls[3],
+                                 std::regex(R"(create index A_VERY_LONG_INDEX_NAME_NUMB_\d{1,2} on "ORDERS" \("B"\))")))
         << Sqls[3];
 }
 
@@ -211,12 +212,9 @@ TEST(TableCreator, DefaultClauses)
     struct TCase {
         std::string Type, Default, Oracle;
     } Cases[] = {
-        {"date", "whatever", " DEFAULT sysdate "},
-        {"timestamp with time zone", "x", " DEFAULT CURRENT_TIMESTAMP "},
-        {"number(1)", "TRUE", " DEFAULT 1 "},
-        {"number(1)", "false", " DEFAULT 0 "},
-        {"number(1)", "7", " DEFAULT 7 "},
-        {"varchar2(20)", "O'Brien", " DEFAULT 'O''Brien' "},
+        {"date", "whatever", " DEFAULT sysdate "}, {"timestamp with time zone", "x", " DEFAULT CURRENT_TIMESTAMP "},
+        {"number(1)", "TRUE", " DEFAULT 1 "},      {"number(1)", "false", " DEFAULT 0 "},
+        {"number(1)", "7", " DEFAULT 7 "},         {"varchar2(20)", "O'Brien", " DEFAULT 'O''Brien' "},
     };
     for (const auto& C : Cases) {
         TOracleTableCreator Creator;
@@ -252,9 +250,9 @@ TEST(TableCreator, CreateByKindAndSqliteTypeMap)
     struct TCase {
         TFieldType Type;
         const char* Column;
-    } Cases[] = {{ftString, "TEXT"},       {ftInteger, "INTEGER"}, {ftFloat, "REAL"},
-                 {ftDateTime, "DATE"},     {ftTimeStamp, "TIMESTAMP"}, {ftMemo, "TEXT"},
-                 {ftBlob, "BLOB"},         {ftBoolean, "INTEGER"}, {ftCurrency, "TEXT"}};
+    } Cases[] = {{ftString, "TEXT"},   {ftInteger, "INTEGER"},     {ftFloat, "REAL"},
+                 {ftDateTime, "DATE"}, {ftTimeStamp, "TIMESTAMP"}, {ftMemo, "TEXT"},
+                 {ftBlob, "BLOB"},     {ftBoolean, "INTEGER"},     {ftCurrency, "TEXT"}};
     for (const auto& C : Cases)
         EXPECT_EQ(Map.GetDBType(C.Type), C.Column) << FieldTypeName(C.Type);
     ASSERT_TRUE(Map.SelectDBKind("Oracle"));

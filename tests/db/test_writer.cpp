@@ -24,10 +24,7 @@ namespace {
 
 class WriterTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        Writer.SetConnection(&D.Conn);
-    }
+    void SetUp() override { Writer.SetConnection(&D.Conn); }
     TRunResult Run(const std::vector<TRow>& Rows, int Refusals = -1)
     {
         Writer.SetTableStruct(D.Struct);
@@ -53,7 +50,7 @@ std::vector<TRow> NumberedRows(int Count)
 
 struct TLoadTypeCase {
     const char* LoadType;
-    const char* Setup;  // extra statement before the run (an index), or ""
+    const char* Setup; // extra statement before the run (an index), or ""
     const char* Expected;
 };
 
@@ -76,14 +73,14 @@ TEST_P(LoadTypeTest, WritesTheRowsOfTheLoadType)
     EXPECT_EQ(Content, C.Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sqlite, LoadTypeTest,
-    ::testing::Values(TLoadTypeCase{"Append", "", "1=old1 2=new2 2=old2 3=new3 "},
-                      TLoadTypeCase{"REPLACE", "", "2=new2 3=new3 "},
-                      // Row 3 has no match: an update changes only existing rows.
-                      TLoadTypeCase{"Update", "", "1=old1 2=new2 "},
-                      TLoadTypeCase{"Upsert", "", "1=old1 2=new2 3=new3 "},
-                      TLoadTypeCase{"upsert", "create unique index T_ID on T (ID)", "1=old1 2=new2 3=new3 "}));
+INSTANTIATE_TEST_SUITE_P(Sqlite, LoadTypeTest,
+                         ::testing::Values(TLoadTypeCase{"Append", "", "1=old1 2=new2 2=old2 3=new3 "},
+                                           TLoadTypeCase{"REPLACE", "", "2=new2 3=new3 "},
+                                           // Row 3 has no match: an update changes only existing rows.
+                                           TLoadTypeCase{"Update", "", "1=old1 2=new2 "},
+                                           TLoadTypeCase{"Upsert", "", "1=old1 2=new2 3=new3 "},
+                                           TLoadTypeCase{"upsert", "create unique index T_ID on T (ID)",
+                                                         "1=old1 2=new2 3=new3 "}));
 
 TEST_F(WriterTest, ChoosesTheStrategyByLoadTypeAndBinaryColumns)
 {
@@ -196,8 +193,8 @@ TEST(BatchSizeTest, ShrinksWithTheColumnWeight)
     const struct {
         int Plain, Dates, Lobs, Expected;
     } Cases[] = {
-        {19, 0, 0, 1000}, {20, 0, 0, 800}, {14, 3, 0, 800}, {15, 5, 0, 600}, {25, 0, 0, 600},   {0, 0, 6, 500},
-        {35, 0, 0, 400},  {40, 0, 0, 300}, {45, 0, 0, 200}, {0, 0, 10, 100},   {2, 0, 0, 1000},
+        {19, 0, 0, 1000}, {20, 0, 0, 800}, {14, 3, 0, 800}, {15, 5, 0, 600}, {25, 0, 0, 600}, {0, 0, 6, 500},
+        {35, 0, 0, 400},  {40, 0, 0, 300}, {45, 0, 0, 200}, {0, 0, 10, 100}, {2, 0, 0, 1000},
     };
     for (const auto& C : Cases) {
         std::vector<TFieldType> Types(static_cast<std::size_t>(C.Plain), ftString);
@@ -227,9 +224,9 @@ TEST_F(WriterTest, FailingRowsAreReportedPerBatchAndEveryOtherRowIsStoredOnce)
     D.Bind("T", "Append");
     auto Rows = NumberedRows(Batch * 5 / 2);
     const int Second = Batch * 3 / 2, Last = Batch * 12 / 5;
-    Rows[2][1] = "";                   // row 3: NULL into NOT NULL
-    Rows[static_cast<std::size_t>(Second - 1)][1] = "";  // in the second batch
-    Rows[static_cast<std::size_t>(Last - 1)][1] = "";    // in the last, partial batch
+    Rows[2][1] = "";                                    // row 3: NULL into NOT NULL
+    Rows[static_cast<std::size_t>(Second - 1)][1] = ""; // in the second batch
+    Rows[static_cast<std::size_t>(Last - 1)][1] = "";   // in the last, partial batch
     const auto R = Run(Rows);
 
     // Two full batches and a half one: the failures surface with the Write of the row that
@@ -250,8 +247,9 @@ TEST_F(WriterTest, FailingRowsAreReportedPerBatchAndEveryOtherRowIsStoredOnce)
 
     const std::string Stored = std::to_string(Batch * 5 / 2 - 3);
     EXPECT_EQ(D.Value("select count(*) || '/' || count(distinct ID) from T"), Stored + "/" + Stored);
-    EXPECT_EQ(D.Value("select count(*) from T where ID in (3, " + std::to_string(Second) + ", " + std::to_string(Last) + ")"),
-              "0");
+    EXPECT_EQ(
+        D.Value("select count(*) from T where ID in (3, " + std::to_string(Second) + ", " + std::to_string(Last) + ")"),
+        "0");
 }
 
 TEST_F(WriterTest, FailedBatchDoesNotShiftTheNextRowsNumbers)
@@ -259,8 +257,8 @@ TEST_F(WriterTest, FailedBatchDoesNotShiftTheNextRowsNumbers)
     D.Exec("create table T (ID integer primary key, NAME varchar(20) not null)");
     D.Bind("T", "Append");
     auto Rows = NumberedRows(2 * Batch + 1);
-    Rows[static_cast<std::size_t>(Batch) - 1][1] = "";  // the row that completes the first batch
-    Rows[static_cast<std::size_t>(Batch)][1] = "";      // the first row of the next batch
+    Rows[static_cast<std::size_t>(Batch) - 1][1] = ""; // the row that completes the first batch
+    Rows[static_cast<std::size_t>(Batch)][1] = "";     // the first row of the next batch
     const auto R = Run(Rows);
     ASSERT_EQ(R.Failures.size(), 2u);
     EXPECT_EQ(R.Failures[0].Message, Index(Batch));
@@ -449,10 +447,10 @@ TEST_P(ValueTest, DatesAreStoredInOneIsoLayoutWhateverTheirSourceLayout)
 
 TEST_P(ValueTest, NullInALaterBatchReplacesAnEarlierValue)
 {
-    D.Exec("create table T (ID integer primary key, NAME varchar(20))");  // Upsert looks rows up by ID
+    D.Exec("create table T (ID integer primary key, NAME varchar(20))"); // Upsert looks rows up by ID
     D.Bind("T", GetParam(), "ID");
     auto Rows = NumberedRows(Batch + 5);
-    Rows[static_cast<std::size_t>(Batch) + 4][1] = "";  // an empty text is stored as NULL
+    Rows[static_cast<std::size_t>(Batch) + 4][1] = ""; // an empty text is stored as NULL
     const auto R = Run(Rows);
     ASSERT_TRUE(R.Failures.empty());
     EXPECT_EQ(D.Value("select coalesce(NAME, '<null>') from T where ID = " + std::to_string(Batch + 5)), "<null>");

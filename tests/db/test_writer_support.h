@@ -18,7 +18,7 @@ using TRow = std::vector<std::string>;
 
 // One failure of Write or Flush as the loop sees it.
 struct TWriteFailure {
-    int AtRow = -1;  // 0-based row whose Write raised; -1 for the final flush
+    int AtRow = -1; // 0-based row whose Write raised; -1 for the final flush
     std::string Message;
     TRefusedRows Refused;
 };

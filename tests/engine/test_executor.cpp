@@ -61,7 +61,10 @@ struct TExecutorRun {
     }
 };
 
-std::string BadRow(int N) { return "bad" + std::to_string(N) + ",x"; }
+std::string BadRow(int N)
+{
+    return "bad" + std::to_string(N) + ",x";
+}
 
 TEST(SessionExecutor, OneToOneRunWritesItsLinesAndNoItemTotals)
 {
@@ -101,14 +104,20 @@ TEST(SessionExecutor, NToOneRunReportsEachFileAndTheFailedOnes)
     EXPECT_TRUE(Run.Executor.Execute());
     const std::vector<std::string> Expected = {
         "Start Convert",
-        "From File: " + A, "To Memory", "2 records    Elapsed: T",
+        "From File: " + A,
+        "To Memory",
+        "2 records    Elapsed: T",
         "Write Data Error, at:  Row 1\nCol: 0  Value: bad1  Length: 4\nCol: 1  Value: x  Length: 1\n\n"
         "record rejected: bad1",
         "Write Data Error, at:  Row 3\nCol: 0  Value: bad3  Length: 4\nCol: 1  Value: x  Length: 1\n\n"
         "record rejected: bad3",
         "On record index 4, Please see the Bad File: " + Dir.File("b_bad.txt") + ".",
-        "From File: " + B, "To Memory", "1 records    Elapsed: T.  2 rows can not convert.",
-        "From File: " + C, "To Memory", "2 records    Elapsed: T",
+        "From File: " + B,
+        "To Memory",
+        "1 records    Elapsed: T.  2 rows can not convert.",
+        "From File: " + C,
+        "To Memory",
+        "2 records    Elapsed: T",
         "Total Convert Records: 5",
         "End Convert",
         "Total 3 files",
@@ -121,11 +130,9 @@ TEST(SessionExecutor, NToOneRunReportsEachFileAndTheFailedOnes)
     EXPECT_EQ(Run.Outputer.Lines, Expected);
 
     const std::vector<std::string> Calls = {
-        "reset", "items 3",
-        "begin a.csv", "result Success", "converted 2", "dest T1",
-        "begin b.csv", "result Partly", "converted 1", "dest T1",
-        "begin c.csv", "result Success", "converted 2", "dest T1",
-        "total 5",
+        "reset",       "items 3",        "begin a.csv",   "result Success", "converted 2",
+        "dest T1",     "begin b.csv",    "result Partly", "converted 1",    "dest T1",
+        "begin c.csv", "result Success", "converted 2",   "dest T1",        "total 5",
     };
     EXPECT_EQ(Batch.Calls, Calls);
     // One writer for the whole run: prepared, started and finished once.
@@ -144,14 +151,15 @@ TEST(SessionExecutor, OnlyFullySucceededFilesAreMovedAway)
     std::filesystem::create_directories(Dir.File("done"));
     TTestModelFactory Factory;
     TExecutorRun Run(Factory.NToOne(Dir.File("in")));
-    auto& Choice = static_cast<TFolderChoiceOptions&>(static_cast<TNItemSourceSetOptions&>(Run.Session->SourceSet()).Choice());
+    auto& Choice = static_cast<TFolderChoiceOptions&>(
+        static_cast<TNItemSourceSetOptions&>(Run.Session->SourceSet()).Choice());
     Choice.FMoveFiles = true;
     Choice.FMoveToFolder = Dir.File("done");
 
     EXPECT_TRUE(Run.Executor.Execute());
     EXPECT_TRUE(std::filesystem::exists(Dir.File("done/a.csv")));
     EXPECT_FALSE(std::filesystem::exists(Dir.File("in/a.csv")));
-    EXPECT_TRUE(std::filesystem::exists(Dir.File("in/b.csv")));  // partly failed: stays
+    EXPECT_TRUE(std::filesystem::exists(Dir.File("in/b.csv"))); // partly failed: stays
 }
 
 TEST(SessionExecutor, StopDuringSecondFileEndsTheRunAndFinishesTheWriter)
@@ -164,10 +172,12 @@ TEST(SessionExecutor, StopDuringSecondFileEndsTheRunAndFinishesTheWriter)
     TRecordingBatchOutputer Batch;
     Run.Executor.SetBatchOutputer(&Batch);
     TRowsWriter& Writer = *DestOf(*Run.Session).FWriter;
-    Run.Executor.Converter().SetIdleCallback([&] {
-        if (Writer.FRows.size() == 4)
-            Run.Executor.Stop();
-    }, 0);
+    Run.Executor.Converter().SetIdleCallback(
+        [&] {
+            if (Writer.FRows.size() == 4)
+                Run.Executor.Stop();
+        },
+        0);
 
     EXPECT_TRUE(Run.Executor.Execute());
     const auto& Lines = Run.Outputer.Lines;
@@ -193,7 +203,7 @@ TEST(SessionExecutor, SkippedStatementsMakeAFilePartlyAndNothingReadableMakesItF
     test::TTempDir Dir;
     Dir.Write("a.csv", "A,B\nr1,a\n");
     const std::string B = Dir.Write("b.csv", "A,B\nr1,a\n?broken\nr3,c\n");
-    const std::string C = Dir.Write("c.csv", "A,B\n?x\n?y\n");  // nothing could be read
+    const std::string C = Dir.Write("c.csv", "A,B\n?x\n?y\n"); // nothing could be read
     TTestModelFactory Factory;
     TExecutorRun Run(Factory.NToOne(Dir.Path()));
     TRecordingBatchOutputer Batch;
@@ -201,12 +211,21 @@ TEST(SessionExecutor, SkippedStatementsMakeAFilePartlyAndNothingReadableMakesItF
 
     EXPECT_TRUE(Run.Executor.Execute());
     const std::vector<std::string> Calls = {
-        "reset", "items 3",
-        "begin a.csv", "result Success", "converted 1", "dest T1",
+        "reset",
+        "items 3",
+        "begin a.csv",
+        "result Success",
+        "converted 1",
+        "dest T1",
         "message Skipped 1 line(s) of " + B,
-        "begin b.csv", "result Partly", "converted 2", "dest T1",
+        "begin b.csv",
+        "result Partly",
+        "converted 2",
+        "dest T1",
         "message Skipped 2 line(s) of " + C,
-        "begin c.csv", "result Failed", "dest T1",
+        "begin c.csv",
+        "result Failed",
+        "dest T1",
         "total 3",
     };
     EXPECT_EQ(Batch.Calls, Calls);
@@ -218,8 +237,8 @@ TEST(SessionExecutor, SkippedStatementsMakeAFilePartlyAndNothingReadableMakesItF
         "Nothing could be read from " + C + " (lines). Skipped 2 line(s) of " + C,
     };
     EXPECT_NE(std::search(Lines.begin(), Lines.end(), Block.begin(), Block.end()), Lines.end());
-    const std::vector<std::string> Tail = {"Succeeded 1 files", "Failed (partly) 2 files", "Failed (partly) files:",
-                                           B + " (lines)", C + " (lines)"};
+    const std::vector<std::string> Tail = {"Succeeded 1 files", "Failed (partly) 2 files",
+                                           "Failed (partly) files:", B + " (lines)", C + " (lines)"};
     EXPECT_TRUE(std::equal(Tail.rbegin(), Tail.rend(), Lines.rbegin())) << Lines.back();
     EXPECT_EQ(DestOf(*Run.Session).FWriter->FRows.size(), 3u);
 }
@@ -228,7 +247,7 @@ TEST(SessionExecutor, ItemFailuresAreReportedAndTheNextItemRuns)
 {
     test::TTempDir Dir;
     Dir.Write("a.csv", "A,B\nr1,a\n");
-    Dir.Write("b.csv", "A,B,C\nr1,a,z\n");  // more columns than the destination
+    Dir.Write("b.csv", "A,B,C\nr1,a,z\n"); // more columns than the destination
     Dir.Write("c.csv", "A,B\nr1,a\n");
     TTestModelFactory Factory;
     TExecutorRun Run(Factory.NToOne(Dir.Path()));
@@ -286,30 +305,32 @@ TEST(SessionExecutor, WindowRunKeepsTheSessionAsRun)
     EXPECT_NE(Text.find("ConvertType=RdfToTable"), std::string::npos);
     EXPECT_EQ(Text.find("StaleKey"), std::string::npos);
     EXPECT_TRUE(Checked);
-    EXPECT_TRUE(Run.Session->FileName().empty());  // the session keeps its own (lack of a) name
+    EXPECT_TRUE(Run.Session->FileName().empty()); // the session keeps its own (lack of a) name
 }
 
 TEST(ProgressStep, FollowsTheSizeOfTheRun)
 {
-    struct TCase { int32_t Total, Step; };
-    const TCase Cases[] = {{-1, 1}, {50, 1}, {99, 1}, {100, 10}, {999, 10}, {1000, 100},
-                           {9999, 100}, {10001, 101}, {250000, 1000}, {5000000, 1000}};
+    struct TCase {
+        int32_t Total, Step;
+    };
+    const TCase Cases[] = {{-1, 1},     {50, 1},     {99, 1},      {100, 10},      {999, 10},
+                           {1000, 100}, {9999, 100}, {10001, 101}, {250000, 1000}, {5000000, 1000}};
     for (const auto& C : Cases)
         EXPECT_EQ(TConvertOutputer::ProgressStep(C.Total), C.Step) << C.Total;
 }
 
 TEST(FormatDuration, WithAndWithoutMilliseconds)
 {
-    struct TCase { bool WithMs; double Ms; const char* Text; };
+    struct TCase {
+        bool WithMs;
+        double Ms;
+        const char* Text;
+    };
     const TCase Cases[] = {
-        {true, 0, "00:00:00.000"},
-        {true, 3723456.7, "01:02:03.456"},
-        {false, 3723456.7, "01:02:03"},
-        {false, 2500, "00:00:02"},      // ties go to the even second
-        {false, 3500, "00:00:04"},
-        {false, 59700, "00:01:00"},     // rounding carries into the minute
-        {false, 3599600, "01:00:00"},
-        {true, 360000000, "100:00:00.000"},
+        {true, 0, "00:00:00.000"},      {true, 3723456.7, "01:02:03.456"},
+        {false, 3723456.7, "01:02:03"}, {false, 2500, "00:00:02"},  // ties go to the even second
+        {false, 3500, "00:00:04"},      {false, 59700, "00:01:00"}, // rounding carries into the minute
+        {false, 3599600, "01:00:00"},   {true, 360000000, "100:00:00.000"},
     };
     for (const auto& C : Cases)
         EXPECT_EQ(FormatDuration(C.WithMs, C.Ms), C.Text) << C.Ms;

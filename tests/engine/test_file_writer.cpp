@@ -28,12 +28,15 @@ std::tm MakeTime(int Year, int Month, int Day, int Hour, int Min, int Sec)
 TEST(FileWriterMacros, ExpandsDatePartsWithoutRegardToCase)
 {
     const std::tm Now = MakeTime(2024, 3, 5, 7, 8, 9);
-    struct TCase { const char* Template; const char* Expected; };
+    struct TCase {
+        const char* Template;
+        const char* Expected;
+    };
     const TCase Cases[] = {
         {"out_#yyyy##mm##dd#.sql", "out_20240305.sql"},
         {"log_#HH#-#Mi#-#SS#_#YYYY#.txt", "log_07-08-09_2024.txt"},
-        {"#dd#/#dd#.sql", "05/05.sql"},      // every occurrence
-        {"a#b#yy#.sql", "a#b#yy#.sql"},      // "#" alone is no macro
+        {"#dd#/#dd#.sql", "05/05.sql"}, // every occurrence
+        {"a#b#yy#.sql", "a#b#yy#.sql"}, // "#" alone is no macro
         {"plain.sql", "plain.sql"},
     };
     for (const auto& C : Cases)
@@ -59,14 +62,17 @@ TEST(FileWriterMacros, SetFileNameKeepsTemplateAndExpansion)
 TEST(FlatFileWriter, WritesMarkAndTextInEachEncoding)
 {
     // "é\n" in UTF-8 is C3 A9 0A.
-    struct TCase { const char* Encoding; std::string Expected; };
+    struct TCase {
+        const char* Encoding;
+        std::string Expected;
+    };
     const TCase Cases[] = {
         {"ANSI", "\xC3\xA9\n"},
         {"UTF-8", "\xC3\xA9\n"},
         {"UTF-8 + BOM", std::string("\xEF\xBB\xBF\xC3\xA9\n")},
         {"Unicode", std::string("\xFF\xFE\xE9\x00\x0A\x00", 6)},
         {"Unicode Big Endian", std::string("\xFE\xFF\x00\xE9\x00\x0A", 6)},
-        {"Latin-9", std::string("\xE9\x00\x0A\x00", 4)},  // not offered: no mark, UTF-16 LE
+        {"Latin-9", std::string("\xE9\x00\x0A\x00", 4)}, // not offered: no mark, UTF-16 LE
     };
     test::TTempDir Dir;
     for (const auto& C : Cases) {
@@ -99,7 +105,7 @@ TEST(FlatFileWriter, KeepsPreviousFileAsBakAndCreatesFolders)
     WriteRun("second");
     WriteRun("third");
     EXPECT_EQ(test::ReadFileBytes(Name), "third");
-    EXPECT_EQ(test::ReadFileBytes(Name + ".bak"), "second");  // the older copy is replaced
+    EXPECT_EQ(test::ReadFileBytes(Name + ".bak"), "second"); // the older copy is replaced
 }
 
 TEST(FlatFileWriter, FailuresRaiseInOutErrors)
@@ -109,7 +115,7 @@ TEST(FlatFileWriter, FailuresRaiseInOutErrors)
     TFlatFileWriter W;
     W.SetFileName(Dir.File("blocker/out.sql"));
     EXPECT_THROW(W.OpenFile(), EInOutError);
-    EXPECT_THROW(W.WriteText("x"), EInOutError);  // nothing open
+    EXPECT_THROW(W.WriteText("x"), EInOutError); // nothing open
 }
 
 TEST(FileWriter, TakesColumnsAndTypesFromTheSourceStructure)

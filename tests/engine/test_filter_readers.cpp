@@ -16,15 +16,29 @@ namespace {
 // output, so a test can tell which of the two operations a wrapper reached.
 class TMemReader : public TDataReader {
 public:
-    TMemReader(std::vector<std::string> Columns, int32_t Records)
-        : FColumns(std::move(Columns)), FRecords(Records) {}
+    TMemReader(std::vector<std::string> Columns, int32_t Records) : FColumns(std::move(Columns)), FRecords(Records) {}
 
-    void Open() override { ++FOpenCount; FPos = 1; }
+    void Open() override
+    {
+        ++FOpenCount;
+        FPos = 1;
+    }
     void Close() override {}
-    void GotoIndex(int32_t RecNo) override { FRecNo = RecNo; FPos = RecNo; }
+    void GotoIndex(int32_t RecNo) override
+    {
+        FRecNo = RecNo;
+        FPos = RecNo;
+    }
     bool HasNext() override { return FPos >= 1 && FPos <= FRecords; }
-    void Next() override { ++FRecNo; ++FPos; }
-    void GetFieldName(int32_t Index, std::string& Name) override { Name = FColumns.at(static_cast<std::size_t>(Index)); }
+    void Next() override
+    {
+        ++FRecNo;
+        ++FPos;
+    }
+    void GetFieldName(int32_t Index, std::string& Name) override
+    {
+        Name = FColumns.at(static_cast<std::size_t>(Index));
+    }
     void GetFieldValue(int32_t Index, std::string& Value) override
     {
         Value = "r" + std::to_string(FPos) + "c" + std::to_string(Index);
@@ -68,7 +82,9 @@ std::vector<std::string> RunLoop(TDataReader& R)
 
 TEST(PartRowDataReader, WindowCountClampsToWrappedRecords)
 {
-    struct TCase { int32_t Wrapped, Skip, Load, Expected; };
+    struct TCase {
+        int32_t Wrapped, Skip, Load, Expected;
+    };
     const TCase Cases[] = {
         {12, 10, 5, 2},   // tail of the source shorter than the window
         {8, 10, 5, 0},    // window starts beyond the source: never negative
@@ -125,7 +141,7 @@ TEST(PartColumnDataReader, ShowsChosenColumnsInTheirOrder)
     EXPECT_EQ(Part.FieldValue(1), "");
     std::string V;
     Part.FilteredValue(2, V);
-    EXPECT_EQ(V, "f:r2c0");  // the wrapped reader's own filtering is kept
+    EXPECT_EQ(V, "f:r2c0"); // the wrapped reader's own filtering is kept
     Part.FilteredValue(1, V);
     EXPECT_EQ(V, "");
 }
@@ -144,7 +160,7 @@ TEST(PartColumnDataReaderAdapter, EachCallReplacesTheWindow)
     std::vector<int32_t> Indexes{1};
     TPartColumnDataReaderAdapter Adapter;
     TPartColumnDataReader& First = Adapter.GetReader(Inner, Indexes);
-    Indexes = {0, 1};  // the window keeps its own copy
+    Indexes = {0, 1}; // the window keeps its own copy
     EXPECT_EQ(First.GetFieldCount(), 1);
     TPartColumnDataReader& Second = Adapter.GetReader(Inner, Indexes);
     EXPECT_EQ(Adapter.Current(), &Second);
@@ -172,7 +188,8 @@ TEST(FilterDataReader, PassesThroughButReportsAFinalCount)
 
     TPartRowDataReader Window(Filter, 2, 1);
     Window.GetDescription(Text);
-    EXPECT_EQ(Text.rfind("FilterDataReader class TPartRowDataReader\n FilterDataReader class TFilterDataReader", 0), 0u);
+    EXPECT_EQ(Text.rfind("FilterDataReader class TPartRowDataReader\n FilterDataReader class TFilterDataReader", 0),
+              0u);
 }
 
 } // namespace

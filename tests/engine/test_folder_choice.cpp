@@ -87,8 +87,7 @@ TEST(FolderScanner, RecursionVisitsSubfoldersAfterTheParentsFilesDepthFirst)
     EXPECT_EQ(S.Count(), 0);
     S.SetRecursive(true);
     S.Scan();
-    EXPECT_EQ(Names(S.Files(), Dir.Path()),
-              (std::vector<std::string>{"z.nt", "a/a.nt", "b/b.nt", "b/inner/deep.nt"}));
+    EXPECT_EQ(Names(S.Files(), Dir.Path()), (std::vector<std::string>{"z.nt", "a/a.nt", "b/b.nt", "b/inner/deep.nt"}));
     EXPECT_EQ(S.FirstFile(), Dir.File("z.nt"));
 
     TFolderScanner Missing;
@@ -159,7 +158,7 @@ TEST(FolderChoiceOptions, MissingFilterComesFromTheOlderExtKey)
         TFolderChoiceOptions O;
         O.LoadFromFile(Dir.Write("s.rin", std::string("[Load]\n") + C.Lines), "Load");
         EXPECT_EQ(O.FFilter, C.Filter);
-        EXPECT_EQ(O.GetItemCount(), 0);  // no data folder: nothing is scanned
+        EXPECT_EQ(O.GetItemCount(), 0); // no data folder: nothing is scanned
     }
 }
 
@@ -193,7 +192,7 @@ TEST(FolderChoiceOptions, AfterConvertMovesFilesWhenAskedAndKeepsExistingTargets
     TFolderChoiceOptions O;
     O.FMoveToFolder = Dir.File("done");
     O.AfterConvert({A, B});
-    EXPECT_TRUE(fs::exists(A));  // not asked to move
+    EXPECT_TRUE(fs::exists(A)); // not asked to move
 
     O.FMoveFiles = true;
     O.AfterConvert({A, B, Dir.File("gone.ttl")});

@@ -17,15 +17,17 @@
 namespace quill {
 namespace {
 
-using looptest::TRowsWriter;
 using looptest::TMemRowsReader;
+using looptest::TRowsWriter;
 using looptest::TStatusEvents;
 
 // An item over a ready reader and writer, without options objects.
 class TFixedItem : public TConvertItem {
 public:
     TFixedItem(TDataReader& Reader, TDataWriter& Writer, int32_t ErrorsToAllow)
-        : FReader(Reader), FWriter(Writer), FAllow(ErrorsToAllow) {}
+        : FReader(Reader), FWriter(Writer), FAllow(ErrorsToAllow)
+    {
+    }
     void Prepare() override
     {
         FDataReader = &FReader;
@@ -66,11 +68,16 @@ struct TLoopRun {
 
 TEST(RecordLoop, ErrorAllowanceStopsAfterTheRecordThatExceedsIt)
 {
-    struct TCase { int32_t Allow; int BadRecords; int32_t Looped; bool Exceeded; };
+    struct TCase {
+        int32_t Allow;
+        int BadRecords;
+        int32_t Looped;
+        bool Exceeded;
+    };
     const TCase Cases[] = {
-        {50, 51, 51, true},    // the 51st failure ends the loop at once
-        {50, 50, 100, false},  // exactly the allowance: runs to the end
-        {0, 80, 100, false},   // no limit
+        {50, 51, 51, true},   // the 51st failure ends the loop at once
+        {50, 50, 100, false}, // exactly the allowance: runs to the end
+        {0, 80, 100, false},  // no limit
         {1, 3, 2, true},
     };
     for (const auto& C : Cases) {
@@ -81,7 +88,8 @@ TEST(RecordLoop, ErrorAllowanceStopsAfterTheRecordThatExceedsIt)
         const TConvertStatus& S = Run.Converter.Status();
         EXPECT_EQ(S.FErrors, std::min(C.BadRecords, C.Looped));
         EXPECT_EQ(S.FConverted, C.Looped - S.FErrors);
-        EXPECT_EQ(Run.Events.Has("message: Maxinum error count (" + std::to_string(C.Allow) + ") exceeded. "), C.Exceeded);
+        EXPECT_EQ(Run.Events.Has("message: Maxinum error count (" + std::to_string(C.Allow) + ") exceeded. "),
+                  C.Exceeded);
         EXPECT_EQ(Run.Writer.FRows.size(), static_cast<std::size_t>(C.Looped - S.FErrors));
         EXPECT_EQ(Run.Events.Lines.back(), "end");
         EXPECT_EQ(Run.Writer.FAfterWork, 1);
@@ -116,7 +124,7 @@ TEST(RecordLoop, StopEndsBeforeTheNextRecordAndKeepsTheTotal)
     Run.Converter.Execute();
     EXPECT_TRUE(Run.Converter.IsStopped());
     EXPECT_EQ(Run.Writer.FRows.size(), 3u);
-    EXPECT_EQ(Run.Converter.Status().FTotal, 10);  // not fixed to the converted count
+    EXPECT_EQ(Run.Converter.Status().FTotal, 10); // not fixed to the converted count
     EXPECT_EQ(Run.Events.Lines.back(), "end");
     EXPECT_EQ(Run.Writer.FAfterWork, 1);
 
@@ -131,10 +139,12 @@ TEST(RecordLoop, IdleCallbackIsOfferedBetweenRecords)
 {
     TLoopRun Run(NumberedRows(5), 0);
     int Calls = 0;
-    Run.Converter.SetIdleCallback([&] {
-        if (++Calls == 2)
-            Run.Converter.Stop();
-    }, 0);
+    Run.Converter.SetIdleCallback(
+        [&] {
+            if (++Calls == 2)
+                Run.Converter.Stop();
+        },
+        0);
     Run.Converter.Execute();
     EXPECT_EQ(Calls, 2);
     EXPECT_EQ(Run.Writer.FRows.size(), 2u);
@@ -154,7 +164,8 @@ TEST(RecordLoop, EmptySourceFollowsNotCreateEmptyExportFile)
         Run.Converter.Execute();
         EXPECT_EQ(Run.Writer.FBeforeWork, Skip ? 0 : 1);
         EXPECT_EQ(Run.Writer.FAfterWork, Skip ? 0 : 1);
-        const std::vector<std::string> Expected = Skip ? std::vector<std::string>{} : std::vector<std::string>{"start", "end"};
+        const std::vector<std::string> Expected = Skip ? std::vector<std::string>{}
+                                                       : std::vector<std::string>{"start", "end"};
         EXPECT_EQ(Run.Events.Lines, Expected);
         EXPECT_EQ(Run.Reader.FCloseCount, 1);
         EXPECT_FALSE(std::filesystem::exists(Run.BadFile()));
@@ -170,13 +181,13 @@ TEST(RecordLoop, RejectedRecordsGoToTheBadFileOneLineEach)
     Run.Writer.FRejectValue = "l1\r\nl2";
     Run.Converter.Execute();
 
-    EXPECT_EQ(test::ReadFileBytes(Run.BadFile()),
-              "\xEF\xBB\xBF\"A\",\"B\"\r\n"
-              "\"x \"\"q\"\" y\",\"l1 l2\"\r\n"
-              "\"bad3\",\"z\"\r\n");
+    EXPECT_EQ(test::ReadFileBytes(Run.BadFile()), "\xEF\xBB\xBF\"A\",\"B\"\r\n"
+                                                  "\"x \"\"q\"\" y\",\"l1 l2\"\r\n"
+                                                  "\"bad3\",\"z\"\r\n");
     EXPECT_EQ(Run.Converter.Status().FErrors, 2);
     EXPECT_EQ(Run.Converter.Status().FConverted, 1);
-    EXPECT_TRUE(Run.Events.Has("error: Set Value Error, at  Row 2, Col: 1 [B], Value: l1\r\nl2\nvalue refused: l1\r\nl2"));
+    EXPECT_TRUE(
+        Run.Events.Has("error: Set Value Error, at  Row 2, Col: 1 [B], Value: l1\r\nl2\nvalue refused: l1\r\nl2"));
     EXPECT_TRUE(Run.Events.Has("error: Write Data Error, at:  Row 3\nCol: 0  Value: bad3  Length: 4\n"
                                "Col: 1  Value: z  Length: 1\n\nrecord rejected: bad3"));
     EXPECT_TRUE(Run.Events.Has("error: On record index 4, Please see the Bad File: " + Run.BadFile() + "."));
@@ -212,7 +223,7 @@ TEST(RecordLoop, AfterWorkFailureFailsTheItemWithoutEnd)
     EXPECT_THROW(Run.Converter.Execute(), EQuillError);
     EXPECT_TRUE(Run.Events.Has("error: On record index 4, commit failed"));
     EXPECT_FALSE(Run.Events.Has("end"));
-    EXPECT_EQ(Run.Reader.FCloseCount, 1);  // Finish still ran
+    EXPECT_EQ(Run.Reader.FCloseCount, 1); // Finish still ran
 }
 
 // Records are collected and sent in batches of two; a batch holding a "bad" record is refused
@@ -322,10 +333,10 @@ TEST(RecordLoop, RefusalPassingTheAllowanceInTheFinalFlushStopsWithTheMessage)
     Converter.Execute();
 
     ASSERT_FALSE(Writer.FAllowed.empty());
-    EXPECT_EQ(Writer.FAllowed.front(), 1);  // the allowance is handed on before the first record
-    EXPECT_EQ(Writer.FRows.size(), 2u);     // r1 and r3: nothing after bad4
+    EXPECT_EQ(Writer.FAllowed.front(), 1); // the allowance is handed on before the first record
+    EXPECT_EQ(Writer.FRows.size(), 2u);    // r1 and r3: nothing after bad4
     EXPECT_EQ(Converter.Status().FErrors, 2);
-    EXPECT_EQ(Converter.Status().FConverted, 2);  // r5 and r6 were read but not written
+    EXPECT_EQ(Converter.Status().FConverted, 2); // r5 and r6 were read but not written
     EXPECT_TRUE(Events.Has("message: Maxinum error count (1) exceeded. "));
     EXPECT_EQ(test::ReadFileBytes(Dir.File("src_bad.txt")), "\xEF\xBB\xBF\"A\",\"B\"\r\n\"bad2\"\r\n\"bad4\"\r\n");
 }
@@ -373,7 +384,7 @@ TEST(RecordLoop, FatalWriteErrorStopsTheRunAndFailsTheItem)
     EXPECT_THROW(Converter.Execute(), EQuillError);
     EXPECT_EQ(Writer.FRows.size(), 2u);
     EXPECT_EQ(Converter.Status().FErrors, 1);
-    EXPECT_EQ(Converter.LoopCount(), 2);  // the third record failed; no fourth was read
+    EXPECT_EQ(Converter.LoopCount(), 2); // the third record failed; no fourth was read
     EXPECT_EQ(Reader.FCloseCount, 1);
 }
 

@@ -22,12 +22,19 @@ public:
         FHasFieldNameRow = true;
     }
 
-    void Open() override { ++FOpenCount; FRecNo = FRows.empty() ? 0 : 1; }
+    void Open() override
+    {
+        ++FOpenCount;
+        FRecNo = FRows.empty() ? 0 : 1;
+    }
     void Close() override { ++FCloseCount; }
     void GotoIndex(int32_t RecNo) override { FRecNo = RecNo; }
     bool HasNext() override { return FRecNo >= 1 && FRecNo <= static_cast<int32_t>(FRows.size()); }
     void Next() override { ++FRecNo; }
-    void GetFieldName(int32_t Index, std::string& Name) override { Name = FColumns.at(static_cast<std::size_t>(Index)); }
+    void GetFieldName(int32_t Index, std::string& Name) override
+    {
+        Name = FColumns.at(static_cast<std::size_t>(Index));
+    }
     void GetFieldValue(int32_t Index, std::string& Value) override
     {
         Value = FRows.at(static_cast<std::size_t>(FRecNo - 1)).at(static_cast<std::size_t>(Index));

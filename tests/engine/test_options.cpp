@@ -81,7 +81,8 @@ TEST(ConvertTypeOptions, CreateFromSessionFileNeedsBothSidesAndRoundTrips)
               "DataConvertModel class TConvertTypeOptions\nConvertType: RdfSetToTable, SourceType: RdfSet, "
               "DestType: Table, SourceStoreType: ");
 
-    EXPECT_EQ(TConvertTypeOptions::CreateFromSessionFile(Dir.Write("t.rif", "[Load]\nConvertType=RdfToTable\nSourceType=Rdf\n")),
+    EXPECT_EQ(TConvertTypeOptions::CreateFromSessionFile(
+                  Dir.Write("t.rif", "[Load]\nConvertType=RdfToTable\nSourceType=Rdf\n")),
               nullptr);
 }
 
@@ -247,13 +248,10 @@ TEST(RowsAndMiscOptions, ErrorsToAllowAsTheReadmeGivesIt)
         const char* Text;
         int32_t Expected;
     } Cases[] = {
-        {"0", 0},           // no limit
-        {"-3", -3},         // no limit
-        {"7", 7},
-        {"abc", 50},        // not a whole number: the default
-        {"2.5", 50},
-        {"", 50},
-        {"99999999999", 50},  // beyond 32 bits
+        {"0", 0},                                      // no limit
+        {"-3", -3},                                    // no limit
+        {"7", 7},    {"abc", 50},                      // not a whole number: the default
+        {"2.5", 50}, {"", 50},    {"99999999999", 50}, // beyond 32 bits
     };
     TTempDir Dir;
     for (const auto& C : Cases) {
@@ -299,10 +297,10 @@ TEST(OptionsIsSame, EachStoredSettingCounts)
 {
     {
         auto A = TConvertTypeOptions::CreateByConvertType("RdfToTable");
-        for (auto Change : {+[](TConvertTypeOptions& O) { O.ConvertType = "X"; },
-                            +[](TConvertTypeOptions& O) { O.SourceType = "X"; },
-                            +[](TConvertTypeOptions& O) { O.DestType = "X"; },
-                            +[](TConvertTypeOptions& O) { O.SourceStoreType = "X"; }}) {
+        for (auto Change :
+             {+[](TConvertTypeOptions& O) { O.ConvertType = "X"; }, +[](TConvertTypeOptions& O) { O.SourceType = "X"; },
+              +[](TConvertTypeOptions& O) { O.DestType = "X"; },
+              +[](TConvertTypeOptions& O) { O.SourceStoreType = "X"; }}) {
             auto B = A->Clone();
             EXPECT_TRUE(B->IsSame(*A));
             Change(*B);
@@ -391,14 +389,14 @@ TEST(SessionIniFile, AFileHoldingAPasswordIsReadableByItsOwnerOnly)
     std::string File = Dir.Write("s.rif", "[Load]\nConvertType=RdfToTable\n");
     chmod(File.c_str(), 0644);
     auto ModeOf = [](const std::string& F) {
-        struct stat St{};
+        struct stat St {};
         stat(F.c_str(), &St);
         return St.st_mode & 0777;
     };
 
     TConvertMiscOptions Misc;
     Misc.SaveToFile(File, "Load");
-    EXPECT_EQ(ModeOf(File), 0644u);  // no password: the file keeps its mode
+    EXPECT_EQ(ModeOf(File), 0644u); // no password: the file keeps its mode
 
     {
         TIniFile Ini(File);
@@ -407,7 +405,7 @@ TEST(SessionIniFile, AFileHoldingAPasswordIsReadableByItsOwnerOnly)
     }
     EXPECT_EQ(ModeOf(File), 0600u);
     Misc.FErrorsToAllow = 3;
-    Misc.SaveToFile(File, "Load");  // later saves keep it private
+    Misc.SaveToFile(File, "Load"); // later saves keep it private
     EXPECT_EQ(ModeOf(File), 0600u);
 
     // A new file that holds a password is private from the start; so is its backup.
@@ -418,7 +416,7 @@ TEST(SessionIniFile, AFileHoldingAPasswordIsReadableByItsOwnerOnly)
         UpdateSessionIniFile(Ini);
     }
     EXPECT_EQ(ModeOf(New), 0600u);
-    chmod(New.c_str(), 0644);  // written by an older version
+    chmod(New.c_str(), 0644); // written by an older version
     BackupSessionFile(New);
     EXPECT_EQ(ModeOf(New + ".bak"), 0600u);
     EXPECT_EQ(test::ReadFileBytes(New + ".bak"), test::ReadFileBytes(New));

@@ -45,8 +45,15 @@ public:
     void Close() override { FOpen = false; }
     void GotoIndex(int32_t RecNo) override { FRecNo = FPos = RecNo; }
     bool HasNext() override { return FPos >= 1 && FPos <= static_cast<int32_t>(FRows.size()); }
-    void Next() override { ++FRecNo; ++FPos; }
-    void GetFieldName(int32_t Index, std::string& Name) override { Name = FColumns.at(static_cast<std::size_t>(Index)); }
+    void Next() override
+    {
+        ++FRecNo;
+        ++FPos;
+    }
+    void GetFieldName(int32_t Index, std::string& Name) override
+    {
+        Name = FColumns.at(static_cast<std::size_t>(Index));
+    }
     void GetFieldValue(int32_t Index, std::string& Value) override
     {
         const auto& Row = FRows.at(static_cast<std::size_t>(FPos - 1));
@@ -67,7 +74,8 @@ public:
     bool IsSame(const TDataConvertModel& Other) const override
     {
         auto* O = dynamic_cast<const TTextTestSourceOptions*>(&Other);
-        return O != nullptr && (FSetType != SetType1To1 || FSourceFile == O->FSourceFile) && TSourceOptions::IsSame(Other);
+        return O != nullptr && (FSetType != SetType1To1 || FSourceFile == O->FSourceFile) &&
+               TSourceOptions::IsSame(Other);
     }
     void CreateReader() override { SetDataReader(std::make_unique<TTextTestReader>()); }
     void PrepareReader() override { Reader().FFileName = FSourceFile; }

@@ -27,7 +27,7 @@ TEST(ConvertSession, SaveKeepsABackupAndTheRecentListAndLoadsBackTheSame)
     const std::string Src = Dir.Write("one.csv", "A,B\nr1,a\n");
     TTestModelFactory Factory;
     auto Session = Factory.OneToOne(Src);
-    EXPECT_FALSE(Session->IsBlank());  // it has a destination and an item
+    EXPECT_FALSE(Session->IsBlank()); // it has a destination and an item
     const std::string File = Dir.File("s.rif");
 
     Session->Misc().FErrorsToAllow = 7;
@@ -64,8 +64,8 @@ TEST(ConvertSession, MissingConvertTypeComesFromTheExtension)
     test::TTempHome Home;
     test::TTempDir Dir;
     Dir.Write("data/a.csv", "A,B\nr1,a\n");
-    const std::string File = Dir.Write("old.rin", "[Load]\nSourceType=RdfSet\nDestType=Table\nDataFolder=" +
-                                                      Dir.File("data") + "\nFilter=*.csv\n");
+    const std::string File = Dir.Write(
+        "old.rin", "[Load]\nSourceType=RdfSet\nDestType=Table\nDataFolder=" + Dir.File("data") + "\nFilter=*.csv\n");
     TTestModelFactory Factory;
     auto Type = TConvertTypeOptions::CreateFromSessionFile(File);
     ASSERT_TRUE(Type);
@@ -83,9 +83,9 @@ TEST(RecentFileList, MostRecentFirstWithinItsSize)
     for (const char* Name : {"/s/a.rif", "/s/b.rif", "/s/c.rif", "/s/a.rif"})
         List.Add(Name);
     EXPECT_EQ(List.Items(), (std::vector<std::string>{"/s/a.rif", "/s/c.rif", "/s/b.rif"}));
-    List.Add("/s/d.rif");  // full: the least recent goes
+    List.Add("/s/d.rif"); // full: the least recent goes
     EXPECT_EQ(List.Items(), (std::vector<std::string>{"/s/d.rif", "/s/a.rif", "/s/c.rif"}));
-    List.Add("/S/A.rif");  // paths compare exactly
+    List.Add("/S/A.rif"); // paths compare exactly
     EXPECT_EQ(List.Items().front(), "/S/A.rif");
     EXPECT_EQ(List.Items().size(), 3u);
 }
@@ -111,11 +111,15 @@ struct TPreparedItem {
 
 TEST(ConvertItem, RowsWindowAfterSkippedRows)
 {
-    struct TCase { int Records, Skip, Load; const char* Error; int32_t WindowCount; };
+    struct TCase {
+        int Records, Skip, Load;
+        const char* Error;
+        int32_t WindowCount;
+    };
     const TCase Cases[] = {
         {5, 5, 10, "Error: Skip rows (5) >= Total rows (5)", 0},
         {6, 5, 10, nullptr, 1},
-        {0, 5, 10, nullptr, 0},  // an empty source raises nothing
+        {0, 5, 10, nullptr, 0}, // an empty source raises nothing
         {20, 10, 5, nullptr, 5},
     };
     for (const auto& C : Cases) {

@@ -20,11 +20,11 @@ const TDetectCase OtherValues[] = {
     {"01/02/2020", "mm/dd/yyyy"},
     {"13/02/2020", "dd/mm/yyyy"},
     {"20200102", "yyyymmdd"},
-    {"30000102", "Cannot Detect"},   // a century other than 19/20 is no yyyymmdd, and too long for Excel
+    {"30000102", "Cannot Detect"}, // a century other than 19/20 is no yyyymmdd, and too long for Excel
     {"200102", "yymmdd"},
-    {"202013", "Cannot Detect"},     // neither yymmdd nor yyyymm
-    {"123456", "Cannot Detect"},     // six digits are not an Excel serial
-    {"0.5", "Excel Time"},           // before Excel DateTime
+    {"202013", "Cannot Detect"}, // neither yymmdd nor yyyymm
+    {"123456", "Cannot Detect"}, // six digits are not an Excel serial
+    {"0.5", "Excel Time"},       // before Excel DateTime
     // Normalisation: blanks, case and enclosing quotes.
     {"  \"2020-01-02\"  ", "yyyy-mm-dd"},
     {"'2020-01-02'", "yyyy-mm-dd"},
@@ -32,13 +32,13 @@ const TDetectCase OtherValues[] = {
     {"\t2020-01-02 10:20:30\r\n", "yyyy-mm-dd hh24:mi:ss"},
     {"isodate(\"2020-01-02\")", "ISODate"},
     {"ISODate and anything after", "ISODate"},
-    {"05 Mär 2020", "dd mon yyyy"},  // a month word of any language
+    {"05 Mär 2020", "dd mon yyyy"}, // a month word of any language
     // Not dates.
     {"", "Cannot Detect"},
     {"\"\"", "Cannot Detect"},
     {"John Smith", "Cannot Detect"},
     {"http://example.org/resource/2020-01-02", "Cannot Detect"},
-    {"123456.5", "Cannot Detect"},         // six digits before the point are too many for Excel
+    {"123456.5", "Cannot Detect"}, // six digits before the point are too many for Excel
     {"-5", "Cannot Detect"},
     {"2020-13-02", "Cannot Detect"},
     {"2020-01-02 25:00:00", "Cannot Detect"},
@@ -60,9 +60,12 @@ TEST(DateFormatDetector, ListHoldsTheFormatsInOrderOfTrial)
     for (std::size_t i = 0; i < Detector.Count(); ++i)
         EXPECT_EQ(Detector.FormatName(i), RepresentativeValues[i].Format) << "entry " << i + 1;
     // The parser recognises the pieces of a pattern by their exact text.
-    EXPECT_EQ(Detector.Pattern(0),
-              R"re(^([1|2][0-9]|3[0-1]|0?[0-9])/([^\d\s\-\\]*)/(\d{4}):(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])\s+[+|-]?(2[0-4]|1[0-9]|0?[0-9]):?([0-5]?[0-9])?$)re");
-    EXPECT_EQ(Detector.Pattern(25), R"re(^(\d{4}).(1[0-2]|0?[0-9]).([1|2][0-9]|3[0-1]|0?[0-9])\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])\.(\d{3})$)re");
+    EXPECT_EQ(
+        Detector.Pattern(0),
+        R"re(^([1|2][0-9]|3[0-1]|0?[0-9])/([^\d\s\-\\]*)/(\d{4}):(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])\s+[+|-]?(2[0-4]|1[0-9]|0?[0-9]):?([0-5]?[0-9])?$)re");
+    EXPECT_EQ(
+        Detector.Pattern(25),
+        R"re(^(\d{4}).(1[0-2]|0?[0-9]).([1|2][0-9]|3[0-1]|0?[0-9])\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])\.(\d{3})$)re");
     EXPECT_EQ(Detector.Pattern(54), R"re(^\w{3},\s+([1|2][0-9]|3[0-1]|0?[0-9])\s+([^\d\s\-\\]*)\s+(\d{4})$)re");
     EXPECT_EQ(Detector.Pattern(58), "^ISODATE");
     EXPECT_EQ(Detector.Pattern(85), R"re(^0\.(\d*)$)re");
@@ -132,14 +135,20 @@ TEST(DateFormatDetector, PreChecksNeverHideAMatchingPattern)
             for (int Edits = 1 + static_cast<int>(Pick(3)); Edits > 0; --Edits) {
                 std::size_t Pos = Text.empty() ? 0 : Pick(Text.size() + 1);
                 switch (Pick(4)) {
-                case 0: if (Pos < Text.size()) Text.erase(Pos, 1); break;
+                case 0:
+                    if (Pos < Text.size())
+                        Text.erase(Pos, 1);
+                    break;
                 case 1: Text.insert(Pos, Piece()); break;
-                case 2: if (Pos < Text.size()) Text.replace(Pos, 1, Piece()); break;
+                case 2:
+                    if (Pos < Text.size())
+                        Text.replace(Pos, 1, Piece());
+                    break;
                 default: Text = Text.substr(0, Pos); break;
                 }
             }
-            if (!Text.empty() && (static_cast<unsigned char>(Text.front()) <= ' ' ||
-                                  static_cast<unsigned char>(Text.back()) <= ' '))
+            if (!Text.empty() &&
+                (static_cast<unsigned char>(Text.front()) <= ' ' || static_cast<unsigned char>(Text.back()) <= ' '))
                 continue;
             std::string Expected = FirstMatch(Text);
             ASSERT_EQ(Detector.Detect(Text), Expected) << "text: " << Text;

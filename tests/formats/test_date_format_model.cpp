@@ -43,7 +43,7 @@ TEST(DateFormatModel, ModelsAsUsersTypeThem)
         // Two-digit years: 00-49 in this century, 50-99 in the last.
         {"DD-MON-RR", "05-MAR-78", "1978-03-05"},
         {"DD-MON-YY", "05-mar-49", "2049-03-05"},
-        {"DD-MON-RR", "05-Mar-1978", "1978-03-05"},  // a full year where two digits are asked
+        {"DD-MON-RR", "05-Mar-1978", "1978-03-05"}, // a full year where two digits are asked
         {"DD MONTH YYYY", "5 September 2006", "2006-09-05"},
         {"DD MON YYYY", "5 Sept. 2006", "2006-09-05"},
         {"fmDD.MM.YYYY", "5.1.2006", "2006-01-05"},
@@ -87,7 +87,7 @@ TEST(DateFormatModel, ModelsAsUsersTypeThem)
 
 TEST(DateFormatModel, SpecialFormatNamesAreNoModels)
 {
-    for (const char* Name : {"ISODate", CannotDetectFormat, "N/A", "sysdate", "Excel Date", "Auto Detect",
-                             "detect per record", ""})
+    for (const char* Name :
+         {"ISODate", CannotDetectFormat, "N/A", "sysdate", "Excel Date", "Auto Detect", "detect per record", ""})
         EXPECT_FALSE(TDateFormatModel(Name).IsUsable()) << Name;
 }

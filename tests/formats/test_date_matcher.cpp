@@ -55,12 +55,11 @@ TEST(DateFormatMatcher, FileMatcherGivesFormatsOnlyToRealDates)
     TFakeTableStruct Struct;
     TFileDateFormatMatcher Matcher(Struct);
     const std::pair<int, const char*> Cases[] = {
-        {0, ""},            // not a date
-        {1, "YYYY-MM-DD"},
-        {2, ""},            // spreadsheet serial numbers
-        {3, ""},            // yyyymm
-        {4, "YYMMDD"},      // yymmdd is taken here
-        {9, ""},            // beyond the sample
+        {0, ""},                    // not a date
+        {1, "YYYY-MM-DD"}, {2, ""}, // spreadsheet serial numbers
+        {3, ""},                    // yyyymm
+        {4, "YYMMDD"},              // yymmdd is taken here
+        {9, ""},                    // beyond the sample
     };
     for (const auto& [Column, Expected] : Cases)
         EXPECT_EQ(Matcher.Match("ANY FIELD", Column, Sample), Expected) << "column " << Column;

@@ -87,35 +87,38 @@ TEST_F(OracleDateParser, FormatListHoldsDistinctModelsThatTranslateToThemselves)
 
 TEST_F(OracleDateParser, PreparesValuesForTheirSetting)
 {
-    ExpectPrepared(FParser, {
-        {"", "YYYY-MM-DD", ""},
-        {"2020-01-02 10:20:30", "YYYY-MM-DD HH24:MI:SS", "2020-01-02 10:20:30"},
-        {"2020-01-02", "a model of the user's own", "2020-01-02"},
-        // Spreadsheet serial numbers, by detector name or by model of the list.
-        {"12345", "Excel Date", "1933-10-18"},
-        {"12345", "EXCEL DATE", "1933-10-18"},
-        {"0.5", "Excel Time", "12:00:00"},
-        {"12345.5", "Excel DateTime", "1933-10-18 12:00:00"},
-        {"44000.25", "EXCEL DATETIME", "2020-06-18 06:00:00"},
-        {"12345.5", "Excel Date", "1933-10-18 12:00:00"},
-        {"1.99999999999", "Excel DateTime", "1900-01-01 00:00:00"},  // rounds into the next day
-        {"44000", "detect per record", "2020-06-18"},
-        // Oracle takes six fraction digits at most.
-        {"2020-01-02 03:04:05.1234567", "YYYY-MM-DD HH24:MI:SS.FF7", "2020-01-02 03:04:05.123456"},
-        {"2020-01-02 03:04:05.123456", "YYYY-MM-DD HH24:MI:SS.FF7", "2020-01-02 03:04:05.123456"},
-        {"2020-01-02 03:04:05", "yyyy-mm-dd hh24:mi:ss.fffffff", "2020-01-02 03:04:05"},
-        {"2020-01-02 03:04:05.1234567 +01:00", "YYYY-MM-DD HH24:MI:SS.FF7 TZH:TZM", "2020-01-02 03:04:05.123456 +01:00"},
-        {"2020-01-02 03:04:05.123 +01:00", "YYYY-MM-DD HH24:MI:SS.FF7 TZH:TZM", "2020-01-02 03:04:05.123 +01:00"},
-        // ISODate("...") wrappers.
-        {"ISODate(\"2020-01-02T10:20:30.123Z\")", "ISODATE", "2020-01-02T10:20:30.123Z"},
-        {" isodate(\"2020-01-02T10:20:30Z\") ", "detect per record", "2020-01-02T10:20:30Z"},
-        {"ISODate(2020)", "ISODATE", "ISODate(2020)"},
-        // English month names of the C locale: only the name is touched.
-        {"05 Mar 2020", "DD MON YYYY", "05 mar 2020"},
-        {"Mar 05, 2020", "MON DD, YYYY", "mar 05, 2020"},
-        {"05 Mar 2020", "YYYY-MM-DD", "05 Mar 2020"},
-        {"10:20:30 PM", "HH24:MI:SS AM", "10:20:30 PM"},
-    });
+    ExpectPrepared(
+        FParser,
+        {
+            {"", "YYYY-MM-DD", ""},
+            {"2020-01-02 10:20:30", "YYYY-MM-DD HH24:MI:SS", "2020-01-02 10:20:30"},
+            {"2020-01-02", "a model of the user's own", "2020-01-02"},
+            // Spreadsheet serial numbers, by detector name or by model of the list.
+            {"12345", "Excel Date", "1933-10-18"},
+            {"12345", "EXCEL DATE", "1933-10-18"},
+            {"0.5", "Excel Time", "12:00:00"},
+            {"12345.5", "Excel DateTime", "1933-10-18 12:00:00"},
+            {"44000.25", "EXCEL DATETIME", "2020-06-18 06:00:00"},
+            {"12345.5", "Excel Date", "1933-10-18 12:00:00"},
+            {"1.99999999999", "Excel DateTime", "1900-01-01 00:00:00"}, // rounds into the next day
+            {"44000", "detect per record", "2020-06-18"},
+            // Oracle takes six fraction digits at most.
+            {"2020-01-02 03:04:05.1234567", "YYYY-MM-DD HH24:MI:SS.FF7", "2020-01-02 03:04:05.123456"},
+            {"2020-01-02 03:04:05.123456", "YYYY-MM-DD HH24:MI:SS.FF7", "2020-01-02 03:04:05.123456"},
+            {"2020-01-02 03:04:05", "yyyy-mm-dd hh24:mi:ss.fffffff", "2020-01-02 03:04:05"},
+            {"2020-01-02 03:04:05.1234567 +01:00", "YYYY-MM-DD HH24:MI:SS.FF7 TZH:TZM",
+             "2020-01-02 03:04:05.123456 +01:00"},
+            {"2020-01-02 03:04:05.123 +01:00", "YYYY-MM-DD HH24:MI:SS.FF7 TZH:TZM", "2020-01-02 03:04:05.123 +01:00"},
+            // ISODate("...") wrappers.
+            {"ISODate(\"2020-01-02T10:20:30.123Z\")", "ISODATE", "2020-01-02T10:20:30.123Z"},
+            {" isodate(\"2020-01-02T10:20:30Z\") ", "detect per record", "2020-01-02T10:20:30Z"},
+            {"ISODate(2020)", "ISODATE", "ISODate(2020)"},
+            // English month names of the C locale: only the name is touched.
+            {"05 Mar 2020", "DD MON YYYY", "05 mar 2020"},
+            {"Mar 05, 2020", "MON DD, YYYY", "mar 05, 2020"},
+            {"05 Mar 2020", "YYYY-MM-DD", "05 Mar 2020"},
+            {"10:20:30 PM", "HH24:MI:SS AM", "10:20:30 PM"},
+        });
 }
 
 TEST_F(OracleDateParser, SerialNumbersThatAreNoDatesRaise)
@@ -189,9 +192,11 @@ TEST_F(OracleDateParser, SqlDateExpressionsByColumnType)
     const std::string TsTz = "TO_TIMESTAMP_TZ(ParamName,'DD/MON/YYYY:HH24:MI:SS TZH:TZM')";
     const std::string IsoTz = "TO_TIMESTAMP_TZ(ParamName,'YYYY-MM-DD\"T\"HH24:MI:SS.FF3TZH:TZM')";
     const std::string ToDate1 = "TO_DATE(to_char(" + TsTz + ",'YYYY-MM-DD HH24:MI:SS'),'YYYY-MM-DD HH24:MI:SS')";
-    const std::string ToTs1 = "TO_TIMESTAMP(to_char(" + TsTz + ",'YYYY-MM-DD HH24:MI:SS.FF6'),'YYYY-MM-DD HH24:MI:SS.FF6')";
+    const std::string ToTs1 = "TO_TIMESTAMP(to_char(" + TsTz +
+                              ",'YYYY-MM-DD HH24:MI:SS.FF6'),'YYYY-MM-DD HH24:MI:SS.FF6')";
     const std::string ToDateIso = "TO_DATE(to_char(" + IsoTz + ",'YYYY-MM-DD HH24:MI:SS'),'YYYY-MM-DD HH24:MI:SS')";
-    const char* Fraction = "TO_DATE(to_char(TO_TIMESTAMP(ParamName,'YYYY-MM-DD HH24:MI:SS.FF3'),'YYYY-MM-DD HH24:MI:SS'),'YYYY-MM-DD HH24:MI:SS')";
+    const char* Fraction = "TO_DATE(to_char(TO_TIMESTAMP(ParamName,'YYYY-MM-DD HH24:MI:SS.FF3'),'YYYY-MM-DD "
+                           "HH24:MI:SS'),'YYYY-MM-DD HH24:MI:SS')";
     const TCase Cases[] = {
         {"YYYY-MM-DD HH24:MI:SS", dttDateTime, "YYYY-MM-DD HH24:MI:SS"},
         {"YYYY-MM-DD HH24:MI:SS", dttTimeStamp, "YYYY-MM-DD HH24:MI:SS"},
@@ -212,9 +217,11 @@ TEST_F(OracleDateParser, SqlDateExpressionsByColumnType)
     for (const TCase& C : Cases)
         EXPECT_EQ(FParser.GetSqlDateExpression(C.Format, C.Type), C.Expected) << C.Format << " / " << C.Type;
 
-    const std::pair<const char*, TDateTargetType> Types[] = {
-        {"ftTimeStamp", dttTimeStamp}, {"fttimestampoffset", dttTimeStampOffset},
-        {"ftDateTime", dttDateTime}, {"ftDate", dttDateTime}, {"", dttDateTime}};
+    const std::pair<const char*, TDateTargetType> Types[] = {{"ftTimeStamp", dttTimeStamp},
+                                                             {"fttimestampoffset", dttTimeStampOffset},
+                                                             {"ftDateTime", dttDateTime},
+                                                             {"ftDate", dttDateTime},
+                                                             {"", dttDateTime}};
     for (const auto& [Name, Type] : Types)
         EXPECT_EQ(DateTargetTypeOf(Name), Type) << Name;
 }
@@ -224,8 +231,8 @@ TEST_F(OracleDateParser, ColumnsAreSettledByTheirLastValue)
     struct TCase {
         TSampleRows Rows;
         int Column;
-        const char* Format;    // DetectColumnFormat
-        const char* DBFormat;  // DetectColumnDBFormat
+        const char* Format;   // DetectColumnFormat
+        const char* DBFormat; // DetectColumnDBFormat
     };
     const TCase Cases[] = {
         {{{"2020-01-02"}, {"N/A"}}, 0, "Cannot Detect", "YYYY-MM-DD"},
@@ -233,7 +240,10 @@ TEST_F(OracleDateParser, ColumnsAreSettledByTheirLastValue)
         {{{""}, {""}}, 0, "CANNOT DETECT", "YYYY-MM-DD HH24:MI:SS"},
         {{}, 0, "CANNOT DETECT", "YYYY-MM-DD HH24:MI:SS"},
         {{{"2020-01-02"}, {"hello"}}, 0, "Cannot Detect", "YYYY-MM-DD HH24:MI:SS"},
-        {{{"hello"}, {"2020-01-02T10:20:30.123Z"}}, 0, "yyyy-mm-ddThh24:mi:ss.fffZ", "YYYY-MM-DD\"T\"HH24:MI:SS.FF3\"Z\""},
+        {{{"hello"}, {"2020-01-02T10:20:30.123Z"}},
+         0,
+         "yyyy-mm-ddThh24:mi:ss.fffZ",
+         "YYYY-MM-DD\"T\"HH24:MI:SS.FF3\"Z\""},
         {{{"x", "2020-01-02 10:20:30"}}, 1, "yyyy-mm-dd hh24:mi:ss", "YYYY-MM-DD HH24:MI:SS"},
         {{{"2020-01-02"}}, 1, "CANNOT DETECT", "YYYY-MM-DD HH24:MI:SS"},
         {{{"2020-01-02"}}, -1, "CANNOT DETECT", "YYYY-MM-DD HH24:MI:SS"},
@@ -258,12 +268,13 @@ TEST(DateFormatParser, BaseParserKeepsDetectorNames)
     EXPECT_EQ(Parser.DetectColumnDBFormat({{"2020-01-02T10:20:30.123Z"}}, 0), "yyyy-mm-ddThh24:mi:ss.fffZ");
     EXPECT_EQ(Parser.GetSqlDateExpression("yyyy-mm-dd hh24:mi:ss.fff", dttDateTime), "yyyy-mm-dd hh24:mi:ss.fff");
     // No Oracle rewriting of values; spreadsheet serial numbers are converted by every parser.
-    ExpectPrepared(Parser, {
-        {"sysdate", "yyyy-mm-dd", "sysdate"},
-        {"2020-01-02 03:04:05.1234567", "yyyy-mm-dd hh24:mi:ss.fffffff", "2020-01-02 03:04:05.1234567"},
-        {"ISODate(\"2020-01-02\")", "ISODate", "ISODate(\"2020-01-02\")"},
-        {"12345", "excel date", "1933-10-18"},
-    });
+    ExpectPrepared(Parser,
+                   {
+                       {"sysdate", "yyyy-mm-dd", "sysdate"},
+                       {"2020-01-02 03:04:05.1234567", "yyyy-mm-dd hh24:mi:ss.fffffff", "2020-01-02 03:04:05.1234567"},
+                       {"ISODate(\"2020-01-02\")", "ISODate", "ISODate(\"2020-01-02\")"},
+                       {"12345", "excel date", "1933-10-18"},
+                   });
 }
 
 // Local month names and AM/PM markers become English ones, whatever the machine's locale.
@@ -304,7 +315,7 @@ TEST(DateLocaleTranslation, LocalNamesBecomeEnglish)
 
 TEST(DateFormatParserRegistry, CreatesParsersByQualifiedClassName)
 {
-    DBKinds();  // adds the parsers of the database kinds
+    DBKinds(); // adds the parsers of the database kinds
     EXPECT_EQ(DateFormatParserClassName("Oracle"), "UOracleDateFormatParser.TOracleDateFormatParser");
     EXPECT_EQ(CreateDateFormatParser("UOracleDateFormatParser.TOracleDateFormatParser")->ClassName(),
               "TOracleDateFormatParser");

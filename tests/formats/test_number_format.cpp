@@ -34,50 +34,50 @@ TEST(NumberFormatParser, ShapesOnDotMachine)
 {
     const TNumberFormatParser Parser(".");
     CheckShapes(Parser, {
-        {"1,234", nfNormal, "1234", "1234"},          // three digits after a comma: thousands
-        {"1,234,567", nfNormal, "1234567", "1234567"},
-        {"1,5", nfNethedland, "1.5", "1.5"},
-        {"1.234,5", nfNethedland, "1234.5", "1234.5"},
-        {"0,125", nfNethedland, "0.125", "0.125"},     // a lone zero cannot carry a thousands group
-        {"12-", nfNethedland, "-12", "-12"},
-        {"1.234,5-", nfNethedland, "-1234.5", "-1234.5"},
-        {"1,", nfNormal, "1", "1"},
-        {"Yes", nfBoolean, "1", "1"},
-        {" TRUE ", nfBoolean, "1", "1"},
-        {"no", nfBoolean, "0", "0"},
-        {"n", nfBoolean, "0", "0"},
-        {"\xE6\x98\xAF", nfBoolean, "1", "1"},        // 是
-        {"\xE5\x90\xA6", nfBoolean, "0", "0"},        // 否
-        {"1E5", nfHex, "485", "485"},
-        {"FF", nfHex, "255", "255"},
-        {"1a", nfNormal, "1a", "1a"},                 // lower-case letters are not hexadecimal
-        {"$12.50", nfDollar, "12.50", "12.50"},
-        {"US$7", nfDollar, "7", "7"},
-        {"us$5", nfNormal, "us$5", "us$5"},
-        {"NumberInt(42)", nfNumberInt, "42", "42"},
-        {" NumberLong(9007199254740993)", nfNumberLong, "9007199254740993", "9007199254740993"},
-        {"'42'", nfNormal, "42", "42"},
-        {"\"3.5\"", nfNormal, "3.5", "3.5"},
-        {"'it''s'", nfNormal, "it's", "it's"},
-        {"-7.25e3", nfNormal, "-7.25e3", "-7.25e3"},
-        {"", nfNormal, "", ""},
-    });
+                            {"1,234", nfNormal, "1234", "1234"}, // three digits after a comma: thousands
+                            {"1,234,567", nfNormal, "1234567", "1234567"},
+                            {"1,5", nfNethedland, "1.5", "1.5"},
+                            {"1.234,5", nfNethedland, "1234.5", "1234.5"},
+                            {"0,125", nfNethedland, "0.125", "0.125"}, // a lone zero cannot carry a thousands group
+                            {"12-", nfNethedland, "-12", "-12"},
+                            {"1.234,5-", nfNethedland, "-1234.5", "-1234.5"},
+                            {"1,", nfNormal, "1", "1"},
+                            {"Yes", nfBoolean, "1", "1"},
+                            {" TRUE ", nfBoolean, "1", "1"},
+                            {"no", nfBoolean, "0", "0"},
+                            {"n", nfBoolean, "0", "0"},
+                            {"\xE6\x98\xAF", nfBoolean, "1", "1"}, // 是
+                            {"\xE5\x90\xA6", nfBoolean, "0", "0"}, // 否
+                            {"1E5", nfHex, "485", "485"},
+                            {"FF", nfHex, "255", "255"},
+                            {"1a", nfNormal, "1a", "1a"}, // lower-case letters are not hexadecimal
+                            {"$12.50", nfDollar, "12.50", "12.50"},
+                            {"US$7", nfDollar, "7", "7"},
+                            {"us$5", nfNormal, "us$5", "us$5"},
+                            {"NumberInt(42)", nfNumberInt, "42", "42"},
+                            {" NumberLong(9007199254740993)", nfNumberLong, "9007199254740993", "9007199254740993"},
+                            {"'42'", nfNormal, "42", "42"},
+                            {"\"3.5\"", nfNormal, "3.5", "3.5"},
+                            {"'it''s'", nfNormal, "it's", "it's"},
+                            {"-7.25e3", nfNormal, "-7.25e3", "-7.25e3"},
+                            {"", nfNormal, "", ""},
+                        });
 }
 
 TEST(NumberFormatParser, ShapesOnCommaMachine)
 {
     const TNumberFormatParser Parser(",");
     CheckShapes(Parser, {
-        {"1,234", nfNethedland, "1,234", "1.234"},
-        {"1,5", nfNethedland, "1,5", "1.5"},
-        {"3.5", nfNormal, "3,5", "3.5"},
-        {"1.234,5", nfNethedland, "1234,5", "1234.5"},
-        {"12-", nfNethedland, "-12", "-12"},
-        {"1.234,5-", nfNethedland, "-1234,5", "-1234.5"},
-        {"yes", nfBoolean, "1", "1"},
-        {"'42'", nfNormal, "42", "42"},
-        {"", nfNormal, "", ""},
-    });
+                            {"1,234", nfNethedland, "1,234", "1.234"},
+                            {"1,5", nfNethedland, "1,5", "1.5"},
+                            {"3.5", nfNormal, "3,5", "3.5"},
+                            {"1.234,5", nfNethedland, "1234,5", "1234.5"},
+                            {"12-", nfNethedland, "-12", "-12"},
+                            {"1.234,5-", nfNethedland, "-1234,5", "-1234.5"},
+                            {"yes", nfBoolean, "1", "1"},
+                            {"'42'", nfNormal, "42", "42"},
+                            {"", nfNormal, "", ""},
+                        });
 }
 
 // The target is compared exactly: only "DB" takes the locale's separator.
@@ -93,14 +93,14 @@ TEST(NumberFormatParser, TargetIsCaseSensitive)
 TEST(NumberFormatParser, LaterValuesUnderColumnShape)
 {
     const TNumberFormatParser Parser(".");
-    struct TCase { std::string Value; TNumberFormat Shape; std::string ForText; };
+    struct TCase {
+        std::string Value;
+        TNumberFormat Shape;
+        std::string ForText;
+    };
     const std::vector<TCase> Cases = {
-        {"2000", nfNethedland, "2000"},
-        {"7", nfNumberInt, "7"},
-        {"8", nfNumberLong, "8"},
-        {"12", nfDollar, "12"},
-        {"", nfHex, ""},
-        {"1,234", nfNethedland, "1.234"},
+        {"2000", nfNethedland, "2000"}, {"7", nfNumberInt, "7"}, {"8", nfNumberLong, "8"},
+        {"12", nfDollar, "12"},         {"", nfHex, ""},         {"1,234", nfNethedland, "1.234"},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Value + " as " + NumberFormatName(Case.Shape));
@@ -123,8 +123,8 @@ TEST(NumberFormatParser, HexRange)
 
 TEST(NumberFormatParser, MemberNamesForTheLog)
 {
-    const std::vector<std::string> Names = {"nfUndefined", "nfNethedland", "nfBoolean", "nfHex",
-                                            "nfDollar", "nfNumberInt", "nfNumberLong", "nfNormal"};
+    const std::vector<std::string> Names = {"nfUndefined", "nfNethedland", "nfBoolean",    "nfHex",
+                                            "nfDollar",    "nfNumberInt",  "nfNumberLong", "nfNormal"};
     for (int i = 0; i < static_cast<int>(Names.size()); ++i)
         EXPECT_EQ(NumberFormatName(static_cast<TNumberFormat>(i)), Names[static_cast<std::size_t>(i)]);
 }

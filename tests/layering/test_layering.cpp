@@ -18,8 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Innermost first; app/main.cpp sits above all of them.
-const std::vector<std::string> Layers = {"platform", "logging", "text",     "formats", "tables", "engine",
-                                         "rdf",      "sessions", "db",      "app",     "ui"};
+const std::vector<std::string> Layers = {"platform", "logging",  "text", "formats", "tables", "engine",
+                                         "rdf",      "sessions", "db",   "app",     "ui"};
 
 int RankOf(const std::string& Folder)
 {
@@ -93,10 +93,12 @@ TEST(Layering, FindsEveryIncludeOfAHigherLayerOrAnotherKind)
 {
     quill::test::TTempDir Dir;
     const fs::path Root = Dir.File("src");
-    Dir.Write("src/tables/UA.h", "#pragma once\n#include \"formats/UB.h\"\n#include <vector>\n  #  include \"engine/UC.h\"\n");
+    Dir.Write("src/tables/UA.h",
+              "#pragma once\n#include \"formats/UB.h\"\n#include <vector>\n  #  include \"engine/UC.h\"\n");
     Dir.Write("src/engine/UC.cpp", "#include \"engine/UC.h\"\n#include \"tables/UA.h\"\n// #include \"app/UApp.h\"\n");
     Dir.Write("src/db/UKinds.cpp", "#include \"db/sqlite/USqliteKind.h\"\n#include \"db/UDBKinds.h\"\n");
-    Dir.Write("src/db/sqlite/USqliteKind.cpp", "#include \"db/sqlite/USqliteKind.h\"\n#include \"db/oracle/UOciLib.h\"\n");
+    Dir.Write("src/db/sqlite/USqliteKind.cpp",
+              "#include \"db/sqlite/USqliteKind.h\"\n#include \"db/oracle/UOciLib.h\"\n");
     Dir.Write("src/app/main.cpp", "#include \"ui/UWindowHooks.h\"\n#include \"app/UApp.h\"\n");
     Dir.Write("src/app/UApp.cpp", "#include \"ui/UWindowHooks.h\"\n");
     Dir.Write("src/tests/test.cpp", "#include \"ui/UWindow.h\"\n");

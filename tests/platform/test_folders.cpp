@@ -36,10 +36,9 @@ TEST(FoldersTest, DocumentsFolder)
     EXPECT_EQ(GetDocumentsFolder(), Home.Path() + "/Documents");
 
     fs::create_directories(Home.Path() + "/.config");
-    quill::test::WriteFileBytes(Home.Path() + "/.config/user-dirs.dirs",
-                                "# written by xdg-user-dirs-update\n"
-                                "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
-                                "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+    quill::test::WriteFileBytes(Home.Path() + "/.config/user-dirs.dirs", "# written by xdg-user-dirs-update\n"
+                                                                         "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                                                                         "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
     EXPECT_EQ(GetDocumentsFolder(), Home.Path() + "/Dokumente");
 
     setenv("XDG_DOCUMENTS_DIR", "/srv/docs", 1);
@@ -52,7 +51,7 @@ TEST(FoldersTest, AppDataFolderIsCreated)
     std::string Folder = GetAppDataFolder("Quillmore");
     EXPECT_EQ(Folder, Home.Path() + "/.local/share/Quillmore/");
     EXPECT_TRUE(fs::is_directory(Folder));
-    EXPECT_EQ(GetAppDataFolder("Quillmore"), Folder);  // an existing folder is fine
+    EXPECT_EQ(GetAppDataFolder("Quillmore"), Folder); // an existing folder is fine
     EXPECT_EQ(GetConfigIniPath(), Folder + "config.ini");
 }
 

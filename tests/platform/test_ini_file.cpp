@@ -19,8 +19,8 @@ namespace fs = std::filesystem;
 TEST(IniFileTest, RoundTripKeepsOrderAndIgnoresCase)
 {
     TTempDir Dir;
-    std::string Name = Dir.File("sub/folder/session.rif");  // UpdateFile creates the folders
-    const std::string Long(700000, 'x');  // longer than any fixed read buffer
+    std::string Name = Dir.File("sub/folder/session.rif"); // UpdateFile creates the folders
+    const std::string Long(700000, 'x');                   // longer than any fixed read buffer
     {
         TIniFile Ini(Name);
         Ini.WriteString("Load", "SourceFile", "/data/a.ttl");
@@ -30,7 +30,7 @@ TEST(IniFileTest, RoundTripKeepsOrderAndIgnoresCase)
         Ini.WriteString("Load", "Long", Long + "y");
         Ini.WriteInteger("Load", "LoadType", -3);
         Ini.WriteBool("Load", "Recursive", true);
-        Ini.WriteString("LOAD", "sourcefile", "/data/b.ttl");  // same key, other case
+        Ini.WriteString("LOAD", "sourcefile", "/data/b.ttl"); // same key, other case
         Ini.UpdateFile();
     }
     TIniFile Ini(Name);
@@ -52,24 +52,23 @@ TEST(IniFileTest, RoundTripKeepsOrderAndIgnoresCase)
 TEST(IniFileTest, ReadsFilesWrittenElsewhere)
 {
     TTempDir Dir;
-    std::string Name = Dir.Write("in.ini",
-                                 "orphan=ignored\r\n"
-                                 "; comment=not a key\r\n"
-                                 "[ Load ]\r\n"
-                                 "  Key One  =  spaced value  \r\n"
-                                 "# hash=comment\r\n"
-                                 "Quoted=\"  kept  \"\r\n"
-                                 "Single='x'\r"
-                                 "Unpaired=\"x\r\n"
-                                 "Empty=\n"
-                                 "NoEquals\n"
-                                 "Dup=first\n"
-                                 "[Other]\n"
-                                 "a=1\n"
-                                 "[LOAD]\n"
-                                 "Dup=second\n"
-                                 "Later=yes\n"
-                                 "Ansi=Gr\xFC\xDF \x80\n");
+    std::string Name = Dir.Write("in.ini", "orphan=ignored\r\n"
+                                           "; comment=not a key\r\n"
+                                           "[ Load ]\r\n"
+                                           "  Key One  =  spaced value  \r\n"
+                                           "# hash=comment\r\n"
+                                           "Quoted=\"  kept  \"\r\n"
+                                           "Single='x'\r"
+                                           "Unpaired=\"x\r\n"
+                                           "Empty=\n"
+                                           "NoEquals\n"
+                                           "Dup=first\n"
+                                           "[Other]\n"
+                                           "a=1\n"
+                                           "[LOAD]\n"
+                                           "Dup=second\n"
+                                           "Later=yes\n"
+                                           "Ansi=Gr\xFC\xDF \x80\n");
     TIniFile Ini(Name);
     EXPECT_THAT(Ini.ReadSections(), ElementsAre("Load", "Other"));
     EXPECT_THAT(Ini.ReadSectionValues("load"),
@@ -100,15 +99,14 @@ TEST(IniFileTest, ReadingBooleansAndIntegers)
 TEST(IniFileTest, UpdateKeepsCommentsAndPlacesNewKeys)
 {
     TTempDir Dir;
-    std::string Name = Dir.Write("keep.ini",
-                                 "; session of 2024\n"
-                                 "[Load]\n"
-                                 "LoadType = 2\n"
-                                 "UpdateKey=ID\n"
-                                 "\n"
-                                 "; logon\n"
-                                 "[TargetDB]\n"
-                                 "Server=db1\n");
+    std::string Name = Dir.Write("keep.ini", "; session of 2024\n"
+                                             "[Load]\n"
+                                             "LoadType = 2\n"
+                                             "UpdateKey=ID\n"
+                                             "\n"
+                                             "; logon\n"
+                                             "[TargetDB]\n"
+                                             "Server=db1\n");
     TIniFile Ini(Name);
     Ini.WriteInteger("Load", "LoadType", 0);
     Ini.WriteString("Load", "LogFile", "/tmp/run.log");
@@ -163,8 +161,8 @@ TEST(IniFileTest, EraseDeleteAndClear)
     TTempDir Dir;
     std::string Name = Dir.Write("e.ini", "[A]\nx=1\ny=2\nx=3\n[B]\nz=1\n[C]\n");
     TIniFile Ini(Name);
-    EXPECT_TRUE(Ini.SectionExists("c"));  // a section without keys exists
-    Ini.DeleteKey("a", "X");  // every copy of the key goes
+    EXPECT_TRUE(Ini.SectionExists("c")); // a section without keys exists
+    Ini.DeleteKey("a", "X");             // every copy of the key goes
     EXPECT_THAT(Ini.ReadSection("A"), ElementsAre("y"));
     Ini.EraseSection("b");
     EXPECT_THAT(Ini.ReadSections(), ElementsAre("A", "C"));
@@ -186,7 +184,7 @@ TEST(IniFileTest, Utf16FileStaysUtf16)
     std::string Name = Dir.Write("w.ini", Utf16);
     TIniFile Ini(Name);
     EXPECT_EQ(Ini.ReadString("s", "K", ""), "\xC3\xA4");
-    Ini.WriteString("S", "e", "\xE2\x82\xAC\xF0\x9F\x98\x80");  // one BMP character, one surrogate pair
+    Ini.WriteString("S", "e", "\xE2\x82\xAC\xF0\x9F\x98\x80"); // one BMP character, one surrogate pair
     Ini.UpdateFile();
     const std::string Expected("\xFF\xFE[\0S\0]\0\n\0k\0=\0\xE4\0\n\0e\0=\0\xAC\x20\x3D\xD8\x00\xDE\n\0", 30);
     EXPECT_EQ(ReadFileBytes(Name), Expected);

@@ -37,8 +37,8 @@ private:
     std::vector<std::pair<std::string, std::optional<std::string>>> FSaved;
 };
 
-#define REQUIRE_LOCALE(Name)                                                                                 \
-    if (!IsLocaleAvailable(Name))                                                                            \
+#define REQUIRE_LOCALE(Name)                                                                                           \
+    if (!IsLocaleAvailable(Name))                                                                                      \
     GTEST_SKIP() << Name << " is not installed"
 
 } // namespace
@@ -51,7 +51,7 @@ TEST(LocaleInfoTest, GermanFacts)
     EXPECT_EQ(F.Name, "de_DE.UTF-8");
     EXPECT_EQ(F.DecimalSeparator, ",");
     EXPECT_EQ(F.ThousandSeparator, ".");
-    EXPECT_EQ(F.TimeSeparator, ":");  // T_FMT is "%T" there
+    EXPECT_EQ(F.TimeSeparator, ":"); // T_FMT is "%T" there
     EXPECT_EQ(F.ShortMonthNames[2], "M\xC3\xA4r");
     EXPECT_EQ(F.LongMonthNames[2], "M\xC3\xA4rz");
     EXPECT_EQ(F.LongMonthNames[11], "Dezember");
@@ -70,7 +70,7 @@ TEST(LocaleInfoTest, AmericanFacts)
     EXPECT_EQ(F.ThousandSeparator, ",");
     EXPECT_EQ(F.TimeAMString, "AM");
     EXPECT_EQ(F.TimePMString, "PM");
-    EXPECT_EQ(F.TimeSeparator, ":");  // T_FMT is "%r", which leads to T_FMT_AMPM
+    EXPECT_EQ(F.TimeSeparator, ":"); // T_FMT is "%r", which leads to T_FMT_AMPM
     EXPECT_EQ(F.ShortMonthNames[0], "Jan");
     EXPECT_EQ(F.ShortDayNames[6], "Sat");
     EXPECT_EQ(F.LanguageName, "English (United States)");
@@ -86,7 +86,7 @@ TEST(LocaleInfoTest, FactsOfOtherShapes)
     if (IsLocaleAvailable("de_DE.ISO-8859-1")) {
         TUserLocaleGuard Guard("de_DE.ISO-8859-1");
         EXPECT_EQ(UserLocale().CodeSet, "ISO-8859-1");
-        EXPECT_EQ(UserLocale().ShortMonthNames[2], "M\xC3\xA4r");  // converted to UTF-8
+        EXPECT_EQ(UserLocale().ShortMonthNames[2], "M\xC3\xA4r"); // converted to UTF-8
     }
 }
 
@@ -127,8 +127,8 @@ TEST(LocaleInfoTest, EnvironmentPrecedence)
         const char* LcTime;
         const char* LcNumeric;
         const char* Lang;
-        const char* March;  // from LC_TIME
-        const char* Decimal;  // from LC_NUMERIC
+        const char* March;   // from LC_TIME
+        const char* Decimal; // from LC_NUMERIC
     };
     const TCase Cases[] = {
         {nullptr, nullptr, nullptr, nullptr, "Mar", "."},

@@ -53,9 +53,9 @@ TEST(SettingsStoreTest, SubkeysAndDeletingASubtree)
     TSettingsStore Store;
     Store.WriteString("Software\\Parvane\\OracleList", "LastServer", "b");
     Store.WriteString("Software\\Parvane\\OracleList\\a", "Server", "1");
-    Store.WriteString("Software\\Parvane\\OracleList\\b\\Deeper", "x", "1");  // b exists only through its subkey
+    Store.WriteString("Software\\Parvane\\OracleList\\b\\Deeper", "x", "1"); // b exists only through its subkey
     Store.WriteString("Software\\Parvane\\OracleList\\B", "Server", "2");
-    Store.CreateKey("Software\\Parvane\\OracleListing");  // shares the prefix, is no subkey
+    Store.CreateKey("Software\\Parvane\\OracleListing"); // shares the prefix, is no subkey
     Store.WriteString("Software\\Parvane\\Quillmore\\1To1SessionList", "1", "/s.rif");
 
     EXPECT_THAT(Store.GetKeyNames("Software\\Parvane\\OracleList"), ElementsAre("a", "b"));

@@ -328,8 +328,10 @@ TEST_F(SSHTunnel, HostKeyAcceptedInTheWindowIsStoredAndTrusted)
     EXPECT_EQ(Questions, 1);
     const std::string Print = TTestSshd::FingerprintOf(Server->HostKeyPubFile());
     EXPECT_EQ(Asked.Question(), "The authenticity of server can not be verified.\nFingerprint for the key received "
-                                "from server: " + Print + ".\nKey length: 256 bits.\nAre you sure you want to "
-                                "continue connecting?");
+                                "from server: " +
+                                    Print +
+                                    ".\nKey length: 256 bits.\nAre you sure you want to "
+                                    "continue connecting?");
     EXPECT_EQ(KnownHostsText(), HostLine() + "\n");
 
     // Known now: not asked again.

@@ -15,7 +15,7 @@ TEST(StringsTest, CaseInsensitiveComparisons)
     struct TCase {
         const char* A;
         const char* B;
-        bool Same, Starts, Ends;  // SameText(A,B), StartsText(A,B), EndsText(A,B)
+        bool Same, Starts, Ends; // SameText(A,B), StartsText(A,B), EndsText(A,B)
     };
     const TCase Cases[] = {
         {"Load", "LOAD", true, true, true},
@@ -43,7 +43,7 @@ TEST(StringsTest, TrimRemovesControlsAndBlanksOnly)
 {
     struct TCase {
         const char* In;
-        const char* Both, *Left, *Right;
+        const char *Both, *Left, *Right;
     };
     const TCase Cases[] = {
         {"  a b \t\r\n", "a b", "a b \t\r\n", "  a b"},
@@ -62,17 +62,17 @@ TEST(StringsTest, TrimRemovesControlsAndBlanksOnly)
 TEST(StringsTest, StringReplaceAll)
 {
     struct TCase {
-        const char* S, *From, *To;
+        const char *S, *From, *To;
         bool IgnoreCase;
         const char* Expected;
     };
     const TCase Cases[] = {
         {"a.b.c", ".", ",", false, "a,b,c"},
-        {"aaa", "aa", "b", false, "ba"},  // matches do not overlap
+        {"aaa", "aa", "b", false, "ba"}, // matches do not overlap
         {"xAbxaB", "ab", "-", false, "xAbxaB"},
         {"xAbxaB", "ab", "-", true, "x-x-"},
-        {"abc", "", "z", false, "abc"},  // an empty pattern changes nothing
-        {"a", "a", "aa", false, "aa"},   // the replacement is not searched again
+        {"abc", "", "z", false, "abc"}, // an empty pattern changes nothing
+        {"a", "a", "aa", false, "aa"},  // the replacement is not searched again
         {"", "a", "b", false, ""},
     };
     for (const TCase& C : Cases)
@@ -93,7 +93,7 @@ TEST(StringsTest, IntegerParsingIsStrict)
         {"+5", true, 5},
         {"9223372036854775807", true, 9223372036854775807LL},
         {"-9223372036854775808", true, -9223372036854775807LL - 1},
-        {"9223372036854775808", false, 0},  // out of range
+        {"9223372036854775808", false, 0}, // out of range
         {"", false, 0},
         {"-", false, 0},
         {"+", false, 0},
@@ -132,9 +132,9 @@ TEST(StringsTest, NextLineSplitsAtEveryKindOfBreak)
         std::vector<std::string> Lines;
     } Cases[] = {
         {"a\r\nb\rc\nd", {"a", "b", "c", "d"}},
-        {"a\n", {"a"}},  // a final break starts no further line
+        {"a\n", {"a"}}, // a final break starts no further line
         {"a\n\r\nb", {"a", "", "b"}},
-        {"\r\r", {"", ""}},  // CR CR is two breaks, not one CR LF
+        {"\r\r", {"", ""}}, // CR CR is two breaks, not one CR LF
         {"", {}},
         {Long + "\r" + Long + "\n" + Long, {Long, Long, Long}},
         {Edge + "\r\n" + Edge + "z\rb", {Edge, Edge + "z", "b"}},
@@ -174,7 +174,7 @@ TEST(NameValueListTest, NamesIgnoreCaseAndKeepOrder)
     TNameValueList List;
     List.SetValue("Name", "ftString");
     List.SetValue("Birth", "ftDate");
-    List.SetValue("NAME", "ftMemo");  // replaces in place
+    List.SetValue("NAME", "ftMemo"); // replaces in place
     ASSERT_EQ(List.Count(), 2u);
     EXPECT_EQ(List.NameAt(0), "Name");
     EXPECT_EQ(List.ValueAt(0), "ftMemo");
@@ -194,7 +194,7 @@ TEST(NameValueListTest, TextRoundTrip)
 {
     TNameValueList List;
     List.Add("Date", "YYYY-MM-DD HH24:MI:SS");
-    List.Add("Expr", "a=b");  // only the first "=" separates
+    List.Add("Expr", "a=b"); // only the first "=" separates
     List.Add("Empty", "");
     EXPECT_EQ(List.Text(), "Date=YYYY-MM-DD HH24:MI:SS\nExpr=a=b\nEmpty=");
 

@@ -69,8 +69,8 @@ std::vector<TToken> Tokenize(const std::string& S, const std::string& FileName)
             ++i;
         } else {
             std::size_t Start = i;
-            while (i < S.size() && !std::isspace(static_cast<unsigned char>(S[i])) && S[i] != ';' &&
-                   S[i] != ',' && S[i] != '(' && S[i] != ')' && S[i] != '<' && S[i] != '"') {
+            while (i < S.size() && !std::isspace(static_cast<unsigned char>(S[i])) && S[i] != ';' && S[i] != ',' &&
+                   S[i] != '(' && S[i] != ')' && S[i] != '<' && S[i] != '"') {
                 // A "." ends the name unless another name character follows it.
                 if (S[i] == '.' && (i + 1 >= S.size() || std::isspace(static_cast<unsigned char>(S[i + 1]))))
                     break;
@@ -289,8 +289,8 @@ bool SameGraph(const std::vector<TRdfStatement>& A, const std::vector<TRdfStatem
     std::sort(GroundB.begin(), GroundB.end());
     if (GroundA != GroundB) {
         auto Diff = std::mismatch(GroundA.begin(), GroundA.end(), GroundB.begin(), GroundB.end());
-        Why = "first difference: " + (Diff.first != GroundA.end() ? *Diff.first : std::string("(none)")) +
-              " against " + (Diff.second != GroundB.end() ? *Diff.second : std::string("(none)"));
+        Why = "first difference: " + (Diff.first != GroundA.end() ? *Diff.first : std::string("(none)")) + " against " +
+              (Diff.second != GroundB.end() ? *Diff.second : std::string("(none)"));
         return false;
     }
     if (BlankA.size() != BlankB.size()) {

@@ -47,11 +47,15 @@ TEST(FileDownloader, FetchesBodiesWithAndWithoutLength)
 {
     test::TLoopbackHttpServer Server;
     test::TTempDir Dir;
-    struct TCase { const char* Path; std::size_t Size; int64_t Total; };
+    struct TCase {
+        const char* Path;
+        std::size_t Size;
+        int64_t Total;
+    };
     const TCase Cases[] = {
         {"/len?n=200000", 200000, 200000},
         {"/redirect", 3000, 3000},
-        {"/chunked", 30000, 100},  // no length: the bar's maximum is 100
+        {"/chunked", 30000, 100}, // no length: the bar's maximum is 100
         {"/len?n=0", 0, 100},
     };
     for (const auto& C : Cases) {
@@ -119,10 +123,12 @@ TEST(FileDownloader, StopEndsTheTransferWithoutAFile)
     TRecordingMonitor Monitor;
     Downloader.SetMonitor(&Monitor);
     int Calls = 0;
-    Downloader.SetIdleCallback([&] {
-        if (++Calls == 3)
-            Downloader.Stop();
-    }, 0);
+    Downloader.SetIdleCallback(
+        [&] {
+            if (++Calls == 3)
+                Downloader.Stop();
+        },
+        0);
 
     EXPECT_THROW(Downloader.Download(Server.Url("/endless"), Dir.File("big.nt")), EQuillError);
     EXPECT_TRUE(Downloader.IsStopped());
@@ -134,7 +140,7 @@ TEST(FileDownloader, StopEndsTheTransferWithoutAFile)
 TEST(FileDownloader, AStalledServerEndsTheDownloadAfterTheConfiguredTime)
 {
     test::TTempHome Home;
-    EXPECT_EQ(TFileDownloader().Limits().LowSpeedSeconds, 60);  // the default: a minute
+    EXPECT_EQ(TFileDownloader().Limits().LowSpeedSeconds, 60); // the default: a minute
     test::WriteFileBytes(GetConfigIniPath(), "[Download]\nLowSpeedLimit=100\nLowSpeedTime=1\n");
     test::TLoopbackHttpServer Server;
     test::TTempDir Dir;
@@ -189,14 +195,16 @@ TEST(FileDownloader, RemovePartFilesTakesThePartFileOfARunningDownload)
     TFileDownloader Downloader;
     std::vector<std::string> Before;
     std::vector<std::string> After;
-    Downloader.SetIdleCallback([&] {
-        if (!Before.empty())
-            return;
-        Before = FolderEntries(Dir.Path());
-        TFileDownloader::RemovePartFiles();  // what the termination handler does
-        After = FolderEntries(Dir.Path());
-        Downloader.Stop();
-    }, 0);
+    Downloader.SetIdleCallback(
+        [&] {
+            if (!Before.empty())
+                return;
+            Before = FolderEntries(Dir.Path());
+            TFileDownloader::RemovePartFiles(); // what the termination handler does
+            After = FolderEntries(Dir.Path());
+            Downloader.Stop();
+        },
+        0);
 
     EXPECT_THROW(Downloader.Download(Server.Url("/endless"), Dir.File("big.nt")), EQuillError);
     ASSERT_EQ(Before.size(), 1u);

@@ -36,9 +36,8 @@ inline std::string PatternBody(std::size_t Size)
     return Body;
 }
 
-inline const char* const NTriplesBody =
-    "<http://example.org/alice> <http://xmlns.com/foaf/0.1/name> \"Alice\" .\n"
-    "<http://example.org/bob> <http://xmlns.com/foaf/0.1/name> \"Bob\" .\n";
+inline const char* const NTriplesBody = "<http://example.org/alice> <http://xmlns.com/foaf/0.1/name> \"Alice\" .\n"
+                                        "<http://example.org/bob> <http://xmlns.com/foaf/0.1/name> \"Bob\" .\n";
 
 class TLoopbackHttpServer {
 public:
@@ -63,10 +62,7 @@ public:
         close(FListen);
     }
 
-    std::string Url(const std::string& Path) const
-    {
-        return "http://127.0.0.1:" + std::to_string(FPort) + Path;
-    }
+    std::string Url(const std::string& Path) const { return "http://127.0.0.1:" + std::to_string(FPort) + Path; }
     // The raw request heads received so far.
     std::vector<std::string> Requests()
     {
@@ -140,8 +136,8 @@ private:
         } else if (Path == "/html") {
             const std::string Body = "<!DOCTYPE html>\n<html><head><title>Sign in</title></head>\n"
                                      "<body><p>Please sign in.</p></body></html>\n";
-            SendAll(Fd, "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
-                            std::to_string(Body.size()) + "\r\nConnection: close\r\n\r\n" + Body);
+            SendAll(Fd, "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(Body.size()) +
+                            "\r\nConnection: close\r\n\r\n" + Body);
         } else if (Path == "/chunked") {
             std::string Out = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
             SendAll(Fd, Out);
@@ -156,7 +152,8 @@ private:
             }
             SendAll(Fd, "0\r\n\r\n");
         } else if (Path == "/redirect") {
-            SendAll(Fd, "HTTP/1.1 302 Found\r\nLocation: /len?n=3000\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            SendAll(Fd,
+                    "HTTP/1.1 302 Found\r\nLocation: /len?n=3000\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         } else if (Path == "/endless") {
             SendAll(Fd, "HTTP/1.1 200 OK\r\nContent-Length: 10485760\r\nConnection: close\r\n\r\n");
             const std::string Piece = PatternBody(1024);

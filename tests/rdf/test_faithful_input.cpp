@@ -51,7 +51,10 @@ struct TFoldCase {
     TRows Rows;
 };
 
-void PrintTo(const TFoldCase& C, std::ostream* Os) { *Os << C.Name; }
+void PrintTo(const TFoldCase& C, std::ostream* Os)
+{
+    *Os << C.Name;
+}
 
 class NtFolding : public ::testing::TestWithParam<TFoldCase> {};
 
@@ -122,7 +125,10 @@ struct TClassCase {
     std::vector<std::string> Subjects;
 };
 
-void PrintTo(const TClassCase& C, std::ostream* Os) { *Os << C.Name; }
+void PrintTo(const TClassCase& C, std::ostream* Os)
+{
+    *Os << C.Name;
+}
 
 class RelationalClassFilter : public ::testing::TestWithParam<TClassCase> {
 protected:
@@ -141,33 +147,46 @@ const std::string Foaf = "http://xmlns.com/foaf/0.1/";
 
 INSTANTIATE_TEST_SUITE_P(
     Loaders, RelationalClassFilter,
-    ::testing::Values(
-        TClassCase{"TurtleDomainIsNoInstance", "c.ttl",
-                   "@prefix foaf: <" + Foaf + "> .\n"
-                   "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
-                   "<http://e/ann> a foaf:Person ; foaf:name \"Ann\" .\n"
-                   "<http://e/worksFor> rdfs:domain foaf:Person .\n"
-                   "<http://e/bob> <http://www.w3.org/1999/02/22-rdf-syntax-ns#type> foaf:Person .\n",
-                   "foaf:Person", {"http://e/ann", "http://e/bob"}},
-        TClassCase{"NTriplesRangeIsNoInstance", "c.nt",
-                   "<http://e/p> <http://www.w3.org/2000/01/rdf-schema#range> <http://e/C> .\n"
-                   "<http://e/a> <http://www.w3.org/1999/02/22-rdf-syntax-ns#type> <http://e/C> .\n",
-                   "http://e/C", {"http://e/a"}},
-        TClassCase{"JsonLdOtherMemberIsNoClass", "c.jsonld",
-                   R"([{"@id": "http://e/a", "@type": "Place", "name": "A"},
+    ::testing::Values(TClassCase{"TurtleDomainIsNoInstance",
+                                 "c.ttl",
+                                 "@prefix foaf: <" + Foaf +
+                                     "> .\n"
+                                     "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+                                     "<http://e/ann> a foaf:Person ; foaf:name \"Ann\" .\n"
+                                     "<http://e/worksFor> rdfs:domain foaf:Person .\n"
+                                     "<http://e/bob> <http://www.w3.org/1999/02/22-rdf-syntax-ns#type> foaf:Person .\n",
+                                 "foaf:Person",
+                                 {"http://e/ann", "http://e/bob"}},
+                      TClassCase{"NTriplesRangeIsNoInstance",
+                                 "c.nt",
+                                 "<http://e/p> <http://www.w3.org/2000/01/rdf-schema#range> <http://e/C> .\n"
+                                 "<http://e/a> <http://www.w3.org/1999/02/22-rdf-syntax-ns#type> <http://e/C> .\n",
+                                 "http://e/C",
+                                 {"http://e/a"}},
+                      TClassCase{"JsonLdOtherMemberIsNoClass",
+                                 "c.jsonld",
+                                 R"([{"@id": "http://e/a", "@type": "Place", "name": "A"},
                        {"@id": "http://e/b", "kind": "Place", "name": "B"},
                        {"@id": "http://e/c", "type": "Place"}])",
-                   "Place", {"http://e/a", "http://e/c"}},
-        TClassCase{"RdfXmlTypedNodeIsAnInstance", "c.rdf",
-                   "<?xml version=\"1.0\"?>\n"
-                   "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"\n"
-                   "         xmlns:rdfs=\"http://www.w3.org/2000/01/rdf-schema#\" xmlns:foaf=\"" + Foaf + "\">\n"
-                   "  <foaf:Person rdf:about=\"http://e/ann\"><foaf:name>Ann</foaf:name></foaf:Person>\n"
-                   "  <rdf:Description rdf:about=\"http://e/worksFor\">\n"
-                   "    <rdfs:domain rdf:resource=\"" + Foaf + "Person\"/>\n"
-                   "  </rdf:Description>\n"
-                   "</rdf:RDF>\n",
-                   Foaf + "Person", {"http://e/ann"}}));
+                                 "Place",
+                                 {"http://e/a", "http://e/c"}},
+                      TClassCase{
+                          "RdfXmlTypedNodeIsAnInstance",
+                          "c.rdf",
+                          "<?xml version=\"1.0\"?>\n"
+                          "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"\n"
+                          "         xmlns:rdfs=\"http://www.w3.org/2000/01/rdf-schema#\" xmlns:foaf=\"" +
+                              Foaf +
+                              "\">\n"
+                              "  <foaf:Person rdf:about=\"http://e/ann\"><foaf:name>Ann</foaf:name></foaf:Person>\n"
+                              "  <rdf:Description rdf:about=\"http://e/worksFor\">\n"
+                              "    <rdfs:domain rdf:resource=\"" +
+                              Foaf +
+                              "Person\"/>\n"
+                              "  </rdf:Description>\n"
+                              "</rdf:RDF>\n",
+                          Foaf + "Person",
+                          {"http://e/ann"}}));
 
 } // namespace
 } // namespace quill

@@ -52,13 +52,13 @@ TEST_F(FileStructTest, TwentySecondFileEvictsTheFirst)
     for (int i = 0; i < 21; ++i)
         TRdfFileStructCache::GetFileStruct(Names[static_cast<std::size_t>(i)]);
     EXPECT_EQ(TRdfFileStructCache::Count(), 21u);
-    auto Held = TRdfFileStructCache::GetFileStruct(Names[0]);  // cached: no reordering
+    auto Held = TRdfFileStructCache::GetFileStruct(Names[0]); // cached: no reordering
     TRdfFileStructCache::GetFileStruct(Names[21]);
     EXPECT_EQ(TRdfFileStructCache::Count(), 21u);
     EXPECT_FALSE(TRdfFileStructCache::Contains(Names[0]));
     EXPECT_TRUE(TRdfFileStructCache::Contains(Names[1]));
     EXPECT_TRUE(TRdfFileStructCache::Contains(Names[21]));
-    EXPECT_EQ(Held->Table().RowCount(), 1);  // evicted but still held
+    EXPECT_EQ(Held->Table().RowCount(), 1); // evicted but still held
 }
 
 TEST_F(FileStructTest, PathsAreComparedExactly)

@@ -36,26 +36,24 @@ struct TFormatCase {
 
 // Two people with a name and an age, written in each format.
 const TFormatCase PeopleFiles[] = {
-    {"people.nt",
-     "<http://ex.org/p1> <http://xmlns.com/foaf/0.1/name> \"Ann\" .\n"
-     "<http://ex.org/p1> <http://xmlns.com/foaf/0.1/age> \"31\" .\n"
-     "<http://ex.org/p2> <http://xmlns.com/foaf/0.1/name> \"Bob\" .\n"
-     "<http://ex.org/p2> <http://xmlns.com/foaf/0.1/age> \"42\" .\n"},
-    {"people.ttl",
-     "@prefix ex: <http://ex.org/> .\n"
-     "ex:p1 <http://xmlns.com/foaf/0.1/name> \"Ann\" ; <http://xmlns.com/foaf/0.1/age> \"31\" .\n"
-     "ex:p2 <http://xmlns.com/foaf/0.1/name> \"Bob\" ;\n    <http://xmlns.com/foaf/0.1/age> \"42\" .\n"},
+    {"people.nt", "<http://ex.org/p1> <http://xmlns.com/foaf/0.1/name> \"Ann\" .\n"
+                  "<http://ex.org/p1> <http://xmlns.com/foaf/0.1/age> \"31\" .\n"
+                  "<http://ex.org/p2> <http://xmlns.com/foaf/0.1/name> \"Bob\" .\n"
+                  "<http://ex.org/p2> <http://xmlns.com/foaf/0.1/age> \"42\" .\n"},
+    {"people.ttl", "@prefix ex: <http://ex.org/> .\n"
+                   "ex:p1 <http://xmlns.com/foaf/0.1/name> \"Ann\" ; <http://xmlns.com/foaf/0.1/age> \"31\" .\n"
+                   "ex:p2 <http://xmlns.com/foaf/0.1/name> \"Bob\" ;\n    <http://xmlns.com/foaf/0.1/age> \"42\" .\n"},
     {"people.rdf",
      "<?xml version=\"1.0\"?>\n"
      "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" xmlns:foaf=\"http://xmlns.com/foaf/0.1/\">\n"
-     " <rdf:Description rdf:about=\"http://ex.org/p1\"><foaf:name>Ann</foaf:name><foaf:age>31</foaf:age></rdf:Description>\n"
+     " <rdf:Description "
+     "rdf:about=\"http://ex.org/p1\"><foaf:name>Ann</foaf:name><foaf:age>31</foaf:age></rdf:Description>\n"
      " <rdf:Description rdf:about=\"http://ex.org/p2\" foaf:name=\"Bob\"><foaf:age>42</foaf:age></rdf:Description>\n"
      "</rdf:RDF>\n"},
-    {"people.jsonld",
-     "{\"@graph\": [\n"
-     "  {\"@id\": \"http://ex.org/p1\", \"name\": \"Ann\", \"age\": \"31\"},\n"
-     "  {\"@id\": \"http://ex.org/p2\", \"name\": \"Bob\", \"age\": \"42\"}\n"
-     "]}\n"},
+    {"people.jsonld", "{\"@graph\": [\n"
+                      "  {\"@id\": \"http://ex.org/p1\", \"name\": \"Ann\", \"age\": \"31\"},\n"
+                      "  {\"@id\": \"http://ex.org/p2\", \"name\": \"Bob\", \"age\": \"42\"}\n"
+                      "]}\n"},
 };
 
 class FormatsReaderTest : public ::testing::TestWithParam<TFormatCase> {
@@ -71,7 +69,8 @@ TEST_P(FormatsReaderTest, RelationalRowsAreTheSameInEveryFormat)
     R.SetFileName(Dir.Write(GetParam().FileName, GetParam().Text));
     R.SetDataMode(TRdfDataMode::Relational);
     EXPECT_EQ(FieldNames(R), (TStrings{"subject", "name", "age"}));
-    EXPECT_EQ(ReadLikeTheLoop(R), (std::vector<TStrings>{{"http://ex.org/p1", "Ann", "31"}, {"http://ex.org/p2", "Bob", "42"}}));
+    EXPECT_EQ(ReadLikeTheLoop(R),
+              (std::vector<TStrings>{{"http://ex.org/p1", "Ann", "31"}, {"http://ex.org/p2", "Bob", "42"}}));
 }
 
 TEST_P(FormatsReaderTest, SPOGivesOneRowPerTriple)
@@ -87,11 +86,10 @@ TEST_P(FormatsReaderTest, SPOGivesOneRowPerTriple)
     EXPECT_EQ(Names, (std::map<std::string, std::string>{{"http://ex.org/p1", "Ann"}, {"http://ex.org/p2", "Bob"}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, FormatsReaderTest, ::testing::ValuesIn(PeopleFiles),
-                         [](const auto& Info) {
-                             std::string Name = Info.param.FileName;
-                             return Name.substr(Name.find('.') + 1);
-                         });
+INSTANTIATE_TEST_SUITE_P(Formats, FormatsReaderTest, ::testing::ValuesIn(PeopleFiles), [](const auto& Info) {
+    std::string Name = Info.param.FileName;
+    return Name.substr(Name.find('.') + 1);
+});
 
 TEST(FormatsReaderErrors, UnreadableFormatsAreRefused)
 {

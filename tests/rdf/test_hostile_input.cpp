@@ -43,7 +43,7 @@ struct TLoaded {
     TNameValueList Prefixes;
     std::vector<std::string> Classes;
     std::unique_ptr<TRdfLoader> Loader;
-    TRows Rows;  // every row of every chunk
+    TRows Rows; // every row of every chunk
 
     TLoaded(const std::string& FileName, bool LoadAll) : Loader(MakeLoader(FileName))
     {
@@ -271,7 +271,8 @@ TEST(HostileInput, ChunkedXmlWithAFaultReachesTheReaderRowByRow)
 TEST(HostileInput, PrefixDeclarationsKeepTheirNamesAndTheLastNamespace)
 {
     TTempDir Dir;
-    std::string Ttl, Xml = "<?xml version=\"1.0\"?>\n<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"";
+    std::string Ttl,
+        Xml = "<?xml version=\"1.0\"?>\n<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"";
     for (int I = 0; I < 3000; ++I) {
         Ttl += "@prefix p" + std::to_string(I) + ": <http://e/" + std::to_string(I) + "/> .\n";
         Xml += " xmlns:p" + std::to_string(I) + "=\"http://e/" + std::to_string(I) + "/\"";

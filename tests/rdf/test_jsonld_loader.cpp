@@ -73,7 +73,10 @@ struct TDocCase {
     std::vector<std::string> Classes;
 };
 
-void PrintTo(const TDocCase& C, std::ostream* Os) { *Os << C.Name; }
+void PrintTo(const TDocCase& C, std::ostream* Os)
+{
+    *Os << C.Name;
+}
 
 const TDocCase DocCases[] = {
     {"GraphWithTwoNodes",
@@ -137,10 +140,9 @@ const TDocCase DocCases[] = {
          "int": -7, "big": 12345678901234567890, "real": 3.250, "one": 1.0, "exp": 1e3,
          "small": 0.0007, "huge": 123456789012345678901234567890, "neg": -2.5E-3, "in": "1.50",
          "ok": true, "no": false, "none": null})",
-     {"x|title|\"Quoted\" title", "x|html|<b>bold</b>", "x|tab|a\tb\xC3\xA9", "x|int|-7",
-      "x|big|12345678901234567890", "x|real|3.250", "x|one|1.0", "x|exp|1e3", "x|small|0.0007",
-      "x|huge|123456789012345678901234567890", "x|neg|-2.5E-3", "x|in|1.50", "x|ok|true", "x|no|false",
-      "x|none|null"},
+     {"x|title|\"Quoted\" title", "x|html|<b>bold</b>", "x|tab|a\tb\xC3\xA9", "x|int|-7", "x|big|12345678901234567890",
+      "x|real|3.250", "x|one|1.0", "x|exp|1e3", "x|small|0.0007", "x|huge|123456789012345678901234567890",
+      "x|neg|-2.5E-3", "x|in|1.50", "x|ok|true", "x|no|false", "x|none|null"},
      {}},
     // A bare "value" is an ordinary member: nodes with equal values stay apart, and one holding
     // an object links to it.
@@ -159,17 +161,13 @@ const TDocCase DocCases[] = {
     {"ListAndSetItemsBecomeRowsInOrder",
      R"({"@id": "x", "steps": {"@list": ["one", "two", 3]}, "tags": {"@set": ["b", "a"]},
          "people": {"@list": [{"@id": "p1", "name": "P"}, "q"]}, "none": {"@list": []}})",
-     {"x|steps|one", "x|steps|two", "x|steps|3", "x|tags|b", "x|tags|a", "p1|name|P", "x|people|p1",
-      "x|people|q"},
+     {"x|steps|one", "x|steps|two", "x|steps|3", "x|tags|b", "x|tags|a", "p1|name|P", "x|people|p1", "x|people|q"},
      {}},
     {"SingleLineArray",
      R"([{"@id": "http://ex.org/a", "name": "A"}, {"@id": "http://ex.org/b", "name": "B"}])",
      {"http://ex.org/a|name|A", "http://ex.org/b|name|B"},
      {}},
-    {"DataPadding",
-     "data({\"@id\": \"http://ex.org/a\", \"name\": \"Alice\"})\n",
-     {"http://ex.org/a|name|Alice"},
-     {}},
+    {"DataPadding", "data({\"@id\": \"http://ex.org/a\", \"name\": \"Alice\"})\n", {"http://ex.org/a|name|Alice"}, {}},
     {"JsonLinesLoadsEveryObjectAndNumbersBlankNodesOn",
      "{\"@id\": \"http://ex.org/a\", \"name\": \"A\"}\n"
      "{\"name\": \"B\"}\n"
@@ -240,7 +238,10 @@ struct TErrorCase {
     std::string Message;
 };
 
-void PrintTo(const TErrorCase& C, std::ostream* Os) { *Os << C.Name; }
+void PrintTo(const TErrorCase& C, std::ostream* Os)
+{
+    *Os << C.Name;
+}
 
 const TErrorCase ErrorCases[] = {
     {"InvalidJson", R"({"@id": "x", "name": })", "maybe not a valid JSON file."},

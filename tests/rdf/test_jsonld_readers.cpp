@@ -21,8 +21,8 @@ namespace fs = std::filesystem;
 TEST(JsonUtil, IsJsonCommentLine)
 {
     const std::pair<const char*, bool> Cases[] = {
-        {"# note", true},     {"// note", true},  {"/* note */", true}, {"/* open", false},
-        {"/*/", false},       {"{\"a\": 1}", false}, {"", false},       {"x # y", false},
+        {"# note", true}, {"// note", true},     {"/* note */", true}, {"/* open", false},
+        {"/*/", false},   {"{\"a\": 1}", false}, {"", false},          {"x # y", false},
     };
     for (const auto& [Line, Expected] : Cases)
         EXPECT_EQ(IsJsonCommentLine(Line), Expected) << Line;
@@ -71,7 +71,10 @@ struct TLayoutCase {
     bool MultipleLineObjects;
 };
 
-void PrintTo(const TLayoutCase& C, std::ostream* Os) { *Os << C.Name; }
+void PrintTo(const TLayoutCase& C, std::ostream* Os)
+{
+    *Os << C.Name;
+}
 
 const TLayoutCase LayoutCases[] = {
     {"JsonLines", "{\"a\": 1}\n{\"a\": 2}\n", true, false},

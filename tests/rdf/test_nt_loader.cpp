@@ -57,7 +57,10 @@ struct TCase {
     int64_t Skipped = 0;
 };
 
-void PrintTo(const TCase& C, std::ostream* Os) { *Os << C.Name; }
+void PrintTo(const TCase& C, std::ostream* Os)
+{
+    *Os << C.Name;
+}
 
 class LoaderRows : public ::testing::TestWithParam<TCase> {};
 
@@ -77,59 +80,78 @@ const std::string LongIri = "http://ex.org/" + std::string(300, 'x');
 INSTANTIATE_TEST_SUITE_P(
     Files, LoaderRows,
     ::testing::Values(
-        TCase{"NtLocalNames", "a.nt",
+        TCase{"NtLocalNames",
+              "a.nt",
               "<http://ex.org/s> <http://ex.org/ns#name> <http://ex.org/o> .\n"
               "<http://ex.org/s> <urn:x:p> \"v\" .\n",
               {{"http://ex.org/s", "name", "http://ex.org/o", "", ""}, {"http://ex.org/s", "urn_x:p", "v", "", ""}}},
-        TCase{"NtLanguageAndDatatype", "a.nt",
+        TCase{"NtLanguageAndDatatype",
+              "a.nt",
               "<http://ex/s> <http://ex/label> \"chat\"@fr .\n"
-              "<http://ex/s> <http://ex/age> \"5\"^^<" + XsdInt + "> .\n"
-              "<http://ex/s> <http://ex/note> \"write to joe@example.org\" .\n",
+              "<http://ex/s> <http://ex/age> \"5\"^^<" +
+                  XsdInt +
+                  "> .\n"
+                  "<http://ex/s> <http://ex/note> \"write to joe@example.org\" .\n",
               {{"http://ex/s", "label_fr", "chat", "", "fr"},
                {"http://ex/s", "age", "5", "", XsdInt},
                {"http://ex/s", "note", "write to joe@example.org", "", ""}}},
-        TCase{"NtLiteralsStoredWholeAndDecoded", "a.nt",
+        TCase{"NtLiteralsStoredWholeAndDecoded",
+              "a.nt",
               "<http://ex/s> <http://ex/p> \"a\\\"b\\\\c\\nd\\u00E9\" .\n"
               "<http://ex/s> <http://ex/p> \"<b>bold</b>\" .\n"
               "<http://ex/s> <http://ex/p> \"x . y # z\tw ^^ v\" .\n",
               {{"http://ex/s", "p", "a\"b\\c\nd\xC3\xA9", "", ""},
                {"http://ex/s", "p", "<b>bold</b>", "", ""},
                {"http://ex/s", "p", "x . y # z\tw ^^ v", "", ""}}},
-        TCase{"NtCommentsAndBlankLines", "a.nt",
+        TCase{"NtCommentsAndBlankLines",
+              "a.nt",
               "# header\n\n   \t\n<http://ex/s> <http://ex/p> <http://ex/o> . # trailing note\n  # indented\n",
               {{"http://ex/s", "p", "http://ex/o", "", ""}}},
-        TCase{"NtBlankNodeKeepsInnerPredicate", "a.nt",
+        TCase{"NtBlankNodeKeepsInnerPredicate",
+              "a.nt",
               "<http://ex/s> <http://ex/address> _:b .\n_:b <http://ex/city> \"Oslo\" .\n"
               "_:b <http://ex/label> \"home\"@en .\n",
               {{"http://ex/s", "address_city", "Oslo", "", ""}, {"http://ex/s", "address_label_en", "home", "", "en"}}},
-        TCase{"NtNestedBlankNodes", "a.nt",
+        TCase{"NtNestedBlankNodes",
+              "a.nt",
               "<http://ex/s> <http://ex/p> _:b1 .\n_:b1 <http://ex/q> _:b2 .\n_:b2 <http://ex/r> \"deep\" .\n",
               {{"http://ex/s", "p_q_r", "deep", "", ""}}},
         // A blank node introduced by two subjects belongs to both.
-        TCase{"NtSharedBlankNode", "a.nt",
+        TCase{"NtSharedBlankNode",
+              "a.nt",
               "<http://ex/s1> <http://ex/p> _:b .\n<http://ex/s2> <http://ex/q> _:b .\n_:b <http://ex/r> \"x\" .\n",
               {{"http://ex/s1", "p_r", "x", "", ""}, {"http://ex/s2", "q_r", "x", "", ""}}},
-        TCase{"NtUnintroducedBlankNodesStayAsTheyAre", "a.nt",
+        TCase{"NtUnintroducedBlankNodesStayAsTheyAre",
+              "a.nt",
               "_:z <http://ex/p> \"v\" .\n_:z <http://ex/p> _:y .\n",
               {{"_:z", "p", "v", "", ""}, {"_:z", "p", "_:y", "", ""}}},
-        TCase{"NtMalformedLineSkipped", "a.nt",
-              "<http://ex/s> <http://ex/p> \"1\" .\n<http://ex/s> <http://ex/p> .\n<http://ex/s> <http://ex/p> \"2\" .\n",
-              {{"http://ex/s", "p", "1", "", ""}, {"http://ex/s", "p", "2", "", ""}},
-              {},
-              1},
-        TCase{"NtLongIrisWholeAndDuplicatesKept", "a.nt",
-              "<" + LongIri + "> <" + LongIri + "/p> <" + LongIri + "> .\n"
-              "<" + LongIri + "> <" + LongIri + "/p> <" + LongIri + "> .\n",
+        TCase{
+            "NtMalformedLineSkipped",
+            "a.nt",
+            "<http://ex/s> <http://ex/p> \"1\" .\n<http://ex/s> <http://ex/p> .\n<http://ex/s> <http://ex/p> \"2\" .\n",
+            {{"http://ex/s", "p", "1", "", ""}, {"http://ex/s", "p", "2", "", ""}},
+            {},
+            1},
+        TCase{"NtLongIrisWholeAndDuplicatesKept",
+              "a.nt",
+              "<" + LongIri + "> <" + LongIri + "/p> <" + LongIri +
+                  "> .\n"
+                  "<" +
+                  LongIri + "> <" + LongIri + "/p> <" + LongIri + "> .\n",
               {{LongIri, "p", LongIri, "", ""}, {LongIri, "p", LongIri, "", ""}}},
-        TCase{"NtClassesOnceAndOnlyFromResources", "a.nt",
-              "<http://ex/a> " + RdfType + " <http://ex/C> .\n<http://ex/b> " + RdfType + " <http://ex/C> .\n"
-              "<http://ex/c> " + RdfType + " \"D\"^^<" + XsdInt + "> .\n<http://ex/d> " + RdfType + " <http://ex/E> .\n",
+        TCase{"NtClassesOnceAndOnlyFromResources",
+              "a.nt",
+              "<http://ex/a> " + RdfType + " <http://ex/C> .\n<http://ex/b> " + RdfType +
+                  " <http://ex/C> .\n"
+                  "<http://ex/c> " +
+                  RdfType + " \"D\"^^<" + XsdInt + "> .\n<http://ex/d> " + RdfType + " <http://ex/E> .\n",
               {{"http://ex/a", "type", "http://ex/C", "", ""},
                {"http://ex/b", "type", "http://ex/C", "", ""},
                {"http://ex/c", "type", "D", "", XsdInt},
                {"http://ex/d", "type", "http://ex/E", "", ""}},
               {"http://ex/C", "http://ex/E"}},
-        TCase{"NqGraphsAndFullPredicates", "a.nq",
+        TCase{"NqGraphsAndFullPredicates",
+              "a.nq",
               "<http://ex/s> <http://ex/p> <http://ex/o> <http://ex/g> .\n"
               "<http://ex/s> <http://ex/p> <http://ex/o> .\n"
               "<http://ex/s> <http://ex/label> \"v\"@en <http://ex/g> .\n"
@@ -138,10 +160,14 @@ INSTANTIATE_TEST_SUITE_P(
                {"http://ex/s", "http://ex/p", "http://ex/o", "", ""},
                {"http://ex/s", "http://ex/label", "v", "http://ex/g", "en"},
                {"http://ex/s", "http://ex/p", "a <b> c", "http://ex/g", ""}}},
-        TCase{"NqBlankNodesAsLabelsAndClasses", "a.nq",
-              "<http://ex/s> <http://ex/p> _:b _:g .\n_:b <http://ex/q> \"5\"^^<" + XsdInt + "> .\n"
-              "_:b " + RdfType + " <http://ex/C> _:g .\n"
-              "<http://ex/s> <http://ex/p> <http://ex/o> <http://ex/g> <http://ex/h> .\n",
+        TCase{"NqBlankNodesAsLabelsAndClasses",
+              "a.nq",
+              "<http://ex/s> <http://ex/p> _:b _:g .\n_:b <http://ex/q> \"5\"^^<" + XsdInt +
+                  "> .\n"
+                  "_:b " +
+                  RdfType +
+                  " <http://ex/C> _:g .\n"
+                  "<http://ex/s> <http://ex/p> <http://ex/o> <http://ex/g> <http://ex/h> .\n",
               {{"http://ex/s", "http://ex/p", "_:b", "_:g", ""},
                {"_:b", "http://ex/q", "5", "", XsdInt},
                {"_:b", RdfType.substr(1, RdfType.size() - 2), "http://ex/C", "_:g", ""}},
@@ -237,16 +263,18 @@ struct TLogCapture {
 TEST(LoaderSkipped, ReportedOncePerPassOnBothLoggersWithThePosition)
 {
     TTempDir Dir;
-    const std::string File = Dir.Write("bad.nt", "<http://ex/s> <http://ex/p> \"1\" .\n\n<http://ex/s> <http://ex/p> 1 .\n"
-                                                 "garbage\n<http://ex/s> <http://ex/p> \"2\" .\n");
+    const std::string File = Dir.Write("bad.nt",
+                                       "<http://ex/s> <http://ex/p> \"1\" .\n\n<http://ex/s> <http://ex/p> 1 .\n"
+                                       "garbage\n<http://ex/s> <http://ex/p> \"2\" .\n");
     TTripleTable Table;
     TNtLoader Loader(File);
     Loader.SetTable(&Table);
     Loader.SetLoadAll(true);
     TLogCapture Log;
     Loader.Load();
-    const std::string Expected = "Skipped 2 statement(s) of " + File + " that could not be read; the first at line 3: " +
-                                 File + ":3:29: expected an IRI, a blank node or a literal as object";
+    const std::string Expected = "Skipped 2 statement(s) of " + File +
+                                 " that could not be read; the first at line 3: " + File +
+                                 ":3:29: expected an IRI, a blank node or a literal as object";
     EXPECT_NE(Log.Cmdline.GetText().find("[info]\t" + Expected), std::string::npos) << Log.Cmdline.GetText();
     EXPECT_NE(Log.Global.GetText().find(Expected), std::string::npos);
     EXPECT_EQ(Table.RowCount(), 2);

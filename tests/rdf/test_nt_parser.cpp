@@ -6,8 +6,14 @@
 namespace quill {
 namespace {
 
-TRdfTerm Iri(const std::string& V) { return {TRdfTermKind::Iri, V, "", ""}; }
-TRdfTerm Blank(const std::string& V) { return {TRdfTermKind::BlankNode, V, "", ""}; }
+TRdfTerm Iri(const std::string& V)
+{
+    return {TRdfTermKind::Iri, V, "", ""};
+}
+TRdfTerm Blank(const std::string& V)
+{
+    return {TRdfTermKind::BlankNode, V, "", ""};
+}
 TRdfTerm Lit(const std::string& V, const std::string& Dt = "", const std::string& Lang = "")
 {
     return {TRdfTermKind::Literal, V, Dt, Lang};
@@ -19,7 +25,10 @@ struct TGoodCase {
     TRdfTerm Subject, Predicate, Object, Graph;
 };
 
-void PrintTo(const TGoodCase& C, std::ostream* Os) { *Os << C.Line; }
+void PrintTo(const TGoodCase& C, std::ostream* Os)
+{
+    *Os << C.Line;
+}
 
 class ParserGood : public ::testing::TestWithParam<TGoodCase> {};
 
@@ -40,29 +49,55 @@ const std::string Xsd = "http://www.w3.org/2001/XMLSchema#";
 INSTANTIATE_TEST_SUITE_P(
     Lines, ParserGood,
     ::testing::Values(
-        TGoodCase{"<http://a/s> <http://a/p> <http://a/o> .", false, Iri("http://a/s"), Iri("http://a/p"),
-                  Iri("http://a/o"), {}},
+        TGoodCase{"<http://a/s> <http://a/p> <http://a/o> .",
+                  false,
+                  Iri("http://a/s"),
+                  Iri("http://a/p"),
+                  Iri("http://a/o"),
+                  {}},
         // Every escape of the grammar, and text the old substring rules cut apart.
-        TGoodCase{R"(<http://a/s> <http://a/p> "t\tb\bn\nr\rf\fq\"a\'s\\e\u00E9x\U0001F600" .)", false,
-                  Iri("http://a/s"), Iri("http://a/p"),
-                  Lit("t\tb\bn\nr\rf\fq\"a's\\e\xC3\xA9x\xF0\x9F\x98\x80"), {}},
-        TGoodCase{"<http://a/s> <http://a/p> \"a > b @ c ^^ d # e . f\tg\" .", false, Iri("http://a/s"),
-                  Iri("http://a/p"), Lit("a > b @ c ^^ d # e . f\tg"), {}},
-        TGoodCase{"<http://a/s> <http://a/p> \"mail joe@example.org\"@en-GB .", false, Iri("http://a/s"),
-                  Iri("http://a/p"), Lit("mail joe@example.org", "", "en-GB"), {}},
-        TGoodCase{"<http://a/s> <http://a/p> \"5\"^^<http://www.w3.org/2001/XMLSchema#int>.", false,
-                  Iri("http://a/s"), Iri("http://a/p"), Lit("5", Xsd + "int"), {}},
+        TGoodCase{R"(<http://a/s> <http://a/p> "t\tb\bn\nr\rf\fq\"a\'s\\e\u00E9x\U0001F600" .)",
+                  false,
+                  Iri("http://a/s"),
+                  Iri("http://a/p"),
+                  Lit("t\tb\bn\nr\rf\fq\"a's\\e\xC3\xA9x\xF0\x9F\x98\x80"),
+                  {}},
+        TGoodCase{"<http://a/s> <http://a/p> \"a > b @ c ^^ d # e . f\tg\" .",
+                  false,
+                  Iri("http://a/s"),
+                  Iri("http://a/p"),
+                  Lit("a > b @ c ^^ d # e . f\tg"),
+                  {}},
+        TGoodCase{"<http://a/s> <http://a/p> \"mail joe@example.org\"@en-GB .",
+                  false,
+                  Iri("http://a/s"),
+                  Iri("http://a/p"),
+                  Lit("mail joe@example.org", "", "en-GB"),
+                  {}},
+        TGoodCase{"<http://a/s> <http://a/p> \"5\"^^<http://www.w3.org/2001/XMLSchema#int>.",
+                  false,
+                  Iri("http://a/s"),
+                  Iri("http://a/p"),
+                  Lit("5", Xsd + "int"),
+                  {}},
         // Escapes in IRIs; a "#" inside an IRI is no comment; a comment after the statement is.
-        TGoodCase{"<http://a/\\u0053#x> <http://a/p#q> <urn:x:\\U00000041> . # note", false,
-                  Iri("http://a/S#x"), Iri("http://a/p#q"), Iri("urn:x:A"), {}},
+        TGoodCase{"<http://a/\\u0053#x> <http://a/p#q> <urn:x:\\U00000041> . # note",
+                  false,
+                  Iri("http://a/S#x"),
+                  Iri("http://a/p#q"),
+                  Iri("urn:x:A"),
+                  {}},
         // A blank node label may hold dots, but not end with one.
         TGoodCase{"_:b.1.x\t<http://a/p>\t_:c.", false, Blank("b.1.x"), Iri("http://a/p"), Blank("c"), {}},
-        TGoodCase{"<http://a/s> <http://a/p> \"v\"@en <http://a/g> .", true, Iri("http://a/s"),
-                  Iri("http://a/p"), Lit("v", "", "en"), Iri("http://a/g")},
-        TGoodCase{"_:s <http://a/p> \"a <b> c\" _:g.", true, Blank("s"), Iri("http://a/p"), Lit("a <b> c"),
-                  Blank("g")},
-        TGoodCase{"<http://a/s> <http://a/p> <http://a/o> .", true, Iri("http://a/s"), Iri("http://a/p"),
-                  Iri("http://a/o"), {}}));
+        TGoodCase{"<http://a/s> <http://a/p> \"v\"@en <http://a/g> .", true, Iri("http://a/s"), Iri("http://a/p"),
+                  Lit("v", "", "en"), Iri("http://a/g")},
+        TGoodCase{"_:s <http://a/p> \"a <b> c\" _:g.", true, Blank("s"), Iri("http://a/p"), Lit("a <b> c"), Blank("g")},
+        TGoodCase{"<http://a/s> <http://a/p> <http://a/o> .",
+                  true,
+                  Iri("http://a/s"),
+                  Iri("http://a/p"),
+                  Iri("http://a/o"),
+                  {}}));
 
 struct TBadCase {
     const char* Line;
@@ -71,7 +106,10 @@ struct TBadCase {
     const char* Message;
 };
 
-void PrintTo(const TBadCase& C, std::ostream* Os) { *Os << C.Line; }
+void PrintTo(const TBadCase& C, std::ostream* Os)
+{
+    *Os << C.Line;
+}
 
 class ParserBad : public ::testing::TestWithParam<TBadCase> {};
 
@@ -90,8 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TBadCase{"<http://a/s> <http://a/p> .", false, 27, "expected an IRI, a blank node or a literal as object"},
         TBadCase{"<http://a/s> <http://a/p> <http://a/o>", false, 39, "expected '.' at the end of the statement"},
-        TBadCase{"<http://a/s> <http://a/p> <http://a/o> <http://a/g> .", false, 40,
-                 "expected '.' after the object"},
+        TBadCase{"<http://a/s> <http://a/p> <http://a/o> <http://a/g> .", false, 40, "expected '.' after the object"},
         TBadCase{"<http://a/s> <http://a/p> <http://a/o> <http://a/g> <http://a/h> .", true, 53,
                  "expected '.' at the end of the statement"},
         TBadCase{"<http://a/s> <http://a/p> \"o\" \"g\" .", true, 31,

@@ -21,8 +21,8 @@ struct TCollect : TRdfSink {
 // What each parser makes of one statement that is valid N-Triples and Turtle alike, or would be.
 struct TOutcome {
     bool Ok = false;
-    std::string Object;       // the object's value when Ok
-    TRdfSyntaxError Error;    // when not Ok
+    std::string Object;    // the object's value when Ok
+    TRdfSyntaxError Error; // when not Ok
 };
 
 TOutcome ReadNTriples(const std::string& Line)
@@ -63,14 +63,14 @@ struct TGrammarCase {
     const char* Name;
     std::string Line;
     bool Ok;
-    std::string Value;   // the object (or blank subject label) when Ok
-    int64_t Column = 0;  // where the error is reported when not Ok
+    std::string Value;  // the object (or blank subject label) when Ok
+    int64_t Column = 0; // where the error is reported when not Ok
     std::string Reason = {};
 };
 
 TEST(SharedGrammar, BothParsersReadTheSharedTerminalsAlike)
 {
-    const std::string S = "<http://e/s> <http://e/p> ";  // the object starts at column 27
+    const std::string S = "<http://e/s> <http://e/p> "; // the object starts at column 27
     const std::vector<TGrammarCase> Cases = {
         {"a long escape of a character beyond the BMP", S + "\"\\U0001F600\" .", true, "\xF0\x9F\x98\x80"},
         {"a short escape", S + "\"caf\\u00E9\" .", true, "caf\xC3\xA9"},
@@ -80,7 +80,12 @@ TEST(SharedGrammar, BothParsersReadTheSharedTerminalsAlike)
         {"a lone low surrogate", S + "\"x\\uDE00\" .", false, "", 29, UcharRefused},
         {"beyond U+10FFFF", S + "\"\\U00110000\" .", false, "", 28, UcharRefused},
         {"a surrogate pair in an IRI", S + "<http://e/\\uD83D\\uDE00> .", false, "", 37, UcharRefused},
-        {"a middle dot inside a label", "_:a\xC2\xB7" "b <http://e/p> \"o\" .", true, "a\xC2\xB7" "b"},
+        {"a middle dot inside a label",
+         "_:a\xC2\xB7"
+         "b <http://e/p> \"o\" .",
+         true,
+         "a\xC2\xB7"
+         "b"},
         {"a digit first in a label", "_:1a <http://e/p> \"o\" .", true, "1a"},
         {"a dot inside a label", "_:a.b <http://e/p> \"o\" .", true, "a.b"},
     };

@@ -15,10 +15,10 @@ struct TPair {
 TEST(RdfUtil, GetRdfFormatByExtension)
 {
     const TPair Cases[] = {
-        {"a.rdf", "xml"},        {"a.RDFS", "xml"},         {"dir.x/a.owl", "xml"},  {"a.n3", "n3"},
-        {"a.TTL", "turtle"},     {"a.nt", "ntriples"},      {"a.ntriples", "ntriples"}, {"a.trix", "trix"},
-        {"a.xhtml", "rdfa"},     {"a.html", "rdfa"},        {"a.svg", "rdfa"},       {"a.nq", "nquads"},
-        {"a.trig", "trig"},      {"a.jsonld", "jsonld"},    {"a.json", "jsonld"},    {"a.xml", "xml"},
+        {"a.rdf", "xml"},        {"a.RDFS", "xml"},      {"dir.x/a.owl", "xml"},     {"a.n3", "n3"},
+        {"a.TTL", "turtle"},     {"a.nt", "ntriples"},   {"a.ntriples", "ntriples"}, {"a.trix", "trix"},
+        {"a.xhtml", "rdfa"},     {"a.html", "rdfa"},     {"a.svg", "rdfa"},          {"a.nq", "nquads"},
+        {"a.trig", "trig"},      {"a.jsonld", "jsonld"}, {"a.json", "jsonld"},       {"a.xml", "xml"},
         {"dir.nt/noext", "xml"}, {"a.nt.gz", "xml"},
     };
     for (const TPair& C : Cases)

@@ -31,7 +31,8 @@ TEST(Sqlite, ErrorsNameTheCallAndKeepSqlitesMessage)
         Ins.Execute();
         FAIL() << "no exception";
     } catch (const EQuillError& E) {
-        EXPECT_EQ(std::string(E.what()), "sqlite3_step: UNIQUE constraint failed: t.a (SQL: insert into t values (:a))");
+        EXPECT_EQ(std::string(E.what()),
+                  "sqlite3_step: UNIQUE constraint failed: t.a (SQL: insert into t values (:a))");
     }
     try {
         Ins.BindInt64(2, 1);
@@ -118,7 +119,7 @@ TEST_F(TripleTable, KeepsEachTextOnceAndRowsAsIds)
     EXPECT_EQ(T[0].GraphName, TTripleTable::EmptyTerm);
     EXPECT_EQ(Table.Term(T[3].Datatype), "xsd:int");
     EXPECT_EQ(Table.FindTerm("never stored"), TTripleTable::NoTerm);
-    EXPECT_EQ(Table.TermCount(), 11u);  // "", A, name, n1, n2, type, C, B, age, 5, xsd:int
+    EXPECT_EQ(Table.TermCount(), 11u); // "", A, name, n1, n2, type, C, B, age, 5, xsd:int
     ASSERT_EQ(Table.ClassRows().size(), 1u);
     EXPECT_EQ(Table.ClassRows()[0].Subject, T[0].Subject);
     EXPECT_EQ(Table.ClassRows()[0].Class, T[2].Object);
@@ -131,7 +132,8 @@ TEST_F(TripleTable, TellsApartTextsThatDifferLateOrByZeroBytes)
     const std::string Zero("a\0b", 3), ZeroLonger("a\0b\0", 4);
     Add(Prefix + "1", Prefix + "2", Zero);
     Add(Prefix + "2", Prefix + "1", ZeroLonger);
-    EXPECT_EQ(Table.Rows(), (TRows{{Prefix + "1", Prefix + "2", Zero, "", ""}, {Prefix + "2", Prefix + "1", ZeroLonger, "", ""}}));
+    EXPECT_EQ(Table.Rows(),
+              (TRows{{Prefix + "1", Prefix + "2", Zero, "", ""}, {Prefix + "2", Prefix + "1", ZeroLonger, "", ""}}));
     EXPECT_EQ(Table.Triples()[0].Subject, Table.Triples()[1].Predicate);
 }
 

@@ -67,13 +67,15 @@ TEST(RdfXmlParser, TextAndNamesSplitAcrossBlocksArriveWhole)
     // A literal of several blocks, with multi-byte characters falling on the block borders.
     std::string Long, Expected;
     while (Long.size() < 3 * TRdfXmlParser::BlockSize) {
-        Long += "\xC3\xA4\xE2\x82\xAC" "abc &amp; ";
-        Expected += "\xC3\xA4\xE2\x82\xAC" "abc & ";
+        Long += "\xC3\xA4\xE2\x82\xAC"
+                "abc &amp; ";
+        Expected += "\xC3\xA4\xE2\x82\xAC"
+                    "abc & ";
     }
     TTempDir Dir;
-    const std::string File =
-        Dir.Write("long.rdf", RdfRoot + "<rdf:Description rdf:about=\"http://example.org/a\"><ex:text>" + Long +
-                                  "</ex:text></rdf:Description></rdf:RDF>");
+    const std::string File = Dir.Write("long.rdf", RdfRoot +
+                                                       "<rdf:Description rdf:about=\"http://example.org/a\"><ex:text>" +
+                                                       Long + "</ex:text></rdf:Description></rdf:RDF>");
     TCollector Sink;
     TRdfXmlParser P(Sink);
     P.OpenFile(File);

@@ -58,7 +58,7 @@ TEST_F(RdfReaderTest, GotoIndexBeyondTheCountRaises)
     R.Open();
     R.GotoIndex(10);
     EXPECT_EQ(R.FieldValue(2), "n10");
-    R.GotoIndex(3);  // back again
+    R.GotoIndex(3); // back again
     EXPECT_EQ(R.FieldValue(2), "n3");
     try {
         R.GotoIndex(11);
@@ -86,9 +86,12 @@ TEST_F(RdfReaderTest, FileChecksAndBadFileName)
         EXPECT_EQ(std::string(E.what()), "The file is empty: " + Empty);
     }
 
-    struct TCase { const char* Source; const char* Bad; };
+    struct TCase {
+        const char* Source;
+        const char* Bad;
+    };
     const TCase Cases[] = {
-        {"data.nt", "data_bad.txt"}, {"data.ttl", "data_bad.txt"}, {"data.txt", "data_bad.csv"},
+        {"data.nt", "data_bad.txt"},   {"data.ttl", "data_bad.txt"}, {"data.txt", "data_bad.csv"},
         {"data.xlsx", "data_bad.csv"}, {"data.TXT", "data_bad.txt"}, {"noext", "noext_bad.txt"},
     };
     for (const auto& C : Cases) {
@@ -122,14 +125,13 @@ TEST_F(RdfReaderTest, OffersTheFileNameColumn)
 TEST_F(RdfReaderTest, RelationalReaderUsesDisplayColumns)
 {
     TRdfReader R;
-    R.SetFileName(Dir.Write("p.nt",
-                            "<http://e/a> <http://www.w3.org/1999/02/22-rdf-syntax-ns#type> <http://e/P> .\n"
-                            "<http://e/a> <http://e/name> \"Ann\" .\n"
-                            "<http://e/b> <http://e/name> \"Bob\" .\n"
-                            "<http://e/a> <http://e/name> \"Anna\" .\n"));
+    R.SetFileName(Dir.Write("p.nt", "<http://e/a> <http://www.w3.org/1999/02/22-rdf-syntax-ns#type> <http://e/P> .\n"
+                                    "<http://e/a> <http://e/name> \"Ann\" .\n"
+                                    "<http://e/b> <http://e/name> \"Bob\" .\n"
+                                    "<http://e/a> <http://e/name> \"Anna\" .\n"));
     R.SetDataMode(TRdfDataMode::Relational);
-    EXPECT_EQ(ReadLikeTheLoop(R), (std::vector<TStrings>{{"http://e/a", "http://e/P", "Ann,Anna"},
-                                                         {"http://e/b", "", "Bob"}}));
+    EXPECT_EQ(ReadLikeTheLoop(R),
+              (std::vector<TStrings>{{"http://e/a", "http://e/P", "Ann,Anna"}, {"http://e/b", "", "Bob"}}));
     EXPECT_EQ(R.FieldName(0), "subject");
     EXPECT_EQ(R.FieldName(2), "name");
 
@@ -183,11 +185,11 @@ struct TStepper {
 // gives each every row, as reading each alone does.
 TEST_F(RdfReaderTest, TwoReadersOfOneFileInTurnsInTwoModes)
 {
-    const std::string Name = Dir.Write("two.nt",
-                                       "<http://e/a> <http://www.w3.org/1999/02/22-rdf-syntax-ns#type> <http://e/P> .\n"
-                                       "<http://e/a> <http://e/name> \"Ann\" .\n"
-                                       "<http://e/b> <http://e/name> \"Bob\" .\n"
-                                       "<http://e/c> <http://www.w3.org/1999/02/22-rdf-syntax-ns#type> <http://e/P> .\n");
+    const std::string Name = Dir.Write(
+        "two.nt", "<http://e/a> <http://www.w3.org/1999/02/22-rdf-syntax-ns#type> <http://e/P> .\n"
+                  "<http://e/a> <http://e/name> \"Ann\" .\n"
+                  "<http://e/b> <http://e/name> \"Bob\" .\n"
+                  "<http://e/c> <http://www.w3.org/1999/02/22-rdf-syntax-ns#type> <http://e/P> .\n");
     TRdfReader Alone, Spo, Rel;
     for (TRdfReader* R : {&Alone, &Spo, &Rel})
         R->SetFileName(Name);
@@ -232,11 +234,11 @@ protected:
         int N = 0;
         while (Text.size() <= 21 * 1024 * 1024) {
             const int S = N / 3;
-            Text += "<http://example.org/s/" + std::to_string(S) + "> <http://example.org/v/p" +
-                    std::to_string(N % 3) + "> \"" + std::to_string(N) + Pad + "\" .\n";
+            Text += "<http://example.org/s/" + std::to_string(S) + "> <http://example.org/v/p" + std::to_string(N % 3) +
+                    "> \"" + std::to_string(N) + Pad + "\" .\n";
             ++N;
         }
-        while (N % 3 != 0) {  // whole subjects only
+        while (N % 3 != 0) { // whole subjects only
             Text += "<http://example.org/s/" + std::to_string(N / 3) + "> <http://example.org/v/p" +
                     std::to_string(N % 3) + "> \"" + std::to_string(N) + Pad + "\" .\n";
             ++N;
@@ -271,7 +273,7 @@ TEST_F(LargeFileTest, SPOReadsEveryTripleOnceAndStartsOverOnASecondRead)
     for (int Pass = 0; Pass < 2; ++Pass) {
         R.Open();
         EXPECT_TRUE(R.IsRecordCountUnknown());
-        EXPECT_EQ(R.GetRecordCount(), FTriples);  // the line count
+        EXPECT_EQ(R.GetRecordCount(), FTriples); // the line count
         int N = 0;
         bool InOrder = true;
         while (R.HasNext()) {
@@ -330,7 +332,7 @@ TEST_F(LargeFileTest, SPOPositionsAcrossChunks)
     EXPECT_EQ(R.FieldValue(2), Object(2500));
     R.Next();
     EXPECT_EQ(R.FieldValue(2), Object(2501));
-    R.GotoIndex(2);  // back into the first chunk
+    R.GotoIndex(2); // back into the first chunk
     EXPECT_EQ(R.FieldValue(2), Object(1));
 }
 

@@ -41,7 +41,7 @@ TEST_F(RdfSourceOptionsTest, KeysParamsNamesAndDescriptions)
     Options.LoadFromFile(Session, "Load");
     EXPECT_EQ(Options.FSourceFile, "/data/people.ttl");
     EXPECT_EQ(Options.FName, "people");
-    EXPECT_EQ(Options.FObjectName, "Person");  // the class proposes the table name
+    EXPECT_EQ(Options.FObjectName, "Person"); // the class proposes the table name
     EXPECT_EQ(Options.Description().substr(Options.Description().find("Source:")),
               "Source:/data/people.ttl DataMode: Relational ClassType: http://xmlns.com/foaf/0.1/#Person");
     std::string Short;
@@ -81,7 +81,13 @@ TEST_F(RdfSourceOptionsTest, SameSourceNeedsTheSameModeClassAndLocation)
         O->FSourceUrl = Url;
         return O;
     };
-    struct TCase { const char* Mode2; const char* Class2; const char* File2; const char* Url2; bool Same; };
+    struct TCase {
+        const char* Mode2;
+        const char* Class2;
+        const char* File2;
+        const char* Url2;
+        bool Same;
+    };
     const TCase Cases[] = {
         {"Relational", "C1", "/a.nt", "", true},
         {"S-P-O", "C1", "/a.nt", "", false},
@@ -107,9 +113,13 @@ TEST_F(RdfSourceOptionsTest, UrlIsFetchedOnEveryLoadOrWhenTheFileIsMissing)
 {
     test::TLoopbackHttpServer Server;
     const std::string Local = Dir.File("people.nt");
-    const std::string Session = Dir.Write("s.rif", "[Load]\nSourceFile=" + Local + "\nSourceUrl=" +
-                                                       Server.Url("/nt") + "\nRdfDataMode=S-P-O\n");
-    struct TCase { bool Gui; bool FileThere; bool Fetched; };
+    const std::string Session = Dir.Write("s.rif", "[Load]\nSourceFile=" + Local + "\nSourceUrl=" + Server.Url("/nt") +
+                                                       "\nRdfDataMode=S-P-O\n");
+    struct TCase {
+        bool Gui;
+        bool FileThere;
+        bool Fetched;
+    };
     const TCase Cases[] = {{false, true, true}, {false, false, true}, {true, true, false}, {true, false, true}};
     for (const auto& C : Cases) {
         SCOPED_TRACE(std::string(C.Gui ? "window" : "command line") + (C.FileThere ? ", file there" : ", no file"));
@@ -132,7 +142,8 @@ TEST_F(RdfSourceOptionsTest, FailedDownloadFailsTheLoadBetweenItsLogLines)
     TMemoryLogAppender Log;
     TLog::GetLogger("cmdline").AddAppender(&Log);
     const std::string Url = Server.Url("/missing");
-    const std::string Session = Dir.Write("s.rif", "[Load]\nSourceFile=" + Dir.File("x.nt") + "\nSourceUrl=" + Url + "\n");
+    const std::string Session = Dir.Write("s.rif",
+                                          "[Load]\nSourceFile=" + Dir.File("x.nt") + "\nSourceUrl=" + Url + "\n");
     TRdfSourceOptions Options;
     try {
         Options.LoadFromFile(Session, "Load");
@@ -144,8 +155,8 @@ TEST_F(RdfSourceOptionsTest, FailedDownloadFailsTheLoadBetweenItsLogLines)
     TLog::GetLogger("cmdline").RemoveAppender(&Log);
     const std::string Text = Log.GetText();
     std::size_t At = 0;
-    for (const std::string& Line : {std::string("Start download"), "From " + Url, "To " + Dir.File("x.nt"),
-                                    std::string("End download")}) {
+    for (const std::string& Line :
+         {std::string("Start download"), "From " + Url, "To " + Dir.File("x.nt"), std::string("End download")}) {
         At = Text.find(Line, At);
         ASSERT_NE(At, std::string::npos) << Line << " in\n" << Text;
     }
@@ -174,8 +185,9 @@ public:
 TEST_F(RdfSourceOptionsTest, SessionRoundTripRunsOverAnNTriplesFile)
 {
     test::TTempHome Home;
-    const std::string Nt = Dir.Write("people.nt", std::string(test::NTriplesBody) +
-                                                      "<http://example.org/alice> <http://xmlns.com/foaf/0.1/age> \"42\" .\n");
+    const std::string Nt = Dir.Write("people.nt",
+                                     std::string(test::NTriplesBody) +
+                                         "<http://example.org/alice> <http://xmlns.com/foaf/0.1/age> \"42\" .\n");
     TRdfTestFactory Factory;
     auto Built = Factory.NewSession(TConvertTypeOptions::CreateByConvertType("RdfToTable"));
     auto& Source = static_cast<TRdfSourceOptions&>(Built->SourceSet().ItemOptions());

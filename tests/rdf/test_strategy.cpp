@@ -55,7 +55,7 @@ TEST_F(StrategyTest, SPOGivesOneRowPerTripleInFileOrder)
 {
     Add("s2", "p", "b", "g1");
     Add("s1", "p", "a", "g2");
-    Add("s1", "p", "a", "g2");  // stored twice, handed out twice
+    Add("s1", "p", "a", "g2"); // stored twice, handed out twice
 
     Spo.SetFormat("ntriples");
     Spo.Prepare();
@@ -94,7 +94,7 @@ TEST_F(StrategyTest, RelationalKeepsOneRowWhenPredicateHasSeveralDatatypesOrGrap
     Add("s", "age", "1", "g1", Int);
     Add("s", "age", "one", "g1");
     Add("s", "label", "x", "g1", "en");
-    Add("s", "label", "y", "g2", "en");  // same pair in another graph: grouped, not a second row
+    Add("s", "label", "y", "g2", "en"); // same pair in another graph: grouped, not a second row
     Add("t", "age", "2", "g2", Int);
 
     Rel.Prepare();
@@ -131,7 +131,10 @@ TEST_F(StrategyTest, ClassFilterKeepsTheSubjectsOfTheClass)
 
 TEST_F(StrategyTest, ColumnNamesFromDataAreSafeAliases)
 {
-    struct TCase { const char* Predicate; const char* Alias; };
+    struct TCase {
+        const char* Predicate;
+        const char* Alias;
+    };
     const TCase Cases[] = {
         {"http://ex.org/voc#Group", "as_group"},
         {"index", "as_index"},
@@ -184,7 +187,7 @@ TEST_F(StrategyTest, RelationalFollowsTableChangesBetweenStatements)
     EXPECT_EQ(Rows, (TRdfRows{{"a", "1"}}));
     Table.Clear();
     Add("b", "p", "2");
-    Rel.LoadRows(10);  // the grouped copy is rebuilt for the new content
+    Rel.LoadRows(10); // the grouped copy is rebuilt for the new content
     EXPECT_EQ(Rows, (TRdfRows{{"b", "2"}}));
 }
 

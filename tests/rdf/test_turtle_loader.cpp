@@ -52,7 +52,10 @@ struct TRowCase {
     TRows Expected;
 };
 
-void PrintTo(const TRowCase& Case, std::ostream* Os) { *Os << Case.Name; }
+void PrintTo(const TRowCase& Case, std::ostream* Os)
+{
+    *Os << Case.Name;
+}
 
 class TurtleRows : public ::testing::TestWithParam<TRowCase> {};
 
@@ -67,7 +70,8 @@ TEST_P(TurtleRows, StoresTheRowModel)
 INSTANTIATE_TEST_SUITE_P(
     Constructs, TurtleRows,
     ::testing::Values(
-        TRowCase{"PrefixedSubjectExpanded", "ex:alice foaf:name \"Alice\" .",
+        TRowCase{"PrefixedSubjectExpanded",
+                 "ex:alice foaf:name \"Alice\" .",
                  {{"http://ex.org/alice", "foaf_name", "Alice", ""}}},
         TRowCase{"PredicateLocalNames",
                  "<http://ex.org/s> <http://ex.org/v#age> 42 ; a ex:C ; <http://ex.org/path/knows> <http://ex.org/o> .",
@@ -232,7 +236,8 @@ TEST(TurtleLoader, ChunksOf200StatementsAndReset)
 {
     std::string Text = Prefixes;
     for (int i = 1; i <= 450; ++i)
-        Text += "ex:s" + std::to_string(i) + " ex:p " + std::to_string(i) + " ; ex:q [ ex:r " + std::to_string(i) + " ] .\n";
+        Text += "ex:s" + std::to_string(i) + " ex:p " + std::to_string(i) + " ; ex:q [ ex:r " + std::to_string(i) +
+                " ] .\n";
     TLoaded L(Text, false);
     L.Loader->Load();
     EXPECT_EQ(L.Table.RowCount(), 400);
@@ -260,7 +265,8 @@ TEST(TurtleLoader, FileAbove20MiBIsReadInChunksWithPrefixesDeclaredLate)
     int Statements = 0;
     while (Text.size() <= static_cast<std::size_t>(TRdfLoader::LoadAllMaxSize)) {
         ++Statements;
-        if (Statements == 300) Text += "@prefix late: <http://late.org/> .\n";
+        if (Statements == 300)
+            Text += "@prefix late: <http://late.org/> .\n";
         const std::string Subject = Statements >= 300 ? "late:s" : "ex:s";
         Text += Subject + std::to_string(Statements) + " ex:p \"" + Pad + "\" .\n";
     }
@@ -282,7 +288,8 @@ TEST(TurtleLoader, FileAbove20MiBIsReadInChunksWithPrefixesDeclaredLate)
         Loader.LoadNext();
         ++Chunks;
         Rows += Table.RowCount();
-        if (Chunks == 2) LateSubject = Table.Rows()[99][0];
+        if (Chunks == 2)
+            LateSubject = Table.Rows()[99][0];
     }
     EXPECT_EQ(Rows, Statements);
     EXPECT_EQ(Chunks, (Statements + 199) / 200);

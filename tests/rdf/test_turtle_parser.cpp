@@ -19,8 +19,10 @@ struct TCollector : TRdfSink {
         TermText(St.Object, O);
         if (St.Object.IsLiteral()) {
             O = "\"" + O + "\"";
-            if (!St.Object.Language.empty()) O += "@" + St.Object.Language;
-            if (!St.Object.Datatype.empty()) O += "^^" + St.Object.Datatype;
+            if (!St.Object.Language.empty())
+                O += "@" + St.Object.Language;
+            if (!St.Object.Datatype.empty())
+                O += "^^" + St.Object.Datatype;
         }
         Lines.push_back(S + " " + P + " " + O);
     }
@@ -45,8 +47,8 @@ TEST(TurtleParser, BadStatementIsSkippedWholeAndReportedWithItsPlace)
                    "ex:g ex:p undeclared:x .\n"
                    "ex:h ex:p \"last\" .\n",
                    "in.ttl");
-    EXPECT_EQ(ParseAll(Parser, Sink), (std::vector<std::string>{"http://e/a http://e/p http://e/b",
-                                                                "http://e/h http://e/p \"last\""}));
+    EXPECT_EQ(ParseAll(Parser, Sink),
+              (std::vector<std::string>{"http://e/a http://e/p http://e/b", "http://e/h http://e/p \"last\""}));
     EXPECT_EQ(Parser.ErrorCount(), 3);
     EXPECT_EQ(Parser.FirstError(), "in.ttl:3:23: unexpected \"?\" (variable)");
     EXPECT_EQ(Parser.FirstErrorLine(), 3);
@@ -55,7 +57,8 @@ TEST(TurtleParser, BadStatementIsSkippedWholeAndReportedWithItsPlace)
 
 TEST(TurtleParser, ErrorAtTheEndOfTheFileEndsTheInput)
 {
-    const char* Inputs[] = {"<s> <p> \"open", "<s> <p> \"\"\"open\n.", "<s> <p> <o", "<s> <p> [ <q> <r> ", "<s> <p> (1 2"};
+    const char* Inputs[] = {"<s> <p> \"open", "<s> <p> \"\"\"open\n.", "<s> <p> <o", "<s> <p> [ <q> <r> ",
+                            "<s> <p> (1 2"};
     for (const char* Input : Inputs) {
         TCollector Sink;
         TTurtleParser Parser(Sink);
@@ -104,7 +107,8 @@ TEST(TurtleParser, N3ConstructsEndTheLoadInN3ModeAndAreErrorsInTurtle)
 TEST(TurtleParser, NestingBeyondTheLimitIsAnErrorNotACrash)
 {
     std::string Deep = "<s> <p> " + std::string(100000, '(') + "\n<s2> <p> <o> .\n";
-    for (int i = 0; i < 100000; ++i) Deep += "<p> [ ";
+    for (int i = 0; i < 100000; ++i)
+        Deep += "<p> [ ";
     Deep += "\n<s2> <p> <o> .\n";
     TCollector Sink;
     TTurtleParser Parser(Sink);

@@ -23,7 +23,10 @@ struct TSuite {
     std::size_t MinEntries;
 };
 
-void PrintTo(const TSuite& S, std::ostream* Os) { *Os << S.Folder; }
+void PrintTo(const TSuite& S, std::ostream* Os)
+{
+    *Os << S.Folder;
+}
 
 class W3cSuite : public ::testing::TestWithParam<TSuite> {};
 

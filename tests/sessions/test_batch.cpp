@@ -55,7 +55,7 @@ TEST(BatchOptionsTest, ScriptQuotesEveryPathAndIsPrivateAndExecutable)
     const std::string Expected = "#!/bin/sh\n'/opt/q/quillmore'  session='/jobs/it'\\''s $HOME `id` \\n.rif' "
                                  "logfile='/jobs/daily.log'\n";
     EXPECT_EQ(ReadFileBytes(Options.FBatchFile), Expected);
-    struct stat St{};
+    struct stat St {};
     ASSERT_EQ(stat(Options.FBatchFile.c_str(), &St), 0);
     EXPECT_EQ(St.st_mode & 0777, 0700u);
 
@@ -87,7 +87,8 @@ TEST(BatchOptionsTest, DerivedNamesChangeOnlyTheFileExtension)
 TEST(BatchOptionsTest, MaskPassword)
 {
     const std::pair<const char*, const char*> Cases[] = {
-        {" username=\"scott\" password=\"tiger\" database=\"ORCL\"", " username=\"scott\" password=\"******\" database=\"ORCL\""},
+        {" username=\"scott\" password=\"tiger\" database=\"ORCL\"",
+         " username=\"scott\" password=\"******\" database=\"ORCL\""},
         {" password=\"open", " password=\"******\""},
         {" password=\"a\" password=\"b\"", " password=\"******\" password=\"b\""},
         {" database=\"x.db\"", " database=\"x.db\""},

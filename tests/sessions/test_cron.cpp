@@ -22,14 +22,16 @@ protected:
         Spool = Dir.File("spool");
         // Behaves like crontab(1): -l prints the table or fails with "no crontab for";
         // a file argument installs that file.
-        const std::string Fake = Dir.Write("crontab",
-                                           "#!/bin/sh\n"
-                                           "spool='" + Spool + "'\n"
-                                           "if [ \"$1\" = -l ]; then\n"
-                                           "  [ -f \"$spool\" ] || { echo \"no crontab for tester\" >&2; exit 1; }\n"
-                                           "  cat \"$spool\"; exit 0\n"
-                                           "fi\n"
-                                           "cp \"$1\" \"$spool\"\n");
+        const std::string Fake = Dir.Write(
+            "crontab", "#!/bin/sh\n"
+                       "spool='" +
+                           Spool +
+                           "'\n"
+                           "if [ \"$1\" = -l ]; then\n"
+                           "  [ -f \"$spool\" ] || { echo \"no crontab for tester\" >&2; exit 1; }\n"
+                           "  cat \"$spool\"; exit 0\n"
+                           "fi\n"
+                           "cp \"$1\" \"$spool\"\n");
         chmod(Fake.c_str(), 0700);
         Cron = std::make_unique<TCrontab>(std::vector<std::string>{Fake});
     }
@@ -78,7 +80,8 @@ TEST_F(CrontabTest, RejectsBadInputWithoutWriting)
         const char* Schedule;
     };
     const TCase Cases[] = {
-        {"", "@daily"}, {"two\nlines", "@daily"}, {"t", ""}, {"t", "* * * *"}, {"t", "@sometimes"}, {"t", "* * * * ;rm"},
+        {"", "@daily"},   {"two\nlines", "@daily"}, {"t", ""},
+        {"t", "* * * *"}, {"t", "@sometimes"},      {"t", "* * * * ;rm"},
     };
     for (const TCase& C : Cases)
         EXPECT_THROW(Cron->AddTask(C.Name, C.Schedule, Dir.File("x.sh")), EQuillError) << C.Name << " / " << C.Schedule;

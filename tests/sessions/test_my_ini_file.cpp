@@ -17,7 +17,8 @@ TEST(MyIniFile, ReadsTrimmedUnquotedLongValuesAndUpdatesInPlace)
     TTempDir Dir;
     std::string Long(700000, 'x');
     std::string File = Dir.Write("s.rif", "; kept comment\r\n[Load]\r\nDestTable = \"T1\" \r\nUpdateKey='ID'\r\n"
-                                          "Columns=" + Long + "\r\n\r\n[TargetDB]\r\nUsername=scott\r\n");
+                                          "Columns=" +
+                                              Long + "\r\n\r\n[TargetDB]\r\nUsername=scott\r\n");
     TMyIniFile Ini(File);
     EXPECT_EQ(Ini.ReadString("load", "desttable", ""), "T1");
     EXPECT_EQ(Ini.ReadString("Load", "UpdateKey", ""), "ID");
@@ -62,7 +63,7 @@ TEST(MyIniFile, AFileWithALogonPasswordIsWrittenOwnerReadableOnly)
 {
     TTempDir Dir;
     auto ModeOf = [](const std::string& F) {
-        struct stat St{};
+        struct stat St {};
         stat(F.c_str(), &St);
         return St.st_mode & 0777;
     };
@@ -73,7 +74,7 @@ TEST(MyIniFile, AFileWithALogonPasswordIsWrittenOwnerReadableOnly)
         Ini.WriteString("TargetDB", "Password", "");
         Ini.UpdateFile();
     }
-    EXPECT_EQ(ModeOf(File), 0644u);  // an empty password stores nothing secret
+    EXPECT_EQ(ModeOf(File), 0644u); // an empty password stores nothing secret
     {
         TMyIniFile Ini(File);
         Ini.WriteString("TargetDB", "Password", "8E3A61F0");

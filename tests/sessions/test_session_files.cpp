@@ -125,7 +125,8 @@ TEST(SessionObjectFactory, ClassLookupsAndTheirErrors)
         EXPECT_EQ(ErrorOf(C.Call), C.Message);
 
     // A class registered under the name of another role's class is refused by its type.
-    F.RegisterModelClass("UTableDestOptions.TTableDestOptions", [] { return std::make_unique<TFolderChoiceOptions>(); });
+    F.RegisterModelClass("UTableDestOptions.TTableDestOptions",
+                         [] { return std::make_unique<TFolderChoiceOptions>(); });
     EXPECT_EQ(ErrorOf([&] { F.NewDestOptions("Table"); }),
               "Cast Error: TObject to TDestOptions, Real type: TFolderChoiceOptions");
 }
@@ -167,7 +168,8 @@ protected:
     std::unique_ptr<TConvertSession> FilledNTo1Session()
     {
         auto S = Factory.NewSession(TConvertTypeOptions::CreateByConvertType("RdfSetToTable"));
-        auto& Choice = static_cast<TFolderChoiceOptions&>(static_cast<TNItemSourceSetOptions&>(S->SourceSet()).Choice());
+        auto& Choice = static_cast<TFolderChoiceOptions&>(
+            static_cast<TNItemSourceSetOptions&>(S->SourceSet()).Choice());
         Choice.FDataFolder = Folder;
         Choice.FFilter = "*.csv;*.txt";
         Choice.FRecursive = true;
@@ -281,11 +283,13 @@ TEST_F(SessionFileTest, AUtf16SessionFileLoadsAndStaysUtf16)
     }
     std::string File = Dir.Write("u.rif", Bytes);
     auto S = Factory.LoadSession(File);
-    EXPECT_EQ(ItemDest(*S).FTable, "Stra\xC3\x9F" "e");
+    EXPECT_EQ(ItemDest(*S).FTable, "Stra\xC3\x9F"
+                                   "e");
     EXPECT_EQ(ItemSource(*S).FColumnNames, (std::vector<std::string>{"A", "B"}));
     S->SaveToFile(File);
     EXPECT_EQ(test::ReadFileBytes(File).substr(0, 2), std::string("\xFF\xFE", 2));
-    EXPECT_EQ(ItemDest(*Factory.LoadSession(File)).FTable, "Stra\xC3\x9F" "e");
+    EXPECT_EQ(ItemDest(*Factory.LoadSession(File)).FTable, "Stra\xC3\x9F"
+                                                           "e");
 }
 
 // The product's own RDF source, over a real N-Triples file, from an older file's keys.
@@ -293,7 +297,8 @@ TEST(RdfSessionFile, AnOlderRifFileReadsItsRdfFileFromDataFile)
 {
     TTempDir Dir;
     TQuillbaseSessionObjectFactory Factory;
-    Factory.RegisterModelClass("UTableDestOptions.TTableDestOptions", [] { return std::make_unique<TTestDestOptions>(); });
+    Factory.RegisterModelClass("UTableDestOptions.TTableDestOptions",
+                               [] { return std::make_unique<TTestDestOptions>(); });
     std::string Data = Dir.Write("people.nt", "<http://x/a> <http://x/name> \"Ann\" .\n"
                                               "<http://x/b> <http://x/name> \"Bob\" .\n");
     std::string File = Dir.Write("old.rif", "[Load]\nDataFile=" + Data + "\nRdfDataMode=S-P-O\nTable=T1\n");
@@ -345,7 +350,7 @@ TEST_F(SessionFileTest, SessionManagerAsksOnlyForChangedSessionsAndSavesAsChosen
     TFakeDialogs Dialogs;
     TSessionManager Manager(Factory, Dialogs);
     auto S = Factory.NewSession(TConvertTypeOptions::CreateByConvertType("RdfToTable"));
-    EXPECT_FALSE(Manager.AskSave(*S));  // blank: no destination yet
+    EXPECT_FALSE(Manager.AskSave(*S)); // blank: no destination yet
     EXPECT_TRUE(Dialogs.Questions.empty());
 
     ItemSource(*S).SetSource(Folder + "/1.csv");
@@ -396,7 +401,7 @@ TEST_F(SessionFileTest, SaveDialogChecksTheName)
         EXPECT_EQ(Message, C.Message);
         if (C.Ok) {
             EXPECT_EQ(FileName, C.FileName);
-            EXPECT_FALSE(fs::exists(FileName));  // the probe leaves nothing behind
+            EXPECT_FALSE(fs::exists(FileName)); // the probe leaves nothing behind
         }
     }
     EXPECT_TRUE(fs::is_directory(Docs));
@@ -405,7 +410,9 @@ TEST_F(SessionFileTest, SaveDialogChecksTheName)
 class TFakeController : public TSessionFormController {
 public:
     explicit TFakeController(std::vector<std::string>& Log, std::string Name, bool Valid = true)
-        : FLog(Log), FName(std::move(Name)), FValid(Valid) {}
+        : FLog(Log), FName(std::move(Name)), FValid(Valid)
+    {
+    }
     void ModelsToControls() override { FLog.push_back(FName + ".ModelsToControls"); }
     void ControlsToModels() override { FLog.push_back(FName + ".ControlsToModels"); }
     bool Validate() override
@@ -433,10 +440,10 @@ TEST_F(SessionFileTest, SaveLoadAgentRunsTheControllersInOrder)
     ItemDest(*S).FTable = "T";
     TConvertSessionSaveLoadAgent Agent(*S, Mapper, Manager);
 
-    EXPECT_FALSE(Agent.Save());  // the destination page is not valid: nothing is saved
+    EXPECT_FALSE(Agent.Save()); // the destination page is not valid: nothing is saved
     EXPECT_EQ(Log, (std::vector<std::string>{"source.Validate", "dest.Validate"}));
     EXPECT_FALSE(fs::exists(Dir.File("agent.rif")));
-    EXPECT_FALSE(Agent.SaveIfChanged());  // asked, answered Yes, but a page is invalid
+    EXPECT_FALSE(Agent.SaveIfChanged()); // asked, answered Yes, but a page is invalid
 
     Dest.FValid = true;
     Log.clear();

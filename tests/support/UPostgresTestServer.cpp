@@ -275,7 +275,7 @@ void TPostgresTestServer::Start()
 void TPostgresTestServer::Stop()
 {
     if (FPid > 0) {
-        kill(FPid, SIGINT);  // fast shutdown
+        kill(FPid, SIGINT); // fast shutdown
         const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         int Status = 0;
         while (waitpid(FPid, &Status, WNOHANG) == 0) {
@@ -296,13 +296,12 @@ void TPostgresTestServer::Stop()
 
 TProcessResult TPostgresTestServer::Psql(const std::vector<std::string>& Args) const
 {
-    std::vector<std::string> All{"-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", Host(), "-p", std::to_string(FPort),
+    std::vector<std::string> All{"-X", "-q",  "-v", "ON_ERROR_STOP=1", "-h", Host(), "-p", std::to_string(FPort),
                                  "-U", FUser, "-d", FDatabase};
     All.insert(All.end(), Args.begin(), Args.end());
-    return RunProcess(FBinDir + "/psql", All,
-                      {{"PGPASSWORD", FPassword},
-                       {"PGCONNECT_TIMEOUT", "15"},
-                       {"PGOPTIONS", "-c client_min_messages=warning"}});
+    return RunProcess(
+        FBinDir + "/psql", All,
+        {{"PGPASSWORD", FPassword}, {"PGCONNECT_TIMEOUT", "15"}, {"PGOPTIONS", "-c client_min_messages=warning"}});
 }
 
 std::string TPostgresTestServer::Query(const std::string& SQL) const

@@ -16,8 +16,8 @@
 namespace quill::test {
 
 struct TProcessResult {
-    int Status = -1;  // exit status; -1 when the process did not exit normally
-    std::string Output;  // standard output and standard error together
+    int Status = -1;    // exit status; -1 when the process did not exit normally
+    std::string Output; // standard output and standard error together
 };
 
 // Runs Program with Args (no shell), Env added to the environment; waits for it.

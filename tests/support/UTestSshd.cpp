@@ -161,29 +161,28 @@ TTestSshd::TTestSshd()
 
 bool TTestSshd::StartOnPort()
 {
-    const std::string Config = FDir.Write(
-        "sshd_config",
-        "Port " + std::to_string(FPort) + "\n" +
-            "ListenAddress 127.0.0.1\n"
-            "HostKey " + FDir.File("ssh_host_ed25519_key") + "\n" +
-            "PidFile " + FDir.File("sshd.pid") + "\n" +
-            "AuthorizedKeysFile " + FDir.File("authorized_keys") + "\n" +
-            "UsePAM no\n"
-            "StrictModes no\n"
-            "PermitRootLogin yes\n"
-            "PubkeyAuthentication yes\n"
-            "PasswordAuthentication yes\n"
-            "KbdInteractiveAuthentication no\n"
-            "AllowTcpForwarding local\n"
-            "GatewayPorts no\n"
-            "PermitOpen 127.0.0.1:* localhost:*\n"
-            "X11Forwarding no\n"
-            "AllowAgentForwarding no\n"
-            "PermitTTY no\n"
-            "UseDNS no\n"
-            "PrintMotd no\n"
-            "MaxStartups 50\n"
-            "LogLevel VERBOSE\n");
+    const std::string Config = FDir.Write("sshd_config", "Port " + std::to_string(FPort) + "\n" +
+                                                             "ListenAddress 127.0.0.1\n"
+                                                             "HostKey " +
+                                                             FDir.File("ssh_host_ed25519_key") + "\n" + "PidFile " +
+                                                             FDir.File("sshd.pid") + "\n" + "AuthorizedKeysFile " +
+                                                             FDir.File("authorized_keys") + "\n" +
+                                                             "UsePAM no\n"
+                                                             "StrictModes no\n"
+                                                             "PermitRootLogin yes\n"
+                                                             "PubkeyAuthentication yes\n"
+                                                             "PasswordAuthentication yes\n"
+                                                             "KbdInteractiveAuthentication no\n"
+                                                             "AllowTcpForwarding local\n"
+                                                             "GatewayPorts no\n"
+                                                             "PermitOpen 127.0.0.1:* localhost:*\n"
+                                                             "X11Forwarding no\n"
+                                                             "AllowAgentForwarding no\n"
+                                                             "PermitTTY no\n"
+                                                             "UseDNS no\n"
+                                                             "PrintMotd no\n"
+                                                             "MaxStartups 50\n"
+                                                             "LogLevel VERBOSE\n");
     FPid = Spawn({SshdPath, "-D", "-e", "-f", Config}, FDir.File("sshd.log"), true);
     if (FPid < 0)
         throw std::runtime_error(std::string("cannot start the test SSH server: cannot run ") + SshdPath);
@@ -205,7 +204,10 @@ bool TTestSshd::StartOnPort()
     return true;
 }
 
-TTestSshd::~TTestSshd() { Stop(); }
+TTestSshd::~TTestSshd()
+{
+    Stop();
+}
 
 void TTestSshd::Stop()
 {
@@ -254,7 +256,10 @@ TTestSshAgent::TTestSshAgent(const std::string& KeyFile)
     }
 }
 
-TTestSshAgent::~TTestSshAgent() { Stop(); }
+TTestSshAgent::~TTestSshAgent()
+{
+    Stop();
+}
 
 void TTestSshAgent::Stop()
 {

@@ -25,7 +25,10 @@ TTempDir::~TTempDir()
     fs::remove_all(FPath, Ec);
 }
 
-std::string TTempDir::File(const std::string& Name) const { return FPath + "/" + Name; }
+std::string TTempDir::File(const std::string& Name) const
+{
+    return FPath + "/" + Name;
+}
 
 std::string TTempDir::Write(const std::string& Name, const std::string& Bytes) const
 {
@@ -86,8 +89,14 @@ std::string SourceDir()
     return fs::current_path().string();
 }
 
-std::string W3cSuiteDir(const std::string& Suite) { return DataFile("w3c-rdf-tests/" + Suite); }
+std::string W3cSuiteDir(const std::string& Suite)
+{
+    return DataFile("w3c-rdf-tests/" + Suite);
+}
 
-std::string DataFile(const std::string& Name) { return SourceDir() + "/tests/data/" + Name; }
+std::string DataFile(const std::string& Name)
+{
+    return SourceDir() + "/tests/data/" + Name;
+}
 
 } // namespace quill::test

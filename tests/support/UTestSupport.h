@@ -17,6 +17,7 @@ public:
     std::string File(const std::string& Name) const;
     // Writes Bytes to Path/Name and returns the full path.
     std::string Write(const std::string& Name, const std::string& Bytes) const;
+
 private:
     std::string FPath;
 };
@@ -27,6 +28,7 @@ public:
     TTempHome();
     ~TTempHome();
     const std::string& Path() const { return FDir.Path(); }
+
 private:
     TTempDir FDir;
     std::vector<std::pair<std::string, std::pair<bool, std::string>>> FSaved;

@@ -21,16 +21,28 @@ TEST(FieldType, NamesAndOrdinalsRoundTrip)
         EXPECT_TRUE(Seen.insert(Name).second) << "duplicate name " << Name;
         EXPECT_EQ(static_cast<int>(FieldTypeFromName(Name)), i) << Name;
     }
-    struct TPinned { TFieldType Type; int Ordinal; const char* Name; };
+    struct TPinned {
+        TFieldType Type;
+        int Ordinal;
+        const char* Name;
+    };
     const std::vector<TPinned> Pinned = {
-        {ftUnknown, 0, "ftUnknown"},     {ftString, 1, "ftString"},
-        {ftInteger, 3, "ftInteger"},     {ftFloat, 6, "ftFloat"},
-        {ftDateTime, 11, "ftDateTime"},  {ftMemo, 16, "ftMemo"},
-        {ftWideString, 24, "ftWideString"}, {ftLargeint, 25, "ftLargeint"},
-        {ftOraClob, 31, "ftOraClob"},    {ftTimeStamp, 36, "ftTimeStamp"},
-        {ftFMTBcd, 37, "ftFMTBcd"},      {ftWideMemo, 39, "ftWideMemo"},
-        {ftOraInterval, 41, "ftOraInterval"}, {ftExtended, 45, "ftExtended"},
-        {ftTimeStampOffset, 49, "ftTimeStampOffset"}, {ftSingle, 51, "ftSingle"},
+        {ftUnknown, 0, "ftUnknown"},
+        {ftString, 1, "ftString"},
+        {ftInteger, 3, "ftInteger"},
+        {ftFloat, 6, "ftFloat"},
+        {ftDateTime, 11, "ftDateTime"},
+        {ftMemo, 16, "ftMemo"},
+        {ftWideString, 24, "ftWideString"},
+        {ftLargeint, 25, "ftLargeint"},
+        {ftOraClob, 31, "ftOraClob"},
+        {ftTimeStamp, 36, "ftTimeStamp"},
+        {ftFMTBcd, 37, "ftFMTBcd"},
+        {ftWideMemo, 39, "ftWideMemo"},
+        {ftOraInterval, 41, "ftOraInterval"},
+        {ftExtended, 45, "ftExtended"},
+        {ftTimeStampOffset, 49, "ftTimeStampOffset"},
+        {ftSingle, 51, "ftSingle"},
     };
     for (const auto& P : Pinned) {
         EXPECT_EQ(static_cast<int>(P.Type), P.Ordinal) << P.Name;
@@ -63,13 +75,13 @@ TEST(FieldType, Categories)
 {
     EXPECT_EQ(Members(IsBinaryBlobType), (std::set<TFieldType>{ftVarBytes, ftBlob, ftGraphic, ftOraBlob}));
     EXPECT_EQ(Members(IsMemoType), (std::set<TFieldType>{ftMemo, ftFmtMemo, ftOraClob, ftWideMemo}));
-    EXPECT_EQ(Members(IsBlobType), (std::set<TFieldType>{ftVarBytes, ftBlob, ftGraphic, ftOraBlob, ftMemo,
-                                                         ftFmtMemo, ftOraClob, ftWideMemo}));
+    EXPECT_EQ(Members(IsBlobType), (std::set<TFieldType>{ftVarBytes, ftBlob, ftGraphic, ftOraBlob, ftMemo, ftFmtMemo,
+                                                         ftOraClob, ftWideMemo}));
     EXPECT_EQ(Members(IsDateTimeType),
               (std::set<TFieldType>{ftDate, ftTime, ftDateTime, ftTimeStamp, ftTimeStampOffset}));
     // The wide and unsigned number types stay out of the numeric set.
-    EXPECT_EQ(Members(IsNumericType), (std::set<TFieldType>{ftSmallint, ftInteger, ftWord, ftFloat, ftCurrency,
-                                                            ftBCD, ftAutoInc, ftLargeint, ftShortint}));
+    EXPECT_EQ(Members(IsNumericType), (std::set<TFieldType>{ftSmallint, ftInteger, ftWord, ftFloat, ftCurrency, ftBCD,
+                                                            ftAutoInc, ftLargeint, ftShortint}));
 }
 
 } // namespace

@@ -30,17 +30,33 @@ TEST_F(TFieldTypeMapTest, OracleTable)
 {
     TDelphiFieldTypeMap Map;
     ASSERT_TRUE(Map.SelectDBKind("ORACLE"));
-    struct TCase { TFieldType Type; const char* Expected; };
+    struct TCase {
+        TFieldType Type;
+        const char* Expected;
+    };
     const std::vector<TCase> Cases = {
         // the types inference produces
-        {ftString, "varchar2(255)"}, {ftMemo, "clob"}, {ftDateTime, "date"},
-        {ftTimeStamp, "timestamp"},  {ftInteger, "number"}, {ftFloat, "number"},
+        {ftString, "varchar2(255)"},
+        {ftMemo, "clob"},
+        {ftDateTime, "date"},
+        {ftTimeStamp, "timestamp"},
+        {ftInteger, "number"},
+        {ftFloat, "number"},
         // the rest of the table
-        {ftLargeint, "number"}, {ftBoolean, "number(1)"}, {ftWideString, "nvarchar2(255)"},
-        {ftBytes, "blob"}, {ftBlob, "blob"}, {ftDate, "date"}, {ftTime, "date"},
+        {ftLargeint, "number"},
+        {ftBoolean, "number(1)"},
+        {ftWideString, "nvarchar2(255)"},
+        {ftBytes, "blob"},
+        {ftBlob, "blob"},
+        {ftDate, "date"},
+        {ftTime, "date"},
         // not in the table: the "unknown" entry
-        {ftSmallint, "varchar2(255)"}, {ftCurrency, "varchar2(255)"}, {ftBCD, "varchar2(255)"},
-        {ftFMTBcd, "varchar2(255)"}, {ftWideMemo, "varchar2(255)"}, {ftTimeStampOffset, "varchar2(255)"},
+        {ftSmallint, "varchar2(255)"},
+        {ftCurrency, "varchar2(255)"},
+        {ftBCD, "varchar2(255)"},
+        {ftFMTBcd, "varchar2(255)"},
+        {ftWideMemo, "varchar2(255)"},
+        {ftTimeStampOffset, "varchar2(255)"},
         {ftUnknown, "varchar2(255)"},
     };
     for (const auto& Case : Cases)
@@ -58,7 +74,7 @@ TEST_F(TFieldTypeMapTest, Selection)
     EXPECT_FALSE(Map.SelectDBKind("Informix"));
     EXPECT_FALSE(Map.HasSelection());
     ASSERT_TRUE(Map.SelectDBKind("oracle"));
-    EXPECT_FALSE(Map.SelectDBKind("Informix"));  // keeps the Oracle table
+    EXPECT_FALSE(Map.SelectDBKind("Informix")); // keeps the Oracle table
     EXPECT_EQ(Map.GetDBType(ftMemo), "clob");
 }
 
@@ -67,7 +83,7 @@ TEST_F(TFieldTypeMapTest, SecondKindRegisteredByName)
     TDelphiFieldTypeMap Before;
     TDelphiFieldTypeMap::RegisterKind("MsSql", {{"string", "text"}, {"unknown", "text"}, {"integer", "bigint"}});
     TDelphiFieldTypeMap Map;
-    ASSERT_TRUE(Map.SelectDBKind("Microsoft SQL Server 2019"));  // normalised to "MsSql"
+    ASSERT_TRUE(Map.SelectDBKind("Microsoft SQL Server 2019")); // normalised to "MsSql"
     EXPECT_EQ(Map.GetDBType(ftInteger), "bigint");
     EXPECT_EQ(Map.GetDBType(ftMemo), "text");
     // A map takes the tables registered when it is made.
@@ -101,10 +117,17 @@ TEST(FieldTypeMapNames, ShortNamesAndKinds)
     EXPECT_EQ(TDelphiFieldTypeMap::ShortTypeName("ftString"), "string");
     EXPECT_EQ(TDelphiFieldTypeMap::ShortTypeName("ftLargeint"), "largeint");
     EXPECT_EQ(TDelphiFieldTypeMap::ShortTypeName("ftTimeStamp"), "timestamp");
-    struct TCase { const char* Kind; const char* Expected; };
-    for (const TCase& Case : std::vector<TCase>{{"Oracle", "Oracle"}, {"PostgreSQL", "Postgres"},
-                                               {"Microsoft SQL Server", "MsSql"}, {"MySQL", "Mysql"},
-                                               {"SQLite", "Sqlite"}, {"dBase DBF", "DBF"}, {"", ""}})
+    struct TCase {
+        const char* Kind;
+        const char* Expected;
+    };
+    for (const TCase& Case : std::vector<TCase>{{"Oracle", "Oracle"},
+                                                {"PostgreSQL", "Postgres"},
+                                                {"Microsoft SQL Server", "MsSql"},
+                                                {"MySQL", "Mysql"},
+                                                {"SQLite", "Sqlite"},
+                                                {"dBase DBF", "DBF"},
+                                                {"", ""}})
         EXPECT_EQ(NormalizeDBKindName(Case.Kind), Case.Expected) << Case.Kind;
 }
 

@@ -16,7 +16,7 @@ namespace quill {
 namespace {
 
 struct TTypeCase {
-    std::vector<std::string> Values;  // the column, top to bottom
+    std::vector<std::string> Values; // the column, top to bottom
     TFieldType Expected;
     const char* Why;
 };
@@ -46,8 +46,7 @@ void CheckInference(const std::vector<TTypeCase>& Cases)
     Struct.SetColumns(Columns);
     Struct.ReadSourceSampleForFieldTypes(Sample);
     for (std::size_t c = 0; c < Cases.size(); ++c)
-        EXPECT_EQ(FieldTypeName(Struct.GetFieldType(Columns[c])), FieldTypeName(Cases[c].Expected))
-            << Cases[c].Why;
+        EXPECT_EQ(FieldTypeName(Struct.GetFieldType(Columns[c])), FieldTypeName(Cases[c].Expected)) << Cases[c].Why;
 }
 
 TEST(TableStructInference, ColumnTypes)
@@ -55,7 +54,7 @@ TEST(TableStructInference, ColumnTypes)
     TUserLocaleGuard Locale("C");
     std::string Accented;
     for (int i = 0; i < 200; ++i)
-        Accented += "\xC3\xA9";  // é: 400 bytes, 200 characters
+        Accented += "\xC3\xA9"; // é: 400 bytes, 200 characters
     CheckInference({
         {{"12", "N/A", ""}, ftInteger, "N/A and empty values are skipped"},
         {{"N/A", "n/a"}, ftString, "only N/A"},
@@ -154,7 +153,7 @@ TEST(TableStruct, FieldTypeListAndDateFields)
 
 TEST(TableStruct, SetDBTypeChoosesParser)
 {
-    DBKinds();  // the kinds' date format parsers
+    DBKinds(); // the kinds' date format parsers
     TTableStruct Struct;
     EXPECT_EQ(Struct.DateFormatParser().ClassName(), "TDateFormatParser");
     Struct.SetDBType("Oracle");
@@ -232,9 +231,9 @@ TEST_F(TOracleStructTest, ToFileFindsDateAndNumberColumns)
 TEST_F(TOracleStructTest, AutoDetectDateFormatsBeforeLoading)
 {
     Struct.DateFormats().SetValue("d", "Auto Detect");
-    Struct.DateFormats().SetValue("s", "DD.MM.YYYY");      // chosen by the user: kept
+    Struct.DateFormats().SetValue("s", "DD.MM.YYYY"); // chosen by the user: kept
     Struct.DateFormats().SetValue("empty", "auto detect");
-    Struct.DateFormats().SetValue("gone", "auto detect");  // no such column in the structure
+    Struct.DateFormats().SetValue("gone", "auto detect"); // no such column in the structure
     ASSERT_TRUE(Struct.HasAutoDetectDateFormat());
 
     Struct.ReadSourceSample(Sample);

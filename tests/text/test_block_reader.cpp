@@ -83,12 +83,19 @@ TEST(BlockTextReader, SplitsLinesOfSmallFiles)
         {"NUL ends the text", std::string("a\nb\0c\nd\n", 8), "", {"a", "b"}},
         {"UTF-8 mark removed", "\xEF\xBB\xBFx\ny", "", {"x", "y"}},
         {"only a mark", "\xEF\xBB\xBF", "", {}},
-        {"mark kept inside the first line", "a\xEF\xBB\xBF" "b", "", {"a\xEF\xBB\xBF" "b"}},
+        {"mark kept inside the first line",
+         "a\xEF\xBB\xBF"
+         "b",
+         "",
+         {"a\xEF\xBB\xBF"
+          "b"}},
         {"UTF-16 LE with mark", "\xFF\xFE" + Utf8ToUtf16("h\xC3\xA9\r\nz", false), "", {"h\xC3\xA9", "z"}},
         {"UTF-16 BE with mark", "\xFE\xFF" + Utf8ToUtf16("h\xC3\xA9\nz\n", true), "", {"h\xC3\xA9", "z"}},
         {"UTF-16 LE without mark, set by name", Utf8ToUtf16("a\nb", false), EncUnicode, {"a", "b"}},
         {"UTF-16 NUL ends the text", Utf8ToUtf16(std::string("a\n\0b", 4), false), EncUnicode, {"a"}},
-        {"invalid UTF-8 decodes as Windows-1252", "caf\xE9\n\x80 \x93q\x94", EncUtf8,
+        {"invalid UTF-8 decodes as Windows-1252",
+         "caf\xE9\n\x80 \x93q\x94",
+         EncUtf8,
          {"caf\xC3\xA9", "\xE2\x82\xAC \xE2\x80\x9Cq\xE2\x80\x9D"}},
         {"Ansi keeps valid UTF-8", "\xC3\xBC\xE2\x82\xAC", EncAnsi, {"\xC3\xBC\xE2\x82\xAC"}},
     };
@@ -165,7 +172,7 @@ TEST(BlockTextReader, LinesAcrossBlockBoundariesComeOutWhole)
 {
     struct TCase {
         const char* Name;
-        std::string Around;  // placed so that the block boundary falls after its first Split bytes
+        std::string Around; // placed so that the block boundary falls after its first Split bytes
         std::size_t Split;
         std::string Encoding;
         std::vector<std::string> Lines;
@@ -204,7 +211,7 @@ TEST(BlockTextReader, Utf16BoundaryNeverSplitsAUnitOrASurrogatePair)
         // Mark + filler up to two bytes before the boundary, then a pair across it.
         const std::size_t FillerChars = (Block - 2 - 2) / 2;
         std::string FillerText = Filler(FillerChars);
-        FillerText.back() = 'h';  // the filler's last line runs on into the pair
+        FillerText.back() = 'h'; // the filler's last line runs on into the pair
         const std::string Text = FillerText + "\xF0\x9F\x98\x80z\r\nlast";
         const std::string Bytes = Mark + Utf8ToUtf16(Text, BigEndian);
         ASSERT_EQ(Bytes.substr(Block - 2, 2), Utf8ToUtf16("\xF0\x9F\x98\x80", BigEndian).substr(0, 2));
@@ -223,7 +230,7 @@ TEST(BlockTextReader, LineLongerThanSeveralBlocks)
     TTempDir Dir;
     std::string Long(Block * 3 + 12345, 'L');
     const std::string First = "first\n";
-    Long[Block - First.size() - 1] = '\xC3';  // an é across the first boundary as well
+    Long[Block - First.size() - 1] = '\xC3'; // an é across the first boundary as well
     Long[Block - First.size()] = '\xA9';
     const std::string Bytes = First + Long + "\r\nsecond";
     EXPECT_EQ(ReadLines(Dir.Write("long.txt", Bytes)), (std::vector<std::string>{"first", Long, "second"}));
@@ -234,10 +241,13 @@ TEST(BlockTextReader, LineLongerThanSeveralBlocks)
 TEST(BlockTextReader, InvalidUtf8FallsBackPerBlock)
 {
     TTempDir Dir;
-    const std::string Bytes = "\xC3\xBC" "ber\n" + Filler(Block) + "caf\xE9\n";
+    const std::string Bytes = "\xC3\xBC"
+                              "ber\n" +
+                              Filler(Block) + "caf\xE9\n";
     const std::vector<std::string> Lines = ReadLines(Dir.Write("mixed.txt", Bytes), EncUtf8);
     ASSERT_GE(Lines.size(), 2u);
-    EXPECT_EQ(Lines.front(), "\xC3\xBC" "ber");
+    EXPECT_EQ(Lines.front(), "\xC3\xBC"
+                             "ber");
     EXPECT_EQ(Lines.back(), "caf\xC3\xA9");
 }
 

@@ -19,8 +19,14 @@ TEST(Encoding, DetectionFromMarkAndZeroBytes)
         std::string Detected;
     };
     const std::vector<TCase> Cases = {
-        {"UTF-8 mark", "\xEF\xBB\xBF" "abc", "\xEF\xBB\xBF", "UTF-8"},
-        {"LE mark", "\xFF\xFE" "a\0", "\xFF\xFE", "Unicode"},
+        {"UTF-8 mark",
+         "\xEF\xBB\xBF"
+         "abc",
+         "\xEF\xBB\xBF", "UTF-8"},
+        {"LE mark",
+         "\xFF\xFE"
+         "a\0",
+         "\xFF\xFE", "Unicode"},
         {"BE mark", "\xFE\xFF\0a", "\xFE\xFF", "Unicode Big Endian"},
         {"BE mark only", "\xFE\xFF", "\xFE\xFF", "Unicode Big Endian"},
         {"LE zero bytes", std::string("a\0b\0", 4), "", "Unicode"},
@@ -85,10 +91,10 @@ TEST(Encoding, DecodersByName)
     EXPECT_EQ(DecodeBytes("caf\xE9", "Something else"), "caf\xC3\xA9");
 
     // Windows-1252: the 0x80..0x9F table (undefined bytes keep their C1 code point), then Latin-1.
-    EXPECT_EQ(Windows1252ToUtf8("\x80\x81\x8A\x9F\xA0\xFF"),
-              "\xE2\x82\xAC\xC2\x81\xC5\xA0\xC5\xB8\xC2\xA0\xC3\xBF");
+    EXPECT_EQ(Windows1252ToUtf8("\x80\x81\x8A\x9F\xA0\xFF"), "\xE2\x82\xAC\xC2\x81\xC5\xA0\xC5\xB8\xC2\xA0\xC3\xBF");
 
-    const std::string Text = "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80" "abcdefgh\n";
+    const std::string Text = "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"
+                             "abcdefgh\n";
     const std::string Le = Utf8ToUtf16(Text, false);
     const std::string Be = Utf8ToUtf16(Text, true);
     EXPECT_EQ(Le.substr(0, 4), std::string("A\0\xE9\0", 4));
@@ -97,7 +103,12 @@ TEST(Encoding, DecodersByName)
     EXPECT_EQ(DecodeBytes(Be, "Unicode Big Endian"), Text);
 
     // Lone surrogates and an odd last byte become U+FFFD.
-    EXPECT_EQ(DecodeBytes(std::string("\x3D\xD8" "a\0", 4), "Unicode"), "\xEF\xBF\xBD" "a");
+    EXPECT_EQ(DecodeBytes(std::string("\x3D\xD8"
+                                      "a\0",
+                                      4),
+                          "Unicode"),
+              "\xEF\xBF\xBD"
+              "a");
     EXPECT_EQ(DecodeBytes(std::string("\x00\x61\xDC\x00", 4), "Unicode Big Endian"), "a\xEF\xBF\xBD");
     EXPECT_EQ(DecodeBytes(std::string("a\0b", 3), "Unicode"), "a\xEF\xBF\xBD");
 }

@@ -39,7 +39,7 @@ TEST(FileUtils, SizeText)
         {1048576, "1.000 MB"},
         {1073741823, "1024.000 MB"},
         {1073741824, "   1.000 GB"},
-        {5368709120ULL, "   5.000 GB"},  // beyond 32 bits
+        {5368709120ULL, "   5.000 GB"}, // beyond 32 bits
     };
     for (const TCase& C : Cases)
         EXPECT_EQ(FileSizeToText(C.Size), C.Text) << C.Size;
@@ -91,7 +91,10 @@ TEST(FileUtils, LoadAndSaveText)
         std::string Text;
     };
     const std::vector<TCase> Cases = {
-        {"UTF-8 mark removed", "\xEF\xBB\xBF" "a\xC3\xA9\nb", "a\xC3\xA9\nb"},
+        {"UTF-8 mark removed",
+         "\xEF\xBB\xBF"
+         "a\xC3\xA9\nb",
+         "a\xC3\xA9\nb"},
         {"UTF-16 LE", "\xFF\xFE" + Utf8ToUtf16("x\xE2\x82\xAC", false), "x\xE2\x82\xAC"},
         {"UTF-16 BE", "\xFE\xFF" + Utf8ToUtf16("x\xE2\x82\xAC", true), "x\xE2\x82\xAC"},
         {"no mark, UTF-8", "\xC3\xBC", "\xC3\xBC"},
@@ -114,7 +117,7 @@ TEST(FileUtils, FirstAndLastLines)
     EXPECT_EQ(ReadFirstLines(Path, 2), "a\nb\n");
     EXPECT_EQ(ReadFirstLines(Path, 100), "a\nb\n\nc\nd\n");
     EXPECT_EQ(ReadLastLines(Path, 2), "c\nd\n");
-    EXPECT_EQ(ReadLastLines(Path, 0), "a  \r\nb\t\r\n\r\nc\rd");  // the text as it is
+    EXPECT_EQ(ReadLastLines(Path, 0), "a  \r\nb\t\r\n\r\nc\rd"); // the text as it is
     EXPECT_EQ(ReadLastLines(Path, 5), "a  \r\nb\t\r\n\r\nc\rd");
     EXPECT_EQ(ReadLastLines(Dir.File("missing"), 3), "");
     EXPECT_THROW(ReadFirstLines(Dir.File("missing"), 3), EInOutError);
@@ -134,7 +137,11 @@ TEST(FileUtils, FirstAndLastLines)
 TEST(FileUtils, FirstCharsCountsCharacters)
 {
     TTempDir Dir;
-    EXPECT_EQ(ReadFirstChars(Dir.Write("f.txt", "\xEF\xBB\xBF\xC3\xA9\xE2\x82\xAC" "abc"), 3), "\xC3\xA9\xE2\x82\xAC" "a");
+    EXPECT_EQ(ReadFirstChars(Dir.Write("f.txt", "\xEF\xBB\xBF\xC3\xA9\xE2\x82\xAC"
+                                                "abc"),
+                             3),
+              "\xC3\xA9\xE2\x82\xAC"
+              "a");
     EXPECT_EQ(ReadFirstChars(Dir.Write("w.txt", "\xFF\xFE" + Utf8ToUtf16("\xF0\x9F\x98\x80xyz", false)), 2),
               "\xF0\x9F\x98\x80x");
     EXPECT_EQ(ReadFirstChars(Dir.Write("s.txt", "ab"), 10), "ab");
@@ -144,7 +151,7 @@ TEST(FileUtils, FirstCharsCountsCharacters)
     for (int I = 0; I < 10000; ++I)
         Euros += "\xE2\x82\xAC";
     EXPECT_EQ(ReadFirstChars(Dir.Write("e.txt", Euros), 5), Euros.substr(0, 15));
-    EXPECT_EQ(ReadFirstChars(Dir.Write("e.txt", "\xE9t\xE9" + Euros), 2), "\xC3\xA9t");  // Windows-1252
+    EXPECT_EQ(ReadFirstChars(Dir.Write("e.txt", "\xE9t\xE9" + Euros), 2), "\xC3\xA9t"); // Windows-1252
 }
 
 TEST(FileUtils, PreviewText)

@@ -16,8 +16,14 @@ using quill::test::TTempDir;
 
 namespace {
 
-std::string Le(const std::string& Text) { return "\xFF\xFE" + Utf8ToUtf16(Text, false); }
-std::string Be(const std::string& Text) { return "\xFE\xFF" + Utf8ToUtf16(Text, true); }
+std::string Le(const std::string& Text)
+{
+    return "\xFF\xFE" + Utf8ToUtf16(Text, false);
+}
+std::string Be(const std::string& Text)
+{
+    return "\xFE\xFF" + Utf8ToUtf16(Text, true);
+}
 
 void SetModifiedTime(const std::string& Path, time_t Seconds, long Nanoseconds)
 {
@@ -43,7 +49,10 @@ TEST(TxtFileLineCounter, CountsLinesPerEncoding)
         {"CR LF", "a\r\nb\r\n", 2},
         {"trailing NUL after LF", std::string("a\nb\n\0", 5), 2},
         {"single NUL", std::string("\0", 1), 0},
-        {"UTF-8 mark", "\xEF\xBB\xBF" "a\nb", 2},
+        {"UTF-8 mark",
+         "\xEF\xBB\xBF"
+         "a\nb",
+         2},
         {"UTF-16 LE", Le("a\nb\nc"), 3},
         {"UTF-16 LE final LF", Le("a\nb\n"), 2},
         {"UTF-16 BE", Be("a\nb\nc"), 3},

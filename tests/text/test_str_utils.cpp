@@ -21,7 +21,7 @@ TEST(StrUtils, CuttingFunctions)
         {"abc", "a", "", "bc"},
         {"abc", "c", "ab", ""},
         {"aXbXc", "X", "a", "bXc"},
-        {"ABC", "b", "", ""},  // case-sensitive
+        {"ABC", "b", "", ""}, // case-sensitive
         {"", "a", "", ""},
         {"caf\xC3\xA9|\xC3\xA9t\xC3\xA9", "|", "caf\xC3\xA9", "\xC3\xA9t\xC3\xA9"},
     };
@@ -63,7 +63,7 @@ TEST(StrUtils, SplitString)
     };
     const std::vector<TCase> Cases = {
         {"a b c", " ", {"a", "b", "c"}},
-        {"  a b  \t", " ", {"a", "b"}},  // trimmed first
+        {"  a b  \t", " ", {"a", "b"}}, // trimmed first
         {"a  b", " ", {"a", "", "b"}},
         {"a b ", " ", {"a", "b"}},
         {"a,b,", ",", {"a", "b", ""}},
@@ -89,17 +89,17 @@ TEST(StrUtils, DequoteString)
     };
     const std::vector<TCase> Cases = {
         {"\"abc\"", '"', "abc"},
-        {"\"a\"\"b\"", '"', "a\"b"},                   // doubled quote counts as one
-        {"\"abc\"@en", '"', "abc"},                    // language tag dropped
+        {"\"a\"\"b\"", '"', "a\"b"}, // doubled quote counts as one
+        {"\"abc\"@en", '"', "abc"},  // language tag dropped
         {"\"12\"^^<http://www.w3.org/2001/XMLSchema#int>", '"', "12"},
-        {"\"abc", '"', "abc"},                         // no closing quote: only the first goes
+        {"\"abc", '"', "abc"}, // no closing quote: only the first goes
         {"abc\"", '"', "abc"},
         {"abc", '"', "abc"},
         {"\"\"", '"', ""},
         {"\"\"@en", '"', ""},
         {"\"", '"', "\""},
         {"", '"', ""},
-        {"\"a\\\"b\"", '"', "a\\"},                    // no backslash escapes
+        {"\"a\\\"b\"", '"', "a\\"}, // no backslash escapes
         {"'it''s'", '\'', "it's"},
         {"'abc'", '"', "'abc'"},
         // Quotes that belong to the value stay.
@@ -126,8 +126,10 @@ TEST(StrUtils, IsEmailText)
         {"no at sign", false},
         {"", false},
         {"x@y.z", true},
-        {"jörg@bücher.de", true},  // letters outside ASCII are word characters
-        {"bad\xFF" "bytes a@b.cd", true},
+        {"jörg@bücher.de", true}, // letters outside ASCII are word characters
+        {"bad\xFF"
+         "bytes a@b.cd",
+         true},
     };
     for (const TCase& C : Cases)
         EXPECT_EQ(IsEmailText(C.Text), C.Email) << C.Text;

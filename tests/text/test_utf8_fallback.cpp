@@ -60,8 +60,7 @@ TEST(Utf8Fallback, BlockReaderKeepsTheValidCharactersOfABlockAndCountsTheOthers)
     TBlockTextReader Reader;
     Reader.Open(Dir.Write("mixed.nt", "\"Z\xC3\xBCrich\"\n\"caf\xE9\"\n\"\x80\"\n"));
     Reader.SetEncodingName(EncUtf8);
-    EXPECT_EQ(ReadAll(Reader),
-              (std::vector<std::string>{"\"Z\xC3\xBCrich\"", "\"caf\xC3\xA9\"", "\"\xE2\x82\xAC\""}));
+    EXPECT_EQ(ReadAll(Reader), (std::vector<std::string>{"\"Z\xC3\xBCrich\"", "\"caf\xC3\xA9\"", "\"\xE2\x82\xAC\""}));
     EXPECT_EQ(Reader.InvalidUtf8Bytes(), 2);
     // The count belongs to one pass over the file.
     Reader.Reset();

@@ -187,8 +187,10 @@ TEST(UIPackage, BindingFindsControlsByNameAndRejectsMissingOrWrongClass)
 TEST(UIPackage, DowncastOfAnotherPackageClassNamesBothTypes)
 {
     TMissingPackage Other;
-    EXPECT_EQ(MessageOf([&] { UIPackageCast<TNamePackage>(static_cast<TPartUIPackage*>(&Other), "TPartUIPackage",
-                                                          "TNItemSourceSetUIPackage"); }),
+    EXPECT_EQ(MessageOf([&] {
+                  UIPackageCast<TNamePackage>(static_cast<TPartUIPackage*>(&Other), "TPartUIPackage",
+                                              "TNItemSourceSetUIPackage");
+              }),
               "Cast Error: TPartUIPackage to TNItemSourceSetUIPackage, Real type: TPartUIPackage");
     TNameOptions Options;
     TDataConvertModel* Model = &Options;

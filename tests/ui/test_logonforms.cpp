@@ -55,12 +55,12 @@ protected:
 TEST_F(LogonFormTest, OracleInputChecksStopAtTheFirstMissingField)
 {
     struct TCase {
-        const char* Protocol;  // "rbOCI" / "rbTCP"
+        const char* Protocol; // "rbOCI" / "rbTCP"
         const char* Username;
         const char* Password;
         const char* Server;
         const char* Port;
-        const char* Database;  // the alias (OCI) or the SID (TCP/IP)
+        const char* Database; // the alias (OCI) or the SID (TCP/IP)
         const char* Message;
         const char* Focus;
     };
@@ -112,7 +112,7 @@ TEST_F(LogonFormTest, PostgresInputChecksStopAtTheFirstMissingField)
         bool UseSSH;
         const char* SSHHost;
         const char* SSHPort;
-        const char* Message;  // "" when the input passes and a logon is tried
+        const char* Message; // "" when the input passes and a logon is tried
         const char* Focus;
     };
     const TCase Cases[] = {
@@ -173,10 +173,10 @@ TEST_F(LogonFormTest, PostgresFormLabelsEveryControlAndGreysOutTheUnusedOnes)
         EXPECT_FALSE(Find<QWidget>(Form, Name)->accessibleName().isEmpty()) << Name;
     }
     // the keyboard walks the fields top to bottom, then Help and Connect
-    const QStringList Order = {"cbbRecentDatabases", "edtServer",      "edtPort",        "edtDatabase",
-                               "edtUsername",        "edtPassword",    "chkSavePassword", "chkUseSSH",
-                               "edtSSHHost",         "edtSSHPort",     "edtSSHUsername", "edtSSHPassword",
-                               "chkSSHSavePassword", "btnHelp",        "btnConnect"};
+    const QStringList Order = {"cbbRecentDatabases", "edtServer",   "edtPort",         "edtDatabase",
+                               "edtUsername",        "edtPassword", "chkSavePassword", "chkUseSSH",
+                               "edtSSHHost",         "edtSSHPort",  "edtSSHUsername",  "edtSSHPassword",
+                               "chkSSHSavePassword", "btnHelp",     "btnConnect"};
     QStringList Walked;
     QWidget* Step = Find<QWidget>(Form, "cbbRecentDatabases");
     for (int I = 0; I < 40 && Walked.size() < Order.size(); ++I, Step = Step->nextInFocusChain())

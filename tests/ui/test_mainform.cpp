@@ -97,13 +97,22 @@ TEST_F(MainFormTest, ActionsFollowLogonToSqliteAndLogoff)
     Form.SetLogonOnShow(false);
     Form.show();
     // Commands whose windows are not in this build stay disabled also after logon.
-    const std::map<std::string, bool> LoggedOff = {
-        {"actLogon", true},           {"actLogoff", false},        {"actQuery", false},
-        {"actOpenSql", false},        {"act1To1", false},          {"actNTo1", false},
-        {"actOpen1To1Session", false}, {"actOpenNTo1Session", false}, {"actOpenWorkspace", false},
-        {"actSaveWorkspace", false},  {"actCreateBatchFile", false}, {"actExit", true},
-        {"actViewTableData", false},  {"actDBInfo", true},         {"actAbout", true},
-        {"btnTaskList", false}};
+    const std::map<std::string, bool> LoggedOff = {{"actLogon", true},
+                                                   {"actLogoff", false},
+                                                   {"actQuery", false},
+                                                   {"actOpenSql", false},
+                                                   {"act1To1", false},
+                                                   {"actNTo1", false},
+                                                   {"actOpen1To1Session", false},
+                                                   {"actOpenNTo1Session", false},
+                                                   {"actOpenWorkspace", false},
+                                                   {"actSaveWorkspace", false},
+                                                   {"actCreateBatchFile", false},
+                                                   {"actExit", true},
+                                                   {"actViewTableData", false},
+                                                   {"actDBInfo", true},
+                                                   {"actAbout", true},
+                                                   {"btnTaskList", false}};
     EXPECT_EQ(EnabledStates(Form), LoggedOff);
     EXPECT_EQ(Form.Action("actAbout")->text(), "About Quillmore");
 
@@ -316,7 +325,7 @@ TEST_F(PagerTest, WorkspaceSavesTheItemsAndOpensThemAgain)
     TWorkspace Space(Form.FormManager());
     EXPECT_EQ(Space.Open(Workspace), std::vector<std::string>{"session.rif"});
     ASSERT_EQ(Form.Pager().GetPageCount(), 2);
-    Form.Pager().AddForm(new QPlainTextEdit, " Query");  // contributes no line
+    Form.Pager().AddForm(new QPlainTextEdit, " Query"); // contributes no line
     Space.Save(Dir.File("saved.xtw"));
     EXPECT_EQ(quill::test::ReadFileBytes(Dir.File("saved.xtw")), "a.sql\nb.sql\n");
 }

@@ -180,8 +180,8 @@ TEST(PostgresEndToEnd, ARefusedRowInABatchLeavesTheOthersStoredOnce)
         EXPECT_THAT(Log, HasSubstr("Write error at index:  3")) << C.Name << "\n" << Log;
         EXPECT_THAT(Log, HasSubstr("null value in column \"object\"")) << C.Name;
         EXPECT_EQ(Rows(S, "Strict"), C.Expected) << C.Name;
-        EXPECT_THAT(ReadFileBytes(Dir.File("rows_bad.txt")), HasSubstr("\"http://ex/r3\",\"v\",\"\""))
-            << C.Name << "\n" << Log;
+        EXPECT_THAT(ReadFileBytes(Dir.File("rows_bad.txt")), HasSubstr("\"http://ex/r3\",\"v\",\"\"")) << C.Name << "\n"
+                                                                                                       << Log;
     }
 }
 
@@ -218,7 +218,8 @@ TEST(PostgresEndToEnd, NoRowAfterTheRefusalThatPassesTheAllowanceIsStored)
         EXPECT_EQ(S.Query("select string_agg(substr(subject, 12), ' ' order by substr(subject, 12)::int) "
                           "from \"Allow\""),
                   "1 2 4 5 6")
-            << C.Name << "\n" << Log;
+            << C.Name << "\n"
+            << Log;
         const std::string Bad = ReadFileBytes(Dir.File("allow_bad.txt"));
         EXPECT_THAT(Bad, HasSubstr("\"http://ex/r3\",\"v\",\"\""));
         EXPECT_THAT(Bad, HasSubstr("\"http://ex/r7\",\"v\",\"\""));
@@ -278,14 +279,14 @@ TEST(PostgresEndToEnd, DatesNumbersAndTruthValuesGoIntoTypedColumns)
 {
     const TPostgresTestServer& S = TPostgresTestServer::Shared();
     TTempDir Dir;
-    const std::string Ttl =
-        Dir.Write("typed.ttl", "@prefix s: <http://schema.org/> .\n"
-                               "<http://ex/anna> a s:Person ; s:name \"Anna\" ; s:born \"1990-03-05\" ;\n"
-                               "  s:seen \"2021-06-01 10:30:00\" ; s:score \"1.5\" ; s:count \"12\" ;\n"
-                               "  s:active \"true\" .\n"
-                               "<http://ex/ben> a s:Person ; s:name \"Ben\" ; s:born \"1985-11-23\" ;\n"
-                               "  s:seen \"2021-06-02 08:00:00\" ; s:score \"-2\" ; s:count \"7\" ;\n"
-                               "  s:active \"false\" .\n");
+    const std::string Ttl = Dir.Write("typed.ttl",
+                                      "@prefix s: <http://schema.org/> .\n"
+                                      "<http://ex/anna> a s:Person ; s:name \"Anna\" ; s:born \"1990-03-05\" ;\n"
+                                      "  s:seen \"2021-06-01 10:30:00\" ; s:score \"1.5\" ; s:count \"12\" ;\n"
+                                      "  s:active \"true\" .\n"
+                                      "<http://ex/ben> a s:Person ; s:name \"Ben\" ; s:born \"1985-11-23\" ;\n"
+                                      "  s:seen \"2021-06-02 08:00:00\" ; s:score \"-2\" ; s:count \"7\" ;\n"
+                                      "  s:active \"false\" .\n");
     const std::string Script = Dir.File("typed.sql");
     // Into the table, and into an SQL file that psql runs (its truth values must be ones a
     // boolean column takes): the same rows.
@@ -326,8 +327,8 @@ TEST(PostgresEndToEnd, TheSqlFileRunByPsqlGivesTheSameRows)
     EXPECT_THAT(Stored, HasSubstr("line one\nline two"));
 
     const std::string Script = Dir.File("people.sql");
-    TPgRun ToFile(Dir.Write("script.rif", SessionText(Source, "People",
-                                                      "LoadType=1\nSaveTo=SQL File\nSaveToSqlFile=" + Script)));
+    TPgRun ToFile(
+        Dir.Write("script.rif", SessionText(Source, "People", "LoadType=1\nSaveTo=SQL File\nSaveToSqlFile=" + Script)));
     ToFile.Run();
     S.Exec("delete from \"People\"");
     const TProcessResult Ran = S.Psql({"-f", Script});
@@ -356,19 +357,19 @@ TEST(PostgresEndToEnd, TheCommandLineCreatesTheTableAndImports)
                                                     "  schema:birthDate \"1990-03-05\" .\n"
                                                     "<http://ex/ben> a schema:Person ; schema:givenName \"Ben\" ;\n"
                                                     "  schema:birthDate \"1985-11-23\" .\n");
-    const std::string Session =
-        Dir.Write("people.rif", "[Load]\nConvertType=RdfToTable\nSourceType=Rdf\nDestType=Table\nSourceFile=" + Ttl +
-                                    "\nRdfDataMode=Relational\nRdfClassType=schema:Person\nDestTable=person\n"
-                                    "LoadType=1\nSaveTo=Database Table\nErrorsToAllow=50\n");
+    const std::string Session = Dir.Write(
+        "people.rif", "[Load]\nConvertType=RdfToTable\nSourceType=Rdf\nDestType=Table\nSourceFile=" + Ttl +
+                          "\nRdfDataMode=Relational\nRdfClassType=schema:Person\nDestTable=person\n"
+                          "LoadType=1\nSaveTo=Database Table\nErrorsToAllow=50\n");
     const std::string Log = Dir.File("run.log");
     // The password goes through libpq's PGPASSWORD, not onto the command line of a process
     // started here (the password= pair is read as the logon option test shows).
     const std::string Exe = Executable();
-    const TProcessResult Run =
-        RunProcess(Exe, {"session=" + Session, "logfile=" + Log, "create_table=yes", "dbtype=postgres",
-                         "server=" + S.Host(), "port=" + std::to_string(S.Port()), "database=" + S.Database(),
-                         "username=" + S.User()},
-                   {{"PGPASSWORD", S.Password()}});
+    const TProcessResult Run = RunProcess(Exe,
+                                          {"session=" + Session, "logfile=" + Log, "create_table=yes",
+                                           "dbtype=postgres", "server=" + S.Host(), "port=" + std::to_string(S.Port()),
+                                           "database=" + S.Database(), "username=" + S.User()},
+                                          {{"PGPASSWORD", S.Password()}});
     const std::string LogText = ReadFileBytes(Log);
     EXPECT_EQ(Run.Status, 0) << Run.Output << LogText;
     EXPECT_THAT(LogText, HasSubstr("Table created."));

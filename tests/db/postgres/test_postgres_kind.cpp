@@ -273,12 +273,9 @@ TEST(PostgresHelper, QuoteNameKeepsOnlyWellFormedQuotedIdentifiers)
         const char* Name;
         const char* Quoted;
     } Cases[] = {
-        {"SPO", "\"SPO\""},
-        {"order item", "\"order item\""},
-        {"a\"b", "\"a\"\"b\""},
-        {"\"Kept\"", "\"Kept\""},
-        {"\"a\"\"b\"", "\"a\"\"b\""},
-        {"\"T\" --\"", "\"\"\"T\"\" --\"\"\""},  // not one identifier: quoted as a whole
+        {"SPO", "\"SPO\""},           {"order item", "\"order item\""},
+        {"a\"b", "\"a\"\"b\""},       {"\"Kept\"", "\"Kept\""},
+        {"\"a\"\"b\"", "\"a\"\"b\""}, {"\"T\" --\"", "\"\"\"T\"\" --\"\"\""}, // not one identifier: quoted as a whole
         {"\"\"", "\"\"\"\"\"\""},
     };
     for (const auto& C : Cases)
@@ -327,8 +324,8 @@ TEST(PostgresDictionary, SchemasTablesViewsColumnsAndKeys)
     // Field types of a query follow the server's types.
     auto Q = Conn.OpenQuery("select 1::int8, 1.5::float8, 2.5::numeric, true, now()::date, now()::timestamp, "
                             "now(), 'x'::varchar, 'y'::text, '\\x00'::bytea");
-    const TFieldType Expected[] = {ftLargeint, ftFloat, ftBCD,      ftBoolean, ftDate,
-                                   ftDateTime, ftTimeStamp, ftString, ftMemo, ftBlob};
+    const TFieldType Expected[] = {ftLargeint, ftFloat,     ftBCD,    ftBoolean, ftDate,
+                                   ftDateTime, ftTimeStamp, ftString, ftMemo,    ftBlob};
     for (int i = 0; i < Q->FieldCount(); ++i)
         EXPECT_EQ(Q->FieldType(i), Expected[i]) << i;
 }
@@ -344,9 +341,9 @@ TEST(PostgresTableCreator, CreatesATableWithItsTypesAndIndexes)
     TTableInfo Info;
     Info.TableName = "Made";
     const std::vector<std::pair<std::string, std::string>> Columns = {
-        {"Id", "bigint"},   {"Name", "varchar(40)"}, {"Price", "numeric"}, {"Ratio", "double precision"},
-        {"Day", "date"},    {"At", "timestamp"},     {"AtZone", "timestamptz"}, {"Ok", "boolean"},
-        {"Data", "bytea"},  {"Note", "text"}};
+        {"Id", "bigint"},  {"Name", "varchar(40)"}, {"Price", "numeric"},      {"Ratio", "double precision"},
+        {"Day", "date"},   {"At", "timestamp"},     {"AtZone", "timestamptz"}, {"Ok", "boolean"},
+        {"Data", "bytea"}, {"Note", "text"}};
     for (const auto& [Name, Type] : Columns) {
         Info.FieldNames.push_back(Name);
         Info.FieldTypes.SetValue(Name, Type);
@@ -383,9 +380,9 @@ TEST(PostgresTypeMap, FieldTypesBecomePostgresColumnTypes)
         TFieldType Type;
         const char* Column;
     } Cases[] = {
-        {ftInteger, "bigint"},       {ftLargeint, "bigint"},    {ftFloat, "double precision"}, {ftBCD, "numeric"},
-        {ftDate, "date"},            {ftDateTime, "timestamp"}, {ftTimeStamp, "timestamp"},   {ftBoolean, "boolean"},
-        {ftBlob, "bytea"},           {ftMemo, "text"},          {ftWideString, "varchar(255)"},
+        {ftInteger, "bigint"}, {ftLargeint, "bigint"},    {ftFloat, "double precision"},  {ftBCD, "numeric"},
+        {ftDate, "date"},      {ftDateTime, "timestamp"}, {ftTimeStamp, "timestamp"},     {ftBoolean, "boolean"},
+        {ftBlob, "bytea"},     {ftMemo, "text"},          {ftWideString, "varchar(255)"},
     };
     for (const auto& C : Cases)
         EXPECT_EQ(Map.GetDBType(C.Type), C.Column) << FieldTypeName(C.Type);

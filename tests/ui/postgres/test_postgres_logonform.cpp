@@ -55,7 +55,10 @@ void Type(QWidget& Owner, const char* Name, const QString& Text)
     QTest::keyClicks(Edit, Text);
 }
 
-QString Q(const std::string& Text) { return QString::fromStdString(Text); }
+QString Q(const std::string& Text)
+{
+    return QString::fromStdString(Text);
+}
 
 // Answers every message box that shows while it lives: a question with Answer, any other box
 // with its default button. Keeps what each box said.
