@@ -213,6 +213,7 @@ struct TPreviewFixture {
     }
     QString Header(int Column) { return Controller.Grid()->horizontalHeaderItem(Column)->text(); }
 
+    QApplication& App = test::TestApp(); // before any widget
     QWidget Page;
     TGridPreviewUIPackage Package;
     TFakeSourceOptions Source;
@@ -287,6 +288,7 @@ struct TSummaryFixture {
         MiscController.SetMessageHandler([this](const QString& Text) { Messages << Text; });
     }
 
+    QApplication& App = test::TestApp(); // before any widget
     QWidget Page;
     TConvertRowsSelectUIPackage RowsPackage;
     TConvertMiscUIPackage MiscPackage;

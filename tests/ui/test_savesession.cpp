@@ -151,7 +151,7 @@ TEST(FileViewerForm, ShowsFilesReadOnlyWithTheirExtensionsHighlighting)
     EXPECT_STREQ(Form.Editor()->lexer()->language(), "SQL");
     EXPECT_TRUE(Form.Notice().isEmpty());
     Form.show();
-    test::SaveScreenshot(Form, "file_viewer");
+    test::SaveScreenshot(Form, "file-viewer");
 
     EXPECT_FALSE(Form.LoadFile(QString::fromStdString(Dir.File("missing.sql"))));
     EXPECT_FALSE(Form.Notice().isEmpty());
