@@ -35,8 +35,8 @@ class TTestAppEnvironment : public ::testing::Environment {
 public:
     void SetUp() override { TestApp(); }
 };
-[[maybe_unused]] ::testing::Environment* const TestAppEnvironment =
-    ::testing::AddGlobalTestEnvironment(new TTestAppEnvironment);
+[[maybe_unused]] ::testing::Environment* const TestAppEnvironment = ::testing::AddGlobalTestEnvironment(
+    new TTestAppEnvironment);
 } // namespace
 
 void WhenModal(std::function<void(QWidget*)> Answer, QWidget* Previous)
