@@ -82,6 +82,7 @@ TEST(SaveSessionDlg, NamesAreCheckedPlacedAndCompletedBeforeTheDialogCloses)
     EXPECT_EQ(Batch->text(), "Save && Make Batch File");
     EXPECT_TRUE(Batch->isHidden()) << "no batch file dialog to go on to";
     Dialog.show();
+    test::SaveScreenshot(Dialog, "save-session");
 
     struct TCase {
         QString Typed;
