@@ -361,3 +361,26 @@ TEST(ConvertMisc, LogFileCheckKeepsAnExistingLogAndRefusesAnUnwritableOne)
     EXPECT_EQ(F.MiscOptions.FErrorsToAllow, 7);
     EXPECT_EQ(F.MiscOptions.FLogFile, Existing);
 }
+
+TEST(ConvertMisc, APageThatOutlivesItsControllerNoLongerReachesIt)
+{
+    test::TestApp();
+    QWidget Page;
+    Page.setObjectName("SummaryPage");
+    (new QSpinBox(&Page))->setObjectName("edtErrorsToAllow");
+    auto* LogFile = new QLineEdit(&Page);
+    LogFile->setObjectName("edtLogFile");
+    TConvertMiscUIPackage Package;
+    Package.Bind(Page);
+    TConvertMiscOptions Options;
+    QStringList Messages;
+    {
+        TConvertMiscController Controller;
+        Controller.SetOptions(&Options);
+        Controller.BindUIPackage(&Package);
+        Controller.SetMessageHandler([&Messages](const QString& Text) { Messages << Text; });
+    }
+    LogFile->setText("/no/such/folder/run.log");
+    EXPECT_TRUE(Messages.isEmpty());
+    EXPECT_EQ(LogFile->text(), "/no/such/folder/run.log");
+}
