@@ -12,6 +12,7 @@
 #include "logging/ULog.h"
 #include "platform/UQuillError.h"
 #include "ui/UAppSettings.h"
+#include "ui/UBatchFileCreateDlg.h"
 #include "ui/UErrorReportDlg.h"
 #include "ui/UMainForm.h"
 
@@ -104,6 +105,7 @@ int RunMainWindow(TApp& App, const std::function<void(TMainForm&)>& AfterShow)
         Switcher = [DBApp](const std::string& DBKind) { return DBApp->UseDestDBKind(DBKind); };
     }
     TMainForm Form(Factory, Switcher);
+    InstallBatchFiles(Form);
     Form.show();
     if (AfterShow)
         QTimer::singleShot(0, &Form, [&] { AfterShow(Form); });
