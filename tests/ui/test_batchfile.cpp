@@ -166,7 +166,7 @@ TEST_F(BatchFileTest, LogonTextShowsTheTargetWithItsPasswordMasked)
     auto Options = std::make_unique<TLogonBatchOptions>();
     Options->FDestLogonOption = &Postgres;
     TLogonBatchFileCreateDlg Dialog(std::move(Options));
-    Dialog.SetSessionFile(Dir.File("nightly.rif"));
+    Dialog.SetSessionFile("/home/ana/jobs/nightly.rif");
     Dialog.FillLogonLabels();
     Dialog.show();
     EXPECT_EQ(Dialog.windowTitle(), "Create Batch File");
@@ -259,7 +259,6 @@ TEST_F(BatchFileTest, ScheduleWritesOneMarkedEntryAndListsIt)
                     EXPECT_EQ(Grid->item(0, 1)->text(), "Weekdays at 02:30");
                     EXPECT_EQ(Grid->item(0, 3)->text(), QString::fromStdString(Script));
                 }
-                quill::test::SaveScreenshot(*List, "task-list");
                 QTest::mouseClick(Find<QPushButton>(*List, "btnClose"), Qt::LeftButton);
             },
             Wizard);
@@ -370,6 +369,33 @@ TEST_F(BatchFileTest, TaskListRunsAndDeletesOnlyOurTasks)
     TCrontab(std::vector<std::string>{Crontab}).AddTask("other", "@daily", Script);
     QTest::mouseClick(Find<QPushButton>(List, "btnRefresh"), Qt::LeftButton);
     EXPECT_EQ(Grid->rowCount(), 1);
+}
+
+TEST_F(BatchFileTest, TaskListShowsOnlyOurEntriesAsTheyRun)
+{
+    test::WriteFileBytes(Spool, "MAILTO=ana\n"
+                                "# nightly backup\n"
+                                "0 1 * * * /usr/bin/backup\n"
+                                "# quillmore task: people\n"
+                                "30 2 * * 1-5 '/home/ana/jobs/people.sh'\n"
+                                "# quillmore task: prices hourly\n"
+                                "15 * * * * '/home/ana/jobs/it'\\''s prices.sh'\n"
+                                "# quillmore task: monthly\n"
+                                "@monthly '/home/ana/jobs/monthly.sh'\n");
+    TTaskListForm List;
+    List.show();
+    auto* Grid = Find<QTableWidget>(List, "grdTasks");
+    const char* const Expected[][4] = {
+        {"people", "Weekdays at 02:30", "30 2 * * 1-5", "/home/ana/jobs/people.sh"},
+        {"prices hourly", "Hourly at minute 15", "15 * * * *", "/home/ana/jobs/it's prices.sh"},
+        {"monthly", "@monthly", "@monthly", "/home/ana/jobs/monthly.sh"},
+    };
+    ASSERT_EQ(Grid->rowCount(), 3);
+    for (int Row = 0; Row < 3; ++Row)
+        for (int Col = 0; Col < 4; ++Col)
+            EXPECT_EQ(Grid->item(Row, Col)->text(), Expected[Row][Col]) << Row << "/" << Col;
+    EXPECT_EQ(Find<QLabel>(List, "lblStatus")->text(), "3 scheduled task(s) of Quillmore in your crontab.");
+    quill::test::SaveScreenshot(List, "task-list");
 }
 
 TEST_F(BatchFileTest, TaskListWithoutCrontabShowsWhyAndOffersNothing)
