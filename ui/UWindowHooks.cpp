@@ -15,6 +15,7 @@
 #include "ui/UBatchFileCreateDlg.h"
 #include "ui/UErrorReportDlg.h"
 #include "ui/UMainForm.h"
+#include "ui/USaveSessionDlg.h"
 
 namespace quill::ui {
 
@@ -105,6 +106,7 @@ int RunMainWindow(TApp& App, const std::function<void(TMainForm&)>& AfterShow)
         Switcher = [DBApp](const std::string& DBKind) { return DBApp->UseDestDBKind(DBKind); };
     }
     TMainForm Form(Factory, Switcher);
+    InstallSessionDialogs(Form);
     InstallBatchFiles(Form);
     Form.show();
     if (AfterShow)
