@@ -12,6 +12,7 @@
 #include "logging/ULog.h"
 #include "platform/UQuillError.h"
 #include "ui/UAppSettings.h"
+#include "ui/UBatchFileCreateDlg.h"
 #include "ui/UErrorReportDlg.h"
 #include "ui/UMainForm.h"
 #include "ui/USaveSessionDlg.h"
@@ -106,6 +107,7 @@ int RunMainWindow(TApp& App, const std::function<void(TMainForm&)>& AfterShow)
     }
     TMainForm Form(Factory, Switcher);
     InstallSessionDialogs(Form);
+    InstallBatchFiles(Form);
     Form.show();
     if (AfterShow)
         QTimer::singleShot(0, &Form, [&] { AfterShow(Form); });
