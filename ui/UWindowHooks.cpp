@@ -14,6 +14,7 @@
 #include "ui/UAppSettings.h"
 #include "ui/UBatchFileCreateDlg.h"
 #include "ui/UErrorReportDlg.h"
+#include "ui/ULoadOptionDlg.h"
 #include "ui/UMainForm.h"
 #include "ui/USaveSessionDlg.h"
 
@@ -108,6 +109,7 @@ int RunMainWindow(TApp& App, const std::function<void(TMainForm&)>& AfterShow)
     TMainForm Form(Factory, Switcher);
     InstallSessionDialogs(Form);
     InstallBatchFiles(Form);
+    InstallOptionsDialog(Form);
     Form.show();
     if (AfterShow)
         QTimer::singleShot(0, &Form, [&] { AfterShow(Form); });
