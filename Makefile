@@ -77,7 +77,7 @@ asan-test: setup
 .PHONY: screenshots deb
 screenshots: build
 	rm -rf $(BUILD)/screenshots
-	cd $(BUILD) && ctest -R '^(MainFormTest|PagerTest|LogonFormTest|ErrorReportTest|StartTaskTest|AboutTest)\.' --output-on-failure
+	cd $(BUILD) && ctest -R '^(MainFormTest|PagerTest|LogonFormTest|ErrorReportTest|StartTaskTest|AboutTest|SqlBrowserTest)\.' --output-on-failure
 	mkdir -p docs/screenshots
 	cp $(BUILD)/screenshots/*.png docs/screenshots/
 
