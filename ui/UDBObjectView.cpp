@@ -183,6 +183,9 @@ void TDBObjectView::FillSchemas()
     const bool Uses = FDictionary->Helper().UsesSchemas();
     FSchemaLabel->setVisible(Uses);
     FSchemaBox->setVisible(Uses);
+    // the schema row's panel goes too, so the tree takes its place
+    if (QWidget* Row = FSchemaBox->parentWidget(); Row != nullptr && Row->objectName() == "pnlSchema")
+        Row->setVisible(Uses);
     if (Uses) {
         std::unique_lock<std::timed_mutex> Lock(ConnectionUseLock(FFactory->GetConnection()));
         for (const std::string& Schema : FDictionary->GetSchemas())
