@@ -151,6 +151,9 @@ TSqlForm::TSqlForm(QWidget* Parent) : QWidget(Parent)
     FEditor->setMarginType(0, QsciScintilla::NumberMargin);
     FEditor->setMarginWidth(0, "00000");
     FEditor->setUtf8(true);
+    // the horizontal scroll bar follows the longest line rather than a fixed width
+    FEditor->SendScintilla(QsciScintilla::SCI_SETSCROLLWIDTH, 1);
+    FEditor->SendScintilla(QsciScintilla::SCI_SETSCROLLWIDTHTRACKING, 1);
     FEditor->setContextMenuPolicy(Qt::CustomContextMenu);
     auto* EditMenu = new QMenu(FEditor);
     EditMenu->setObjectName("pmEdit");

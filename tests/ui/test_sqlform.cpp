@@ -312,6 +312,49 @@ TEST_F(SqlFormTest, EditsOfOneTablePostAnUpdateOtherResultsAreReadOnly)
     EXPECT_EQ(Value(Conn(), "select count(*) from person where name = 'nope'"), "0");
 }
 
+TEST_F(SqlFormTest, LongTextsOpenInTheViewerAndFilesLoadIntoTheEditor)
+{
+    const QString Long = QString("line one\n") + QString(150, 'x');
+    Conn().ExecSQL("update person set note = 'line one' || char(10) || '" + std::string(150, 'x') + "' where id = 1");
+    Run("select id, note from person order by id");
+    QString Shown;
+    WhenModal([&Shown](QWidget* Modal) {
+        Shown = FindComponentOrRaise<QPlainTextEdit>(*Modal, "memLog")->toPlainText();
+        Modal->close();
+    });
+    TPanDBGrid& Grid = FForm->Grid();
+    emit Grid.clicked(FForm->Model().index(0, 1));
+    EXPECT_EQ(Shown, Long);
+
+    // a file: UTF-8 kept, a stray Windows-1252 byte read as its character; the file joins the
+    // recent list
+    const std::string File = FDir.Write("q.sql", "select 'caf\xC3\xA9', '\xE9t\xE9' from person");
+    FForm->LoadFromFile(QString::fromStdString(File));
+    EXPECT_EQ(FForm->Sql(), QString::fromUtf8("select 'café', 'été' from person"));
+    EXPECT_EQ(TSqlMruList::Files(), (std::vector<std::string>{File}));
+    Run(FForm->Sql());
+    EXPECT_EQ(Cell(0, 1), QString::fromUtf8("été"));
+}
+
+TEST_F(SqlFormTest, RunModalShowsTheRowsInAWindowOfItsOwn)
+{
+    auto* Modal = new TSqlForm;
+    Modal->SetDBObjectFactory(FFactory.get());
+    Modal->SetSql("select * from person");
+    int Rows = -1;
+    bool WasModal = false;
+    QTimer::singleShot(0, [&] {
+        WaitLong([&] { return Modal->Model().rowCount() == 3; }, 10);
+        Rows = Modal->Model().rowCount();
+        WasModal = Modal->isWindow() && Modal->isModal();
+        Modal->close();
+    });
+    Modal->RunModal();
+    EXPECT_EQ(Rows, 3);
+    EXPECT_TRUE(WasModal);
+    delete Modal;
+}
+
 // --- the main window ---
 
 // Answers the next logon dialog: Sqlite, the file, Connect.
@@ -399,6 +442,7 @@ TEST_F(SqlBrowserTest, BrowserListsTablesAndViewsAndDropsATableAfterAsking)
     // a view is no table: it cannot be dropped
     ASSERT_TRUE(FBrowser->SelectObject("named"));
     EXPECT_FALSE(FBrowser->MenuItem("miDropTable")->isEnabled());
+    QCoreApplication::processEvents();
     test::SaveScreenshot(*FForm, "database-browser");
 
     ASSERT_TRUE(FBrowser->SelectObject("scratch"));
@@ -440,6 +484,7 @@ TEST_F(SqlBrowserTest, ViewTableDataOpensATabWithTheRows)
     EXPECT_EQ(Sql->Sql(), "select * from \"person\"");
     EXPECT_EQ(FForm->Pager().TabBar()->tabText(0), " select * from \"person\"");
     FForm->resize(1000, 650);
+    QCoreApplication::processEvents();
     test::SaveScreenshot(*FForm, "sql-window");
 
     // "Sql Query" opens an empty window in a tab of its own
