@@ -59,7 +59,7 @@ void TSqlResultModel::SetPoster(TPoster Poster, const QString& ReadOnlyReason)
 
 bool TSqlResultModel::IsNull(int Row, int Column) const
 {
-    return FRows[static_cast<std::size_t>(Row)].Nulls[static_cast<std::size_t>(Column + FHidden)];
+    return FRows[static_cast<std::size_t>(Row)].IsNull(Column + FHidden);
 }
 
 TFieldType TSqlResultModel::FieldType(int Column) const
@@ -85,9 +85,9 @@ QVariant TSqlResultModel::data(const QModelIndex& Index, int Role) const
     const TSqlRow& Row = FRows[static_cast<std::size_t>(Index.row())];
     const int Raw = Index.column() + FHidden;
     if (Role == Qt::DisplayRole || Role == Qt::EditRole)
-        return Row.Values[Raw];
+        return Row.Value(Raw);
     if (Role == Qt::AccessibleTextRole)
-        return Row.Nulls[static_cast<std::size_t>(Raw)] ? QString("NULL") : Row.Values[Raw];
+        return Row.IsNull(Raw) ? QString("NULL") : Row.Value(Raw);
     return {};
 }
 
@@ -115,16 +115,15 @@ bool TSqlResultModel::setData(const QModelIndex& Index, const QVariant& Value, i
     const QString Text = Value.toString();
     TSqlRow& Row = FRows[static_cast<std::size_t>(Index.row())];
     const int Raw = Index.column() + FHidden;
-    if (Text == Row.Values[Raw] && !Row.Nulls[static_cast<std::size_t>(Raw)])
+    if (Text == Row.Value(Raw) && !Row.IsNull(Raw))
         return true;
     const QString Error = FPoster(Index.row(), Index.column(), Text);
     if (!Error.isEmpty()) {
         emit PostFailed(Error);
         return false;
     }
-    Row.Values[Raw] = Text;
     // an empty text is stored as NULL
-    Row.Nulls[static_cast<std::size_t>(Raw)] = Text.isEmpty();
+    Row.Set(Raw, Text.isEmpty() ? std::nullopt : std::optional<std::string>(Text.toStdString()));
     emit dataChanged(Index, Index);
     return true;
 }

@@ -38,10 +38,7 @@ public:
     bool Fetching() const { return FFetching; }
 
     // The value as the database gave it (hidden columns counted), and whether it is NULL.
-    const QString& RawValue(int Row, int RawColumn) const
-    {
-        return FRows[static_cast<std::size_t>(Row)].Values[RawColumn];
-    }
+    QString RawValue(int Row, int RawColumn) const { return FRows[static_cast<std::size_t>(Row)].Value(RawColumn); }
     bool IsNull(int Row, int Column) const;
     TFieldType FieldType(int Column) const;
     int HiddenColumns() const { return FHidden; }

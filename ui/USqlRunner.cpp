@@ -3,6 +3,7 @@
 #include <QMetaObject>
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <map>
 
 #include "db/UDBConnection.h"
@@ -44,12 +45,77 @@ bool IsBytesType(TFieldType Type)
     return Type == ftBytes || IsBinaryBlobType(Type);
 }
 
-QString Hex(const std::string& Bytes)
+std::string Hex(const std::string& Bytes)
 {
-    return QString::fromLatin1(QByteArray(Bytes.data(), static_cast<qsizetype>(Bytes.size())).toHex().toUpper());
+    return QByteArray(Bytes.data(), static_cast<qsizetype>(Bytes.size())).toHex().toUpper().toStdString();
 }
 
 } // namespace
+
+namespace {
+constexpr uint32_t NullLength = 0xFFFFFFFFu;
+} // namespace
+
+void TSqlRow::Append(std::string_view Value)
+{
+    const auto Length = static_cast<uint32_t>(Value.size());
+    FBytes.append(reinterpret_cast<const char*>(&Length), sizeof Length);
+    FBytes.append(Value);
+}
+
+void TSqlRow::AppendNull()
+{
+    FBytes.append(reinterpret_cast<const char*>(&NullLength), sizeof NullLength);
+}
+
+std::size_t TSqlRow::Find(int Column) const
+{
+    std::size_t At = 0;
+    for (int c = 0; At + sizeof(uint32_t) <= FBytes.size(); ++c) {
+        if (c == Column)
+            return At;
+        uint32_t Length = 0;
+        std::memcpy(&Length, FBytes.data() + At, sizeof Length);
+        At += sizeof Length + (Length == NullLength ? 0 : Length);
+    }
+    return std::string::npos;
+}
+
+bool TSqlRow::IsNull(int Column) const
+{
+    const std::size_t At = Find(Column);
+    uint32_t Length = 0;
+    if (At != std::string::npos)
+        std::memcpy(&Length, FBytes.data() + At, sizeof Length);
+    return At != std::string::npos && Length == NullLength;
+}
+
+QString TSqlRow::Value(int Column) const
+{
+    const std::size_t At = Find(Column);
+    if (At == std::string::npos)
+        return {};
+    uint32_t Length = 0;
+    std::memcpy(&Length, FBytes.data() + At, sizeof Length);
+    if (Length == NullLength)
+        return {};
+    return QString::fromUtf8(FBytes.data() + At + sizeof Length, static_cast<qsizetype>(Length));
+}
+
+void TSqlRow::Set(int Column, const std::optional<std::string>& Value)
+{
+    const std::size_t At = Find(Column);
+    if (At == std::string::npos)
+        return;
+    uint32_t Length = 0;
+    std::memcpy(&Length, FBytes.data() + At, sizeof Length);
+    TSqlRow Part;
+    if (Value)
+        Part.Append(*Value);
+    else
+        Part.AppendNull();
+    FBytes.replace(At, sizeof Length + (Length == NullLength ? 0 : Length), Part.FBytes);
+}
 
 TSqlRunner::TSqlRunner(TDBConnection& Conn, QObject* Parent) : QObject(Parent), FConn(Conn)
 {
@@ -202,17 +268,13 @@ TSqlRow TSqlRunner::ReadRow() const
 {
     TSqlRow Row;
     const int N = static_cast<int>(FTypes.size());
-    Row.Values.reserve(N);
-    Row.Nulls.resize(static_cast<std::size_t>(N));
     for (int i = 0; i < N; ++i) {
-        const bool Null = FCursor->IsNull(i);
-        Row.Nulls[static_cast<std::size_t>(i)] = Null;
-        if (Null)
-            Row.Values << QString();
+        if (FCursor->IsNull(i))
+            Row.AppendNull();
         else if (IsBytesType(FTypes[static_cast<std::size_t>(i)]))
-            Row.Values << Hex(FCursor->AsText(i));
+            Row.Append(Hex(FCursor->AsText(i)));
         else
-            Row.Values << QString::fromStdString(FCursor->AsText(i));
+            Row.Append(FCursor->AsText(i));
     }
     return Row;
 }

@@ -14,7 +14,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tables/UFieldType.h"
@@ -29,10 +31,23 @@ namespace quill::ui {
 // The lock that serialises the threads using Conn (made on first use, kept for the process).
 std::timed_mutex& ConnectionUseLock(const TDBConnection& Conn);
 
-// One row of a result: the values as the grid shows them (bytes as hexadecimal) and which are NULL.
-struct TSqlRow {
-    QStringList Values;
-    std::vector<bool> Nulls;
+// One row of a result as the grid shows it (bytes as hexadecimal), kept compact: every value is
+// its UTF-8 text behind a 4-byte length (all ones for NULL) in one string, so a million rows
+// cost little more than their text.
+class TSqlRow {
+public:
+    void Append(std::string_view Value);
+    void AppendNull();
+    bool IsNull(int Column) const;
+    // Empty for NULL and for a column the row does not have.
+    QString Value(int Column) const;
+    // Replaces one value; nullopt stores NULL.
+    void Set(int Column, const std::optional<std::string>& Value);
+
+private:
+    // Offset of the length of Column, or npos.
+    std::size_t Find(int Column) const;
+    std::string FBytes;
 };
 using TSqlRowBlock = std::shared_ptr<std::vector<TSqlRow>>;
 

@@ -55,6 +55,30 @@ std::string Value(TDBConnection& Conn, const std::string& Sql)
     return Q->Fetch() ? Q->AsText(0) : std::string("<none>");
 }
 
+TEST(SqlRowTest, CompactValuesNullsAndReplacements)
+{
+    TSqlRow Row;
+    Row.Append("abc");
+    Row.AppendNull();
+    Row.Append("");
+    Row.Append("\xC3\xA9t\xC3\xA9");
+    EXPECT_EQ(Row.Value(0), "abc");
+    EXPECT_TRUE(Row.IsNull(1));
+    EXPECT_TRUE(Row.Value(1).isEmpty());
+    EXPECT_FALSE(Row.IsNull(2));
+    EXPECT_EQ(Row.Value(3), QString::fromUtf8("été"));
+    EXPECT_TRUE(Row.Value(4).isEmpty());
+    // a longer value, a shorter one and NULL in place keep the others where they are
+    Row.Set(0, std::string("a much longer value"));
+    Row.Set(1, std::string("x"));
+    Row.Set(3, std::nullopt);
+    EXPECT_EQ(Row.Value(0), "a much longer value");
+    EXPECT_EQ(Row.Value(1), "x");
+    EXPECT_FALSE(Row.IsNull(1));
+    EXPECT_TRUE(Row.IsNull(3));
+    EXPECT_FALSE(Row.IsNull(2));
+}
+
 class SqlFormTest : public ::testing::Test {
 protected:
     void SetUp() override
