@@ -334,17 +334,9 @@ void TSqlForm::BuildGridPanel(QWidget* Panel)
     connect(View, &QAction::triggered, this, [this] { ShowCellText(FGrid->currentIndex(), true); });
     connect(FGrid, &QWidget::customContextMenuRequested, this,
             [this, Menu](const QPoint& Pos) { Menu->popup(FGrid->viewport()->mapToGlobal(Pos)); });
-    // Ctrl+C and Ctrl+V in the grid copy and paste as the popup does
-    auto* CopyKey = new QAction(FGrid);
-    CopyKey->setShortcut(QKeySequence::Copy);
-    CopyKey->setShortcutContext(Qt::WidgetShortcut);
-    connect(CopyKey, &QAction::triggered, this, &TSqlForm::CopyGrid);
-    FGrid->addAction(CopyKey);
-    auto* PasteKey = new QAction(FGrid);
-    PasteKey->setShortcut(QKeySequence::Paste);
-    PasteKey->setShortcutContext(Qt::WidgetShortcut);
-    connect(PasteKey, &QAction::triggered, this, &TSqlForm::PasteGrid);
-    FGrid->addAction(PasteKey);
+    // the main window's Copy and Paste (Ctrl+C, Ctrl+V) act on the grid when it has the focus
+    connect(FGrid, &TPanDBGrid::CopyRequested, this, &TSqlForm::CopyGrid);
+    connect(FGrid, &TPanDBGrid::PasteRequested, this, &TSqlForm::PasteGrid);
 
     connect(FGrid, &QTableView::clicked, this, [this](const QModelIndex& Index) { ShowCellText(Index, false); });
     connect(FGrid, &TPanDBGrid::EditRefused, this, [this](const QString& Reason) { ShowStatus(Reason); });
@@ -770,6 +762,15 @@ void TSqlForm::RunModal()
     if (QScreen* Screen = QApplication::primaryScreen())
         move(Screen->availableGeometry().center() - rect().center());
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // without the main window's edit commands, the grid takes Ctrl+C and Ctrl+V itself
+    for (const auto& [Keys, Slot] :
+         {std::pair{QKeySequence::Copy, &TSqlForm::CopyGrid}, std::pair{QKeySequence::Paste, &TSqlForm::PasteGrid}}) {
+        auto* Key = new QAction(FGrid);
+        Key->setShortcut(Keys);
+        Key->setShortcutContext(Qt::WidgetShortcut);
+        connect(Key, &QAction::triggered, this, Slot);
+        FGrid->addAction(Key);
+    }
     QEventLoop Loop;
     connect(this, &TSqlForm::Closed, &Loop, &QEventLoop::quit);
     show();

@@ -90,9 +90,16 @@ public:
     // Widens the record number column for the highest record number shown, never narrowing it.
     void UpdateRecNoWidth();
 
+public slots:
+    // The main window's Copy and Paste commands reach the focused widget through these.
+    void copy() { emit CopyRequested(); }
+    void paste() { emit PasteRequested(); }
+
 signals:
     // The user tried to edit or paste into a read-only result.
     void EditRefused(const QString& Reason);
+    void CopyRequested();
+    void PasteRequested();
 
 protected:
     bool edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event) override;

@@ -510,6 +510,14 @@ TEST_F(SqlBrowserTest, ViewTableDataOpensATabWithTheRows)
     FForm->resize(1000, 650);
     QCoreApplication::processEvents();
     test::SaveScreenshot(*FForm, "sql-window");
+    // the main window's Copy reaches the grid that has the focus
+    FForm->activateWindow();
+    QApplication::setActiveWindow(FForm.get());
+    Sql->Grid().setFocus();
+    ASSERT_TRUE(WaitLong([Sql] { return Sql->Grid().hasFocus(); }, 2));
+    Sql->Grid().SetSelectMode(TSelectMode::smAll);
+    FForm->Action("actCopy")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), "id\tname\n1\tAnn\n2\tBob\n");
 
     // "Sql Query" opens an empty window in a tab of its own
     FForm->Action("actQuery")->trigger();
