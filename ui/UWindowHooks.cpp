@@ -14,6 +14,7 @@
 #include "ui/UAppSettings.h"
 #include "ui/UErrorReportDlg.h"
 #include "ui/UMainForm.h"
+#include "ui/USaveSessionDlg.h"
 #include "ui/USqlForm.h"
 
 namespace quill::ui {
@@ -105,6 +106,7 @@ int RunMainWindow(TApp& App, const std::function<void(TMainForm&)>& AfterShow)
         Switcher = [DBApp](const std::string& DBKind) { return DBApp->UseDestDBKind(DBKind); };
     }
     TMainForm Form(Factory, Switcher);
+    InstallSessionDialogs(Form);
     InstallSqlWindow(Form);
     Form.show();
     if (AfterShow)
