@@ -2,7 +2,7 @@
 # The benchmark driver (`make bench`, `make bench-memory`). Builds nothing: it needs a build with
 # bench_datagen, bench_read and quillmore (configure with -DQUILL_BUILD_BENCH=ON, UI ON).
 #
-#   bench/run.sh <build-folder> [default|memory|parts|prefixes|profile|postgres|pipeline|window]
+#   bench/run.sh <build-folder> [default|memory|parts|prefixes|profile|postgres|pipeline|window|sqlgrid]
 #
 #   default  generates the data set (bench_datagen) in every format, reads each through
 #            TRdfReader, runs quillmore sessions, and runs the peers (serdi, rapper, a serdi |
@@ -18,6 +18,8 @@
 #            the N-Triples data set, beside its S-P-O read).
 #   postgres the Postgres rows of the default table alone: S-P-O of the N-Triples file into a
 #            Postgres table, direct and through an SSH tunnel.
+#   sqlgrid  the SQL window's result grid over a 1 M-row Sqlite table (BENCH_ROWS): time to the
+#            first rows, memory after the first page, scrolling to the last row.
 #   pipeline the S-P-O import of the N-Triples file into a Sqlite table beside the serdi |
 #            python3 (sqlite3 executemany) pipeline and beside SQLite's floor (bench_sqlite_floor).
 #   window   the S-P-O import of the N-Triples file into a Sqlite table as the window runs it
@@ -32,7 +34,7 @@
 # The data goes into a temporary folder under ${TMPDIR:-/tmp}, removed at the end.
 set -euo pipefail
 
-BUILD=${1:?usage: bench/run.sh <build-folder> [default|memory|parts|prefixes|profile|postgres|pipeline|window]}
+BUILD=${1:?usage: bench/run.sh <build-folder> [default|memory|parts|prefixes|profile|postgres|pipeline|window|sqlgrid]}
 MODE=${2:-default}
 RUNS=${BENCH_RUNS:-5}
 TRIPLES=${BENCH_TRIPLES:-1000000}
@@ -708,7 +710,7 @@ run_parts() {
 }
 
 for exe in bench_datagen bench_read; do
-    if [ "$MODE" != parts ] && [ ! -x "$BIN/$exe" ]; then
+    if [ "$MODE" != parts ] && [ "$MODE" != sqlgrid ] && [ ! -x "$BIN/$exe" ]; then
         echo "bench/run.sh: $BIN/$exe not built" >&2
         exit 2
     fi
@@ -722,6 +724,7 @@ default) RUNS_NOTE="medians of $RUNS runs"; run_default; run_upsert; run_profile
 profile) RUNS_NOTE="medians of $RUNS runs"; run_profile; print_table ;;
 memory) RUNS_NOTE="one run each"; run_memory; print_table ;;
 parts) run_parts ;;
+sqlgrid) run_part bench_sqlgrid "$DATA/bench_sqlgrid" ;;
 prefixes) RUNS_NOTE="medians of $RUNS runs"; run_prefixes; print_table ;;
 postgres) RUNS_NOTE="medians of $RUNS runs"; run_postgres_only; print_table ;;
 pipeline) RUNS_NOTE="medians of $RUNS runs"; run_sqlite_peers_only; print_table ;;
