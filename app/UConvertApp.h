@@ -3,6 +3,7 @@
 
 #include "app/UBatchFileCreator.h"
 #include "app/UDataApp.h"
+#include "sessions/USessionManager.h"
 #include "sessions/USessionObjectFactory.h"
 
 namespace quill {
@@ -24,6 +25,11 @@ public:
 
     TSessionObjectFactory* SessionObjectFactory() const { return FSessionObjectFactory.get(); }
     TLogonBatchFileCreator* BatchFileCreator() const { return FBatchFileCreator.get(); }
+    // Saving sessions from the window. Its questions and dialogs go to the dialogs the window
+    // sets; without them (command-line mode) nothing is asked and nothing is saved.
+    TSessionManager* SessionManager() const { return FSessionManager.get(); }
+    // Dialogs is lent and must outlive its use; null removes them.
+    void SetSessionDialogs(TSessionDialogs* Dialogs);
 
 protected:
     TConvertApp() = default;
@@ -40,6 +46,8 @@ protected:
 
     std::unique_ptr<TSessionObjectFactory> FSessionObjectFactory;
     std::unique_ptr<TLogonBatchFileCreator> FBatchFileCreator;
+    std::unique_ptr<TSessionDialogs> FSessionDialogs; // forwards to the window's dialogs
+    std::unique_ptr<TSessionManager> FSessionManager;
 };
 
 } // namespace quill

@@ -2,7 +2,7 @@
 # The benchmark driver (`make bench`, `make bench-memory`). Builds nothing: it needs a build with
 # bench_datagen, bench_read and quillmore (configure with -DQUILL_BUILD_BENCH=ON, UI ON).
 #
-#   bench/run.sh <build-folder> [default|memory|parts|prefixes|profile|postgres|pipeline]
+#   bench/run.sh <build-folder> [default|memory|parts|prefixes|profile|postgres|pipeline|window]
 #
 #   default  generates the data set (bench_datagen) in every format, reads each through
 #            TRdfReader, runs quillmore sessions, and runs the peers (serdi, rapper, a serdi |
@@ -20,6 +20,11 @@
 #            Postgres table, direct and through an SSH tunnel.
 #   pipeline the S-P-O import of the N-Triples file into a Sqlite table beside the serdi |
 #            python3 (sqlite3 executemany) pipeline and beside SQLite's floor (bench_sqlite_floor).
+#   window   the S-P-O import of the N-Triples file into a Sqlite table as the window runs it
+#            (bench_window: the convert page's execute controller, the session on a worker
+#            thread) beside the command line's run of the same session; the longest gap of the
+#            window's event loop during the run; the time from Stop to idle buttons. The window
+#            runs on the offscreen platform unless BENCH_QPA names another (xcb under Xvfb).
 #
 # Environment: BENCH_RUNS (runs per figure, default 5), BENCH_TRIPLES (default 1000000),
 # BENCH_MEMORY_SCALE (multiplies the sizes of the memory runs, default 1), BENCH_PREFIXES
@@ -27,7 +32,7 @@
 # The data goes into a temporary folder under ${TMPDIR:-/tmp}, removed at the end.
 set -euo pipefail
 
-BUILD=${1:?usage: bench/run.sh <build-folder> [default|memory|parts|prefixes|profile|postgres|pipeline]}
+BUILD=${1:?usage: bench/run.sh <build-folder> [default|memory|parts|prefixes|profile|postgres|pipeline|window]}
 MODE=${2:-default}
 RUNS=${BENCH_RUNS:-5}
 TRIPLES=${BENCH_TRIPLES:-1000000}
@@ -638,6 +643,61 @@ run_part() {
     rm -rf "$DATA/$name"
 }
 
+# kv_read <prefix> <line>: the key=value pairs of a RESULT line as variables <prefix><key>.
+kv_read() {
+    local kv
+    for kv in $2; do
+        [ "$kv" = RESULT ] && continue
+        printf -v "$1${kv%%=*}" '%s' "${kv#*=}"
+    done
+}
+
+run_window() {
+    if [ ! -x "$BIN/bench_window" ] || [ ! -x "$QUILL" ]; then
+        echo "bench/run.sh: window mode needs bench_window and quillmore (QUILL_BUILD_UI=ON)" >&2
+        exit 2
+    fi
+    local nt=$DATA/data.nt db=$DATA/window.db qpa=${BENCH_QPA:-offscreen}
+    gen nt "$nt" "$TRIPLES"
+    session "$DATA/spo.rif" "$nt" S-P-O spo
+    local cs=() ws=() gaps=() lat=() stopped=() i crows=- wrows=- stop_ms
+    for ((i = 0; i < RUNS; i++)); do
+        rm -f "$db"
+        quill_run "$DATA/spo.rif" "$db"
+        cs+=("$T_SEC")
+        rm -f "$db"
+        kv_read W_ "$(QT_QPA_PLATFORM=$qpa "$BIN/bench_window" "$DATA/spo.rif" "$db")"
+        # The command line's table was made by create_table; the window's by bench_window.
+        ws+=("$W_seconds"); gaps+=("$W_max_gap_ms"); wrows=$W_rows
+        # Stop pressed at 60 % of this run's time, inside the record loop.
+        stop_ms=$(awk -v s="$W_seconds" 'BEGIN { printf "%d", s * 600 }')
+        rm -f "$db"
+        kv_read S_ "$(QT_QPA_PLATFORM=$qpa "$BIN/bench_window" "$DATA/spo.rif" "$db" "$stop_ms")"
+        lat+=("$S_stop_latency_ms"); stopped+=("$S_rows")
+    done
+    if have sqlite3; then
+        rm -f "$db"
+        quill_run "$DATA/spo.rif" "$db"
+        crows=$(count_rows "$db" spo)
+    fi
+    rm -f "$db"
+    local c w
+    c=$(median "${cs[@]}"); w=$(median "${ws[@]}")
+    echo
+    echo "Machine: $(nproc) cores, $(uname -m), load average $(cut -d' ' -f1-3 /proc/loadavg); medians of $RUNS runs; Qt platform $qpa"
+    printf '%-58s %10s %10s %s\n' "measure" "seconds" "triples/s" "rows"
+    printf '%-58s %10s %10s %s\n' "-------" "-------" "---------" "----"
+    printf '%-58s %10.2f %10.0f %s\n' "command line: quillmore session= (S-P-O -> Sqlite)" "$c" \
+        "$(awk -v n="$G_triples" -v s="$c" 'BEGIN { print n / s }')" "$crows"
+    printf '%-58s %10.2f %10.0f %s\n' "window: execute controller, worker thread, same session" "$w" \
+        "$(awk -v n="$G_triples" -v s="$w" 'BEGIN { print n / s }')" "$wrows"
+    printf '%-58s %10.2f\n' "window / command line" "$(awk -v a="$w" -v b="$c" 'BEGIN { print a / b }')"
+    printf '%-58s %10s ms (max of runs: %s)\n' "longest event-loop gap during the run (median)" "$(median "${gaps[@]}")" \
+        "$(printf '%s\n' "${gaps[@]}" | sort -g | tail -n 1)"
+    printf '%-58s %10s ms (rows stored when stopped: %s)\n' "Stop -> idle buttons (median)" "$(median "${lat[@]}")" \
+        "${stopped[*]}"
+}
+
 run_parts() {
     run_part bench_text "$DATA/bench_text"
     run_part bench_formats
@@ -662,5 +722,6 @@ parts) run_parts ;;
 prefixes) RUNS_NOTE="medians of $RUNS runs"; run_prefixes; print_table ;;
 postgres) RUNS_NOTE="medians of $RUNS runs"; run_postgres_only; print_table ;;
 pipeline) RUNS_NOTE="medians of $RUNS runs"; run_sqlite_peers_only; print_table ;;
+window) run_window ;;
 *) echo "bench/run.sh: unknown mode $MODE" >&2; exit 2 ;;
 esac

@@ -23,7 +23,10 @@
 
 namespace quill {
 
-TConvertSessionExecutor::TConvertSessionExecutor() : FConverter(std::make_unique<TGridDataConverter>()) {}
+TConvertSessionExecutor::TConvertSessionExecutor() : FConverter(std::make_unique<TGridDataConverter>())
+{
+    FConverter->SetStopRequest(&FStopped);
+}
 
 TConvertSessionExecutor::~TConvertSessionExecutor() = default;
 

@@ -6,6 +6,7 @@
 //
 // The executor does not know whether a window exists: the application hands in what a window
 // run adds (the idle callback, the after-run check, keeping the session as run).
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -39,8 +40,10 @@ public:
     void SetBatchOutputer(TBatchOutputer* Outputer) { FBatchOutputer = Outputer; }
 
     bool Execute() override;
-    // Ends the run before the next record; no further item starts.
+    // Ends the run before the next record; no further item starts. May be called from another
+    // thread than the one running Execute (the window's, while a worker runs the session).
     virtual void Stop();
+    bool IsStopping() const { return FStopped; }
 
     // The window's message processing between records (see TIterativeConverter).
     void SetIdleCallback(std::function<void()> OnIdle);
@@ -75,7 +78,8 @@ protected:
     // writer started: finish it, so that what was written is stored and the file is closed.
     void FinishOpenWriter();
 
-    bool FStopped = false;
+    // Set by Stop from any thread, read by the run between items and by the record loop.
+    std::atomic<bool> FStopped{false};
     int32_t FItemCount = 0;
     int32_t FTotal = 0;
     TConvertSession* FConvertSession = nullptr;

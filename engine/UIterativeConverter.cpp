@@ -40,7 +40,7 @@ void TIterativeConverter::StartConvert()
 
 void TIterativeConverter::EndConvert()
 {
-    if (!FStopped)
+    if (!IsStopped())
         FStatus.FixTotal();
     FStatus.Finish();
 }
@@ -64,7 +64,7 @@ void TIterativeConverter::Loop()
 
 bool TIterativeConverter::ShouldStop()
 {
-    if (FStopped)
+    if (FStopped || StopRequested())
         return true;
     if (ErrorAllowanceExceeded())
         return true;

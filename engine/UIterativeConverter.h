@@ -30,7 +30,11 @@ public:
     // case. Failures outside a record propagate after Finish. Returns true.
     bool Execute();
     void Stop() { FStopped = true; }
-    bool IsStopped() const { return FStopped; }
+    bool IsStopped() const { return FStopped || StopRequested(); }
+    // An owner's stop flag that outlives single runs (the session executor's): the loop also ends
+    // when it is set. Each run clears the converter's own flag; a stop the owner requested while
+    // the item was being prepared must not be lost that way. Lent; may be null.
+    void SetStopRequest(const std::atomic<bool>* Request) { FStopRequest = Request; }
 
     TConvertStatus& Status() { return FStatus; }
     // Records handled by the loop in this run, and the loop step being executed ("HasNext",
@@ -63,6 +67,7 @@ protected:
 
     void Loop();
     bool ShouldStop();
+    bool StopRequested() const { return FStopRequest != nullptr && FStopRequest->load(); }
     // Whether the failed records exceed a positive allowance; says so once per run.
     bool ErrorAllowanceExceeded();
     // What is left of a positive allowance before the failure that passes it; -1 for no limit.
@@ -73,6 +78,7 @@ protected:
     void CallIdle();
 
     std::atomic<bool> FStopped{false};
+    const std::atomic<bool>* FStopRequest = nullptr;
     int32_t FErrorsToAllow = 0; // 0 or less: no limit
     TConvertStatus FStatus;
     int32_t FLoggedErrors = 0;

@@ -14,6 +14,7 @@
 #include "ui/UAppSettings.h"
 #include "ui/UErrorReportDlg.h"
 #include "ui/UMainForm.h"
+#include "ui/USaveSessionDlg.h"
 
 namespace quill::ui {
 
@@ -104,6 +105,7 @@ int RunMainWindow(TApp& App, const std::function<void(TMainForm&)>& AfterShow)
         Switcher = [DBApp](const std::string& DBKind) { return DBApp->UseDestDBKind(DBKind); };
     }
     TMainForm Form(Factory, Switcher);
+    InstallSessionDialogs(Form);
     Form.show();
     if (AfterShow)
         QTimer::singleShot(0, &Form, [&] { AfterShow(Form); });

@@ -1,6 +1,7 @@
 // The record loop: error allowance, Stop, empty sources, the bad-record file, writer failures.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -133,6 +134,24 @@ TEST(RecordLoop, StopEndsBeforeTheNextRecordAndKeepsTheTotal)
     Run.Converter.Execute();
     EXPECT_FALSE(Run.Converter.IsStopped());
     EXPECT_EQ(Run.Converter.Status().FConverted, 10);
+}
+
+TEST(RecordLoop, AStopItsOwnerRequestedWhileTheItemWasPreparedIsNotLost)
+{
+    // The session executor's flag, set from the window while the item's reader was made: the
+    // run's own reset of its flag must not undo it.
+    TLoopRun Run(NumberedRows(10), 0);
+    std::atomic<bool> Request{true};
+    Run.Converter.SetStopRequest(&Request);
+    Run.Converter.Execute();
+    EXPECT_TRUE(Run.Converter.IsStopped());
+    EXPECT_TRUE(Run.Writer.FRows.empty());
+    EXPECT_EQ(Run.Converter.Status().FTotal, 10); // not fixed to the converted count
+
+    Request = false;
+    Run.Converter.Execute();
+    EXPECT_FALSE(Run.Converter.IsStopped());
+    EXPECT_EQ(Run.Writer.FRows.size(), 10u);
 }
 
 TEST(RecordLoop, IdleCallbackIsOfferedBetweenRecords)

@@ -1,0 +1,311 @@
+// Real runs of a session through the execute controller: an N-Triples file into a Sqlite table on
+// a worker thread, with the page's buttons following the run, Stop pressed part-way (every record
+// read before it stored once, no more), and a run whose destination fails showing the error
+// report. The page here is a small form with the convert page's controls.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "app/UApp.h"
+#include "app/UQuillmore.h"
+#include "db/UDBLogon.h"
+#include "db/UDBObjectFactory.h"
+#include "engine/UConvertSession.h"
+#include "engine/UConvertSessionExecutor.h"
+#include "engine/UGridDataConverter.h"
+#include "logging/ULog.h"
+#include "platform/USqlite.h"
+#include "sessions/USessionObjectFactory.h"
+#include "tests/support/UTestSupport.h"
+#include "tests/ui/UUiTestSupport.h"
+#include "ui/UConvertSessionExecuteController.h"
+
+using namespace quill;
+using namespace quill::ui;
+
+namespace {
+
+// The convert page's controls, its BeginRun/EndRun button states, and a close refused while the
+// run goes on.
+class TTestConvertPage : public QWidget {
+public:
+    explicit TTestConvertPage(TConvertSessionExecuteController& Controller) : FController(Controller)
+    {
+        setObjectName("TestConvertPage");
+        setWindowTitle("Convert Data");
+        auto* Layout = new QVBoxLayout(this);
+        auto Add = [&](QWidget* W, const char* Name) {
+            W->setObjectName(Name);
+            W->setAccessibleName(Name);
+            Layout->addWidget(W);
+            return W;
+        };
+        Add(new QLabel, "lblNotify");
+        Add(new QProgressBar, "pbConvert");
+        Add(new QLabel, "lblPercent");
+        Add(new QLabel, "lblMessage");
+        auto* Caption = static_cast<QLabel*>(Add(new QLabel("Output"), "lbl1"));
+        auto* Memo = static_cast<QPlainTextEdit*>(Add(new QPlainTextEdit, "memOutput"));
+        Memo->setReadOnly(true);
+        Caption->setBuddy(Memo);
+        auto* Buttons = new QHBoxLayout;
+        Layout->addLayout(Buttons);
+        for (auto [Name, Text] : {std::pair{"btnBack", "Back"},
+                                  {"btnStop", "Stop"},
+                                  {"btnClose", "Close"},
+                                  {"btnSaveSession", "Save Session"},
+                                  {"btnView", "View"}}) {
+            auto* Button = new QPushButton(Text, this);
+            Button->setObjectName(Name);
+            Buttons->addWidget(Button);
+        }
+        Button("btnStop")->setEnabled(false);
+        Button("btnView")->setEnabled(false);
+        connect(Button("btnStop"), &QPushButton::clicked, this, [this] { FController.Stop(); });
+        connect(Button("btnClose"), &QPushButton::clicked, this, [this] { close(); });
+        resize(640, 420);
+        FController.BindPage(*this);
+        FController.SetOnRunning([this](bool Running) { Running ? BeginRun() : EndRun(); });
+    }
+
+    QPushButton* Button(const char* Name) { return findChild<QPushButton*>(Name); }
+    QString Text(const char* Name) { return findChild<QLabel*>(Name)->text(); }
+    QString Output() { return findChild<QPlainTextEdit*>("memOutput")->toPlainText(); }
+    bool IdleButtons()
+    {
+        return Button("btnBack")->isEnabled() && !Button("btnStop")->isEnabled() && Button("btnClose")->isEnabled() &&
+               Button("btnSaveSession")->isEnabled() && Button("btnView")->isEnabled();
+    }
+
+protected:
+    void closeEvent(QCloseEvent* Event) override
+    {
+        if (FController.IsRunning())
+            Event->ignore();
+        else
+            Event->accept();
+    }
+
+private:
+    void BeginRun()
+    {
+        for (const char* Name : {"btnBack", "btnClose", "btnSaveSession", "btnView"})
+            Button(Name)->setEnabled(false);
+        Button("btnStop")->setEnabled(true);
+    }
+    void EndRun()
+    {
+        for (const char* Name : {"btnBack", "btnClose", "btnSaveSession", "btnView"})
+            Button(Name)->setEnabled(true);
+        Button("btnStop")->setEnabled(false);
+    }
+
+    TConvertSessionExecuteController& FController;
+};
+
+// The application's host with its own error log and report, and a pause: the worker waits
+// between records, once PauseAt records are converted, until the test releases it. So Stop lands
+// at a known record, whatever the machine's speed.
+class TPausingHost : public TAppExecuteHost {
+public:
+    explicit TPausingHost(TMemoryLogAppender& ErrorLog, int32_t PauseAt = 0)
+        : TAppExecuteHost(&ErrorLog, [this](const std::string& Text) { Reports.push_back(Text); }), FPauseAt(PauseAt)
+    {
+    }
+
+    void PrepareRun(TConvertSessionExecutor& Executor) override
+    {
+        TAppExecuteHost::PrepareRun(Executor);
+        if (FPauseAt <= 0)
+            return;
+        TGridDataConverter& Converter = Executor.Converter();
+        Converter.SetIdleCallback(
+            [this, &Converter] {
+                std::unique_lock<std::mutex> Lock(FLock);
+                if (FPaused || Converter.Status().FConverted < FPauseAt)
+                    return;
+                FPaused = true;
+                PausedAt = Converter.Status().FConverted;
+                FWake.wait_for(Lock, std::chrono::seconds(20), [this] { return FReleased; });
+            },
+            0);
+    }
+
+    bool Paused()
+    {
+        std::lock_guard<std::mutex> Lock(FLock);
+        return FPaused;
+    }
+    void Release()
+    {
+        {
+            std::lock_guard<std::mutex> Lock(FLock);
+            FReleased = true;
+        }
+        FWake.notify_all();
+    }
+
+    std::vector<std::string> Reports;
+    int32_t PausedAt = -1;
+
+private:
+    int32_t FPauseAt;
+    std::mutex FLock;
+    std::condition_variable FWake;
+    bool FPaused = false;
+    bool FReleased = false;
+};
+
+int64_t QueryInt(const std::string& Db, const std::string& Sql)
+{
+    TSqliteDatabase Database;
+    Database.Open(Db, true);
+    return std::stoll(Database.QueryValue(Sql, "-1"));
+}
+
+// An N-Triples file of Triples statements with distinct subjects, an empty Sqlite table for its
+// S-P-O rows, a 1-to-1 session between them, the application logged on to the database as the
+// window would be, and the session loaded.
+class ExecuteControllerRun : public testing::Test {
+protected:
+    void Create(int Triples)
+    {
+        test::TestApp();
+        TApp::SetProcessArguments({"quillmore"});
+        std::string Text;
+        for (int i = 0; i < Triples; ++i)
+            Text += "<http://example.org/s" + std::to_string(i) + "> <http://example.org/p> \"value " +
+                    std::to_string(i) + "\" .\n";
+        Source = Dir.Write("data.nt", Text);
+        Db = Dir.File("run.db");
+        {
+            TSqliteDatabase Database;
+            Database.Open(Db, false);
+            Database.Exec("create table triples (subject text, predicate text, object text)");
+        }
+        SessionFile = Dir.Write("run.rif",
+                                "[Load]\nConvertType=RdfToTable\nSourceType=Rdf\nDestType=Table\nSourceFile=" + Source +
+                                    "\nRdfDataMode=S-P-O\nDestTable=triples\nLoadType=0\n"
+                                    "SaveTo=Database Table\nErrorsToAllow=50\nLogFile=" +
+                                    Dir.File("run.log") + "\n\n[TargetDB]\nDBType=Sqlite\nDatabase=" + Db + "\n");
+        TQuillmore& App = TQuillmore::GetInstance();
+        TDBObjectFactory* Factory = App.UseDestDBKind("Sqlite");
+        ASSERT_TRUE(Factory->GetDBLogon().LogonByIni(SessionFile, "TargetDB"));
+        Session = App.SessionObjectFactory()->LoadSession(SessionFile);
+        ErrorLog.SetErrorLevel();
+        TLog::Logger().AddAppender(&ErrorLog);
+    }
+
+    void TearDown() override
+    {
+        TLog::Logger().RemoveAppender(&ErrorLog);
+        Session.reset();
+        TQuillmore::FreeInstance();
+    }
+
+    test::TTempHome Home;
+    test::TTempDir Dir;
+    std::string Source, Db, SessionFile;
+    std::unique_ptr<TConvertSession> Session;
+    TMemoryLogAppender ErrorLog;
+};
+
+TEST_F(ExecuteControllerRun, StopPartWayStoresEveryRecordReadOnceAndReturnsToIdle)
+{
+    Create(5000);
+    TConvertSessionExecuteController Controller;
+    TPausingHost Host(ErrorLog, 1234);
+    Controller.SetHost(&Host);
+    Controller.SetSession(Session.get());
+    TTestConvertPage Page(Controller);
+    Page.show();
+
+    bool RefusedClose = false, StopEnabled = false;
+    QString CaptionAfterStop;
+    auto* Poll = new QTimer(&Page);
+    QObject::connect(Poll, &QTimer::timeout, &Page, [&] {
+        if (!Host.Paused())
+            return;
+        Poll->stop();
+        StopEnabled = Page.Button("btnStop")->isEnabled();
+        RefusedClose = !Page.close();
+        Controller.Outputer().Refresh();
+        test::SaveScreenshot(Page, "convert-run-in-progress");
+        Page.Button("btnStop")->click();
+        CaptionAfterStop = Page.windowTitle();
+        Host.Release();
+    });
+    Poll->start(5);
+
+    EXPECT_TRUE(Controller.Run());
+    test::SaveScreenshot(Page, "convert-run-stopped");
+
+    EXPECT_TRUE(StopEnabled);
+    EXPECT_TRUE(RefusedClose) << "the page must not close while the run goes on";
+    EXPECT_EQ(CaptionAfterStop, StopCaption);
+    EXPECT_EQ(Page.windowTitle(), "Convert Data");
+    EXPECT_TRUE(Page.IdleButtons());
+    EXPECT_FALSE(Controller.IsRunning());
+    EXPECT_GE(Controller.LastStopLatencyMs(), 0);
+
+    // Exactly the records read before Stop are in the table, each once.
+    ASSERT_GE(Host.PausedAt, 1234);
+    const int64_t Rows = QueryInt(Db, "select count(*) from triples");
+    EXPECT_EQ(Rows, Host.PausedAt);
+    EXPECT_EQ(QueryInt(Db, "select count(distinct subject) from triples"), Rows);
+    const std::string Output = Page.Output().toStdString();
+    EXPECT_EQ(Output.rfind("Converting...\nStart Convert\n", 0), 0u) << Output;
+    EXPECT_NE(Output.find("\nStopped\n"), std::string::npos) << Output;
+    EXPECT_NE(Output.find("Total Convert Records: " + std::to_string(Rows) + "\nEnd Convert"), std::string::npos)
+        << Output;
+    EXPECT_EQ(Page.Text("lblMessage").toStdString().rfind(std::to_string(Rows) + " records,    Elapsed: ", 0), 0u);
+    EXPECT_TRUE(Host.Reports.empty());
+    // The lines went to the session's log file as well.
+    EXPECT_NE(test::ReadFileBytes(Dir.File("run.log")).find("] Stopped\n"), std::string::npos);
+
+    // The page can close now, and a new run converts everything (Append adds the rest again).
+    Host.Release();
+    EXPECT_TRUE(Controller.Run());
+    EXPECT_EQ(QueryInt(Db, "select count(*) from triples"), Rows + 5000);
+    EXPECT_EQ(Page.Text("lblPercent"), "100 %");
+    test::SaveScreenshot(Page, "convert-run-finished");
+    EXPECT_TRUE(Page.close());
+}
+
+TEST_F(ExecuteControllerRun, ARunThatFailsShowsConvertHasExceptionAndReturnsToIdle)
+{
+    Create(20);
+    // The table goes after the session has read its structure: the writer fails in the run.
+    {
+        TSqliteDatabase Database;
+        Database.Open(Db, false);
+        Database.Exec("drop table triples");
+    }
+    TConvertSessionExecuteController Controller;
+    TPausingHost Host(ErrorLog);
+    Controller.SetHost(&Host);
+    Controller.SetSession(Session.get());
+    TTestConvertPage Page(Controller);
+    Page.show();
+
+    Controller.Run();
+    EXPECT_EQ(Host.Reports, std::vector<std::string>{ConvertHasExceptionText});
+    EXPECT_TRUE(ErrorLog.IsEmpty()) << "the report clears the log it read";
+    EXPECT_NE(Page.Output().toStdString().find("Convert Failed"), std::string::npos) << Page.Output().toStdString();
+    EXPECT_TRUE(Page.IdleButtons());
+    EXPECT_FALSE(Controller.IsRunning());
+}
+
+} // namespace
