@@ -71,15 +71,23 @@ asan-test: setup
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-# make screenshots  runs the window tests, which grab the main window, the logon dialogs and the
-#                   error report into $(BUILD)/screenshots/, and copies them into docs/screenshots/.
+# make screenshots  runs the window tests, which grab every window and page they show into
+#                   $(BUILD)/screenshots/, and copies them into docs/screenshots/.
 # make deb          builds the Debian package quillmore_<version>_<arch>.deb in $(BUILD)/.
 .PHONY: screenshots deb
 screenshots: build
 	rm -rf $(BUILD)/screenshots
-	cd $(BUILD) && ctest -R '^(MainFormTest|PagerTest|LogonFormTest|ErrorReportTest|StartTaskTest|AboutTest)\.' --output-on-failure
+	ctest --test-dir $(BUILD)/tests/ui --output-on-failure -j $(JOBS)
 	mkdir -p docs/screenshots
 	cp $(BUILD)/screenshots/*.png docs/screenshots/
 
 deb: build
 	cd $(BUILD) && cpack -G DEB
+
+# make format        formats every C++ file of the tree with clang-format (.clang-format).
+# make format-check  lists the files whose layout differs from .clang-format and fails if any.
+.PHONY: format format-check
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+format-check:
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror

@@ -117,6 +117,10 @@ void TTableCreator::BuildSql()
         FFieldInfo.PrimaryKey = ReadTruth(Info.PrimaryKeys.Value(Source));
         FFieldInfo.AutoIncrement = ReadTruth(Info.AutoIncs.Value(Source));
         FFieldInfo.DefaultValue = Trim(Info.Defaults.Value(Source));
+        if (const std::string Bad = CheckColumnType(FFieldInfo.FieldType); !Bad.empty())
+            throw EQuillError(Bad + " (Field " + FFieldInfo.Name + ")");
+        if (const std::string Bad = CheckDefaultValue(FFieldInfo.FieldType, FFieldInfo.DefaultValue); !Bad.empty())
+            throw EQuillError(Bad + " (Field " + FFieldInfo.Name + ")");
 
         std::string Line = FHelper->QuoteName(FFieldInfo.Name) + " " + MapColumnType(FFieldInfo.FieldType);
         if (!FFieldInfo.DefaultValue.empty())
@@ -137,7 +141,7 @@ void TTableCreator::BuildSql()
     if (!KeyList.empty() && UpperCase(FCreateSql).find("PRIMARY KEY") == std::string::npos) {
         KeyList.pop_back();
         const std::string KeyName = Utf8Left("pk_" + StringReplaceAll(RemoveAll(Table, " "), "-", "_"), MaxField);
-        FCreateSql += "CONSTRAINT " + KeyName + " PRIMARY KEY(" + KeyList + ")";
+        FCreateSql += "CONSTRAINT " + FHelper->QuoteName(KeyName) + " PRIMARY KEY(" + KeyList + ")";
     } else {
         FCreateSql = Trim(FCreateSql);
         if (!FCreateSql.empty() && FCreateSql.back() == ',')
@@ -162,8 +166,8 @@ void TTableCreator::BuildSql()
             continue;
         const std::string Name = MakeIndexName(Index, UsedNames);
         const bool Unique = Info.IndexTypes.Value(Index) == "UNIQUE";
-        FIndexSqls.push_back("create " + std::string(Unique ? "unique " : "") + "index " + Name + " on " +
-                             GetQualifiedTableName() + " (" + FHelper->QuoteNameList(Columns) + ")");
+        FIndexSqls.push_back("create " + std::string(Unique ? "unique " : "") + "index " + FHelper->QuoteName(Name) +
+                             " on " + GetQualifiedTableName() + " (" + FHelper->QuoteNameList(Columns) + ")");
     }
 }
 
@@ -259,6 +263,75 @@ std::string TTableCreator::CheckName(const std::string& Kind, const std::string&
     if (Found.empty())
         return std::string();
     return Kind + " can not contain char \" " + Found + " \".";
+}
+
+bool TTableCreator::IsNumberLiteral(const std::string& Text)
+{
+    std::size_t i = 0;
+    const auto Digits = [&] {
+        const std::size_t Start = i;
+        while (i < Text.size() && Text[i] >= '0' && Text[i] <= '9')
+            ++i;
+        return i - Start;
+    };
+    if (i < Text.size() && (Text[i] == '+' || Text[i] == '-'))
+        ++i;
+    std::size_t Mantissa = Digits();
+    if (i < Text.size() && Text[i] == '.') {
+        ++i;
+        Mantissa += Digits();
+    }
+    if (Mantissa == 0)
+        return false;
+    if (i < Text.size() && (Text[i] == 'e' || Text[i] == 'E')) {
+        ++i;
+        if (i < Text.size() && (Text[i] == '+' || Text[i] == '-'))
+            ++i;
+        if (Digits() == 0)
+            return false;
+    }
+    return i == Text.size();
+}
+
+std::string TTableCreator::CheckDefaultValue(const std::string& Type, const std::string& Default) const
+{
+    const std::string Value = Trim(Default);
+    if (Value.empty())
+        return std::string();
+    const bool Numeric = IsNumericColumnType(Type);
+    const bool Truth = IsTruthColumnType(Type);
+    if (!Numeric && !Truth)
+        return std::string();
+    if (Truth && (SameText(Value, "true") || SameText(Value, "false")))
+        return std::string();
+    if (Numeric && IsNumberLiteral(Value))
+        return std::string();
+    if (!Numeric) {
+        if (Value == "1" || Value == "0")
+            return std::string();
+        return "Default Value of a " + Trim(Type) + " column must be true or false: " + Value;
+    }
+    return "Default Value of a " + Trim(Type) + " column must be a number: " + Value;
+}
+
+std::string TTableCreator::CheckColumnType(const std::string& Type) const
+{
+    int Depth = 0;
+    for (const char C : Type) {
+        const bool Plain = (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9') || C == ' ' ||
+                           C == '_' || C == ',' || C == '[' || C == ']';
+        if (C == '(')
+            ++Depth;
+        else if (C == ')')
+            --Depth;
+        else if (!Plain)
+            return "Data Type can not contain char \" " + std::string(1, C) + " \": " + Type;
+        if (Depth < 0)
+            break;
+    }
+    if (Depth != 0)
+        return "Data Type has unbalanced parentheses: " + Type;
+    return std::string();
 }
 
 std::string TTableCreator::CheckTableName(const std::string& Name) const

@@ -56,6 +56,10 @@ public:
     virtual bool ShowDefaultValue() const { return true; }
     virtual bool ShowNotNull() const { return true; }
     virtual bool ShowIndexes() const { return true; }
+    // Whether a default of a column of Type must be a number literal.
+    virtual bool IsNumericColumnType(const std::string& /*Type*/) const { return false; }
+    // Whether a default of a column of Type may be written true or false.
+    virtual bool IsTruthColumnType(const std::string& /*Type*/) const { return false; }
 
     virtual std::string ClassName() const { return "TTableCreator"; }
 
@@ -65,7 +69,9 @@ public:
     TSqlExecutor* Executor() const { return FExecutor; }
 
     // Derives the NOT NULL flags and builds the CREATE TABLE and CREATE INDEX statements.
-    // Raises EQuillError without a definition.
+    // Raises EQuillError without a definition, and for a column type or a default that
+    // CheckColumnType or CheckDefaultValue refuses (naming the column). Index and constraint
+    // names are quoted by the helper, like every other name of the statements.
     void BuildSql();
     // The CREATE TABLE statement, a line break, then the index statements one per line.
     std::string GetSqlText() const;
@@ -79,6 +85,16 @@ public:
     std::string CheckTableName(const std::string& Name) const;
     std::string CheckFieldName(const std::string& Name) const;
     std::string CheckIndexName(const std::string& Name) const;
+    // An error message when Default cannot be the default of a column of Type: a number column
+    // takes a number literal only (a truth column also true or false), since anything else would
+    // be pasted into the statement as SQL. Empty for a valid or an empty default.
+    std::string CheckDefaultValue(const std::string& Type, const std::string& Default) const;
+    // An error message when Type is not a column type text: letters, digits, blanks, "_", ",",
+    // "[", "]" and balanced parentheses only, so that no type can carry a second statement.
+    std::string CheckColumnType(const std::string& Type) const;
+    // A plain decimal literal: optional sign, digits with an optional fraction (or a fraction
+    // alone), optional exponent. No blanks, hexadecimal, inf or nan. Independent of the locale.
+    static bool IsNumberLiteral(const std::string& Text);
 
     const std::string& DefaultColumnType() const { return FDefaultColumnType; }
     const std::vector<std::string>& ColumnTypes() const { return FColumnTypes; }

@@ -16,6 +16,8 @@
 #include "platform/UIniFile.h"
 #include "platform/UQuillError.h"
 #include "platform/UStrings.h"
+#include "rdf/URdfUtil.h"
+#include "text/UFileUtils.h"
 
 namespace quill {
 
@@ -246,6 +248,53 @@ void TFileDownloader::CallIdle()
         return;
     FLastIdleTick = Now;
     FOnIdle();
+}
+
+namespace {
+
+// The last path segment of a URL, without query and fragment.
+std::string UrlLastSegment(const std::string& Url)
+{
+    std::string Text = Url.substr(0, Url.find_first_of("?#"));
+    const std::size_t Slash = Text.rfind('/');
+    if (Slash != std::string::npos)
+        Text.erase(0, Slash + 1);
+    // A backslash is a folder separator to some file dialogs; keep the name one plain word.
+    const std::size_t Back = Text.rfind('\\');
+    if (Back != std::string::npos)
+        Text.erase(0, Back + 1);
+    return Text;
+}
+
+} // namespace
+
+std::string UrlBaseName(const std::string& Url)
+{
+    std::string Name = ExtractFileNameNoExt(UrlLastSegment(Trim(Url)));
+    if (Name.find_first_not_of('.') == std::string::npos)
+        return "a";
+    return Name;
+}
+
+std::string UrlFileExtension(const std::string& Url)
+{
+    const std::string Segment = UrlLastSegment(Trim(Url));
+    const std::string Ext = ExtractFileExt(Segment);
+    if (Ext.size() < 2)
+        return ".rdf";
+    // The format detection reads any extension it does not know as RDF/XML; of those only
+    // ".xml" says so on purpose.
+    const std::string Format = GetRdfFormat(Segment);
+    const std::string Lower = LowerCase(Ext);
+    const bool Known = Format == "xml" ? Lower == ".xml" || Lower == ".rdf" || Lower == ".rdfs" || Lower == ".owl"
+                                       : Format == "turtle" || Format == "n3" || Format == "ntriples" ||
+                                             Format == "nquads" || Format == "jsonld";
+    return Known ? Ext : ".rdf";
+}
+
+std::string SuggestUrlFileName(const std::string& Url, const std::string& Folder)
+{
+    return Folder + UrlBaseName(Url) + UrlFileExtension(Url);
 }
 
 } // namespace quill

@@ -88,4 +88,15 @@ private:
     double FLastIdleTick = 0;
 };
 
+// The name part of a URL for its local copy: the text after the last "/", cut at the first "?"
+// or "#", without its extension; "a" when nothing (or only dots) is left. Never holds a "/".
+std::string UrlBaseName(const std::string& Url);
+// The extension the local copy of Url gets: the URL's own (".ttl", ".nq", ".jsonld", ...) when
+// the format detection reads a format this program loads by it, otherwise ".rdf". A Turtle
+// file saved as ".rdf" would be read as RDF/XML.
+std::string UrlFileExtension(const std::string& Url);
+// Folder + UrlBaseName + UrlFileExtension: the save-to name proposed for a URL. Folder is used
+// as it stands (GetAppDataFolder's names end with "/").
+std::string SuggestUrlFileName(const std::string& Url, const std::string& Folder);
+
 } // namespace quill

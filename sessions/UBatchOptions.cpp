@@ -20,6 +20,17 @@ std::string WithExtension(const std::string& FileName, const char* Extension)
     return Path.string();
 }
 
+// The script runs from cron or another folder: every name in it must not depend on the folder
+// it was written in.
+std::string AbsolutePath(const std::string& FileName)
+{
+    if (FileName.empty())
+        return FileName;
+    std::error_code Error;
+    const std::filesystem::path Path = std::filesystem::absolute(FileName, Error);
+    return Error ? FileName : Path.lexically_normal().string();
+}
+
 } // namespace
 
 std::string RunningExecutable()
@@ -70,8 +81,8 @@ bool TBatchOptions::Validate()
 
 std::string TBatchOptions::GetBatchText() const
 {
-    return "#!/bin/sh\n" + ShellQuote(FExecutable) + "  " + FParamName + "=" + ShellQuote(FSessionFile) +
-           " logfile=" + ShellQuote(FLogFile) + "\n";
+    return "#!/bin/sh\n" + ShellQuote(AbsolutePath(FExecutable)) + "  " + FParamName + "=" +
+           ShellQuote(AbsolutePath(FSessionFile)) + " logfile=" + ShellQuote(AbsolutePath(FLogFile)) + "\n";
 }
 
 void TBatchOptions::CreateBatchFile()

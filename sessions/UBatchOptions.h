@@ -26,7 +26,8 @@ public:
     virtual void CreateBatchFile();
 
     // The script text: "#!/bin/sh", then the program, two blanks, session=..., one blank,
-    // logfile=..., every path quoted for the shell.
+    // logfile=..., every path made absolute (cron runs the script from the home folder) and
+    // quoted for the shell.
     std::string GetBatchText() const;
 
     // The program the script starts; the running executable unless set (tests, packaging).

@@ -1,9 +1,11 @@
 #include "sessions/UCrontab.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <poll.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -92,6 +94,17 @@ TProcessResult RunProgram(const std::vector<std::string>& Argv)
     }
     Result.Status = WIFEXITED(WaitStatus) ? WEXITSTATUS(WaitStatus) : 128 + WTERMSIG(WaitStatus);
     return Result;
+}
+
+// The message of a failed crontab call; a program that could not be started (exit status 127
+// from the child) means cron is not installed here.
+std::string CrontabFailure(const char* Step, const std::string& Program, const TProcessResult& Result)
+{
+    const std::string Detail = Trim(Result.Err.empty() ? Result.Out : Result.Err);
+    if (Result.Status == 127)
+        return std::string(Step) + ": the program \"" + Program +
+               "\" can not be started; scheduled tasks need cron (its crontab command). " + Detail;
+    return std::string(Step) + ": " + Detail;
 }
 
 std::vector<std::string> SplitLines(const std::string& Text)
@@ -204,7 +217,7 @@ std::string TCrontab::ReadCrontab()
     // "no crontab for <user>": nothing scheduled yet.
     if (Result.Status == 1 && Result.Err.find("no crontab") != std::string::npos)
         return "";
-    throw EQuillError("Can not read the crontab: " + Trim(Result.Err.empty() ? Result.Out : Result.Err));
+    throw EQuillError(CrontabFailure("Can not read the crontab", FCommand[0], Result));
 }
 
 void TCrontab::WriteCrontab(const std::string& Text)
@@ -234,7 +247,7 @@ void TCrontab::WriteCrontab(const std::string& Text)
     Argv.push_back(Template);
     const TProcessResult Result = RunProgram(Argv);
     if (Result.Status != 0)
-        throw EQuillError("Can not write the crontab: " + Trim(Result.Err.empty() ? Result.Out : Result.Err));
+        throw EQuillError(CrontabFailure("Can not write the crontab", FCommand[0], Result));
 }
 
 std::vector<TScheduledTask> TCrontab::ListTasks()
@@ -257,6 +270,65 @@ std::vector<TScheduledTask> TCrontab::ListTasks()
     return Tasks;
 }
 
+std::string TCrontab::PresetSchedule(TSchedulePreset Preset, int Hour, int Minute, const std::string& Custom)
+{
+    const std::string M = std::to_string(std::clamp(Minute, 0, 59));
+    const std::string H = std::to_string(std::clamp(Hour, 0, 23));
+    switch (Preset) {
+    case TSchedulePreset::Daily: return M + " " + H + " * * *";
+    case TSchedulePreset::Weekdays: return M + " " + H + " * * 1-5";
+    case TSchedulePreset::Hourly: return M + " * * * *";
+    case TSchedulePreset::Custom: break;
+    }
+    return Trim(Custom);
+}
+
+std::string TCrontab::DescribeSchedule(const std::string& Schedule)
+{
+    std::istringstream In(Schedule);
+    std::vector<std::string> F;
+    std::string Field;
+    while (In >> Field)
+        F.push_back(Field);
+    const auto Number = [](const std::string& Text, int Max) {
+        if (Text.empty() || Text.size() > 2 || Text.find_first_not_of("0123456789") != std::string::npos)
+            return -1;
+        const int Value = std::stoi(Text);
+        return Value <= Max ? Value : -1;
+    };
+    if (F.size() != 5 || F[2] != "*" || F[3] != "*")
+        return Schedule;
+    const int Minute = Number(F[0], 59);
+    if (Minute < 0)
+        return Schedule;
+    const auto Two = [](int Value) { return (Value < 10 ? "0" : "") + std::to_string(Value); };
+    if (F[1] == "*" && F[4] == "*")
+        return "Hourly at minute " + std::to_string(Minute);
+    const int Hour = Number(F[1], 23);
+    if (Hour < 0)
+        return Schedule;
+    const std::string At = " at " + Two(Hour) + ":" + Two(Minute);
+    if (F[4] == "*")
+        return "Daily" + At;
+    if (F[4] == "1-5")
+        return "Weekdays" + At;
+    return Schedule;
+}
+
+void TCrontab::CheckAvailable()
+{
+    ReadCrontab();
+}
+
+std::string TCrontab::AbsoluteScript(const std::string& ScriptFile)
+{
+    if (ScriptFile.empty())
+        return ScriptFile;
+    std::error_code Error;
+    const std::filesystem::path Path = std::filesystem::absolute(ScriptFile, Error);
+    return Error ? ScriptFile : Path.lexically_normal().string();
+}
+
 void TCrontab::AddTask(const std::string& Name, const std::string& Schedule, const std::string& ScriptFile)
 {
     if (Trim(Name).empty() || Name.find_first_of("\r\n") != std::string::npos)
@@ -266,13 +338,18 @@ void TCrontab::AddTask(const std::string& Name, const std::string& Schedule, con
     const std::string Message = CheckSchedule(Schedule);
     if (!Message.empty())
         throw EQuillError(Message);
+    // cron starts the command in the home folder: a relative name would miss the script.
+    const std::string Script = AbsoluteScript(ScriptFile);
+    std::error_code Error;
+    if (!std::filesystem::is_regular_file(Script, Error))
+        throw EQuillError("Can not find file: " + Script);
     for (const TScheduledTask& Task : ListTasks())
         if (Task.Name == Name)
             throw EQuillError("A task named \"" + Name + "\" exists already.");
     std::string Text = ReadCrontab();
     if (!Text.empty() && Text.back() != '\n')
         Text += '\n';
-    Text += std::string(Marker) + Name + "\n" + Trim(Schedule) + " " + CronCommand(ScriptFile) + "\n";
+    Text += std::string(Marker) + Name + "\n" + Trim(Schedule) + " " + CronCommand(Script) + "\n";
     WriteCrontab(Text);
 }
 

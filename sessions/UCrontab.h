@@ -20,6 +20,9 @@ struct TScheduledTask {
     std::string ScriptFile;
 };
 
+// The schedules the new-task wizard offers; Custom takes five cron fields or a keyword.
+enum class TSchedulePreset { Daily, Weekdays, Hourly, Custom };
+
 class TCrontab {
 public:
     // The marker line that precedes each of our entries: Marker + the task's name.
@@ -33,8 +36,13 @@ public:
     // Our tasks in crontab order. Raises EQuillError when the crontab cannot be read (a user
     // without a crontab has no tasks).
     std::vector<TScheduledTask> ListTasks();
-    // Adds a task; raises EQuillError for an empty or multi-line name, a name already used, an
-    // invalid schedule, or when the crontab cannot be written.
+    // Raises EQuillError with the reason when the crontab cannot be read (cron not installed,
+    // not allowed for this user); nothing is written.
+    void CheckAvailable();
+    // Adds a task that runs the script by its absolute path (cron starts in the home folder);
+    // raises EQuillError for an empty or multi-line name, a name already used, an invalid
+    // schedule, a script that is not a file, or when the crontab cannot be written. A failed
+    // write leaves the crontab as it was.
     void AddTask(const std::string& Name, const std::string& Schedule, const std::string& ScriptFile);
     // Removes the task of that name (case-sensitive); false when there is none.
     bool DeleteTask(const std::string& Name);
@@ -47,6 +55,15 @@ public:
     // The crontab command text of a script: the path quoted for the shell, with "%" (a line
     // break to cron) escaped.
     static std::string CronCommand(const std::string& ScriptFile);
+    // The cron schedule of a preset: Daily "M H * * *", Weekdays "M H * * 1-5", Hourly
+    // "M * * * *" (Hour unused); Custom is Custom trimmed. Hour and Minute are clamped to their
+    // ranges.
+    static std::string PresetSchedule(TSchedulePreset Preset, int Hour, int Minute, const std::string& Custom = "");
+    // The schedule as the task list shows it: "Daily at 02:30", "Weekdays at 02:30", "Hourly at
+    // minute 15" for the presets' forms; any other schedule as it stands.
+    static std::string DescribeSchedule(const std::string& Schedule);
+    // ScriptFile made absolute against the current folder and normalised.
+    static std::string AbsoluteScript(const std::string& ScriptFile);
 
 private:
     std::string ReadCrontab();

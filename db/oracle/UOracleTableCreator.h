@@ -10,9 +10,14 @@ public:
     TOracleTableCreator();
 
     std::unique_ptr<TDBHelper> CreateDBHelper() const override;
-    // date: sysdate; timestamp: CURRENT_TIMESTAMP; number(1): true/false as 1/0; otherwise the
-    // default as a text literal.
+    // date: sysdate; timestamp: CURRENT_TIMESTAMP; number(1): true/false as 1/0; number types:
+    // the number as it is (anything else raises EQuillError); otherwise the default as a text
+    // literal.
     std::string GetDefaultClause() const override;
+    // number, number(p[,s]), integer, float, binary_double and the other ANSI number types.
+    bool IsNumericColumnType(const std::string& Type) const override;
+    // number(1), the type of truth values.
+    bool IsTruthColumnType(const std::string& Type) const override;
     std::string GetAutoIncrementClause() const override { return std::string(); }
     bool IndexNamesAreTableScoped() const override { return false; }
     void InitColumnTypes() override;

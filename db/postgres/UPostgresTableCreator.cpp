@@ -1,36 +1,11 @@
 #include "db/postgres/UPostgresTableCreator.h"
 
-#include <cstdlib>
-
 #include "db/postgres/UPostgresDBHelper.h"
+#include "platform/UQuillError.h"
 #include "platform/UStrings.h"
+#include "text/UStrUtils.h"
 
 namespace quill {
-
-namespace {
-
-// A plain decimal literal: optional sign, digits, optional fraction, optional exponent.
-bool IsNumberLiteral(const std::string& Text)
-{
-    if (Text.empty())
-        return false;
-    char* End = nullptr;
-    std::strtod(Text.c_str(), &End);
-    if (End == Text.c_str() || *End != '\0')
-        return false;
-    for (char C : Text)
-        if (!((C >= '0' && C <= '9') || C == '.' || C == '-' || C == '+' || C == 'e' || C == 'E'))
-            return false; // no hexadecimal, inf or nan: they are no literals here
-    return true;
-}
-
-bool IsNumericType(const std::string& Lower)
-{
-    return Lower == "bigint" || Lower == "integer" || Lower == "smallint" || Lower == "double precision" ||
-           Lower == "real" || StartsText("numeric", Lower);
-}
-
-} // namespace
 
 TPostgresTableCreator::TPostgresTableCreator()
 {
@@ -52,15 +27,30 @@ std::string TPostgresTableCreator::GetDefaultClause() const
         return " DEFAULT CURRENT_TIMESTAMP ";
     if (StartsText("time", Type))
         return " DEFAULT CURRENT_TIME ";
-    if (Type == "boolean") {
-        if (SameText(Default, "true") || Default == "1")
-            return " DEFAULT true ";
-        if (SameText(Default, "false") || Default == "0")
-            return " DEFAULT false ";
-    }
-    if (IsNumericType(Type) && IsNumberLiteral(Default))
+    // Truth and number defaults are pasted as they stand, so only those literals may pass.
+    if (const std::string Bad = CheckDefaultValue(Type, Default); !Bad.empty())
+        throw EQuillError(Bad);
+    if (IsTruthColumnType(Type))
+        return SameText(Default, "true") || Default == "1" ? " DEFAULT true " : " DEFAULT false ";
+    if (IsNumericColumnType(Type))
         return " DEFAULT " + Default + " ";
     return " DEFAULT '" + FHelper->QuoteString(Default) + "' ";
+}
+
+bool TPostgresTableCreator::IsNumericColumnType(const std::string& Type) const
+{
+    const std::string Base = LowerCase(Trim(StrBefore(Type + "(", "(")));
+    for (const char* Name : {"bigint", "integer", "int", "int2", "int4", "int8", "smallint", "double precision",
+                             "float4", "float8", "real", "numeric", "decimal"})
+        if (Base == Name)
+            return true;
+    return false;
+}
+
+bool TPostgresTableCreator::IsTruthColumnType(const std::string& Type) const
+{
+    const std::string Base = LowerCase(Trim(Type));
+    return Base == "boolean" || Base == "bool";
 }
 
 void TPostgresTableCreator::InitColumnTypes()

@@ -1,27 +1,18 @@
 #include "db/sqlite/USqliteTableCreator.h"
 
-#include <cstdlib>
-
 #include "db/sqlite/USqliteDBHelper.h"
+#include "platform/UQuillError.h"
 #include "platform/UStrings.h"
+#include "text/UStrUtils.h"
 
 namespace quill {
 
 namespace {
 
-// A plain decimal literal: optional sign, digits, optional fraction, optional exponent.
-bool IsNumberLiteral(const std::string& Text)
+// The base name of a declared type, upper case: "DECIMAL(10,2)" -> "DECIMAL".
+std::string BaseType(const std::string& Type)
 {
-    if (Text.empty())
-        return false;
-    char* End = nullptr;
-    std::strtod(Text.c_str(), &End);
-    if (End == Text.c_str() || *End != '\0')
-        return false;
-    for (char C : Text)
-        if (!((C >= '0' && C <= '9') || C == '.' || C == '-' || C == '+' || C == 'e' || C == 'E'))
-            return false; // no hexadecimal, inf or nan: they are not Sqlite literals
-    return true;
+    return UpperCase(Trim(StrBefore(Type + "(", "(")));
 }
 
 } // namespace
@@ -44,15 +35,35 @@ std::string TSqliteTableCreator::GetDefaultClause() const
         return " DEFAULT (datetime('now','localtime')) ";
     if (Type.find("TIMESTAMP") != std::string::npos)
         return " DEFAULT (strftime('%Y-%m-%d %H:%M:%f','now','localtime')) ";
-    if (Type == "INTEGER" || Type == "REAL") {
-        if (Type == "INTEGER" && SameText(Default, "false"))
+    if (IsTruthColumnType(Type)) {
+        if (SameText(Default, "false"))
             return " DEFAULT 0 ";
-        if (Type == "INTEGER" && SameText(Default, "true"))
+        if (SameText(Default, "true"))
             return " DEFAULT 1 ";
-        if (IsNumberLiteral(Default))
-            return " DEFAULT " + Default + " ";
+    }
+    if (IsNumericColumnType(Type)) {
+        // Pasted as it stands, so only a number may pass.
+        if (const std::string Bad = CheckDefaultValue(Type, Default); !Bad.empty())
+            throw EQuillError(Bad);
+        return " DEFAULT " + Default + " ";
     }
     return " DEFAULT '" + FHelper->QuoteString(Default) + "' ";
+}
+
+bool TSqliteTableCreator::IsNumericColumnType(const std::string& Type) const
+{
+    const std::string Base = BaseType(Type);
+    for (const char* Name : {"INTEGER", "INT", "BIGINT", "SMALLINT", "TINYINT", "REAL", "DOUBLE", "DOUBLE PRECISION",
+                             "FLOAT", "NUMERIC", "DECIMAL", "BOOLEAN"})
+        if (Base == Name)
+            return true;
+    return false;
+}
+
+bool TSqliteTableCreator::IsTruthColumnType(const std::string& Type) const
+{
+    const std::string Base = BaseType(Type);
+    return Base == "INTEGER" || Base == "INT" || Base == "BOOLEAN";
 }
 
 void TSqliteTableCreator::InitColumnTypes()

@@ -15,9 +15,14 @@ public:
     TSqliteTableCreator();
 
     std::unique_ptr<TDBHelper> CreateDBHelper() const override;
-    // DATE / TIMESTAMP: the current local time as ISO text; INTEGER: true/false as 1/0 and
-    // numbers as they are; REAL: numbers as they are; otherwise the default as a text literal.
+    // DATE / TIMESTAMP: the current local time as ISO text; INTEGER: true/false as 1/0; number
+    // types: the number as it is (anything else raises EQuillError); otherwise the default as a
+    // text literal.
     std::string GetDefaultClause() const override;
+    // INTEGER, REAL, NUMERIC and their common spellings (INT, BIGINT, DOUBLE, DECIMAL, ...).
+    bool IsNumericColumnType(const std::string& Type) const override;
+    // INTEGER, INT and BOOLEAN: truth values are stored as 1 and 0.
+    bool IsTruthColumnType(const std::string& Type) const override;
     std::string GetAutoIncrementClause() const override { return std::string(); }
     // Sqlite index names are unique within the database, not the table.
     bool IndexNamesAreTableScoped() const override { return false; }

@@ -41,7 +41,7 @@ TEST(TableCreator, OracleExample)
     EXPECT_EQ(Creator.GetCreateSql(), "create table \"SALES\".\"ORDERS\" (\n"
                                       "\"ID\" number not null ,\n"
                                       "\"NAME\" nvarchar2(255) DEFAULT 'x' ,\n"
-                                      "CONSTRAINT pk_ORDERS PRIMARY KEY(\"ID\")\n"
+                                      "CONSTRAINT \"pk_ORDERS\" PRIMARY KEY(\"ID\")\n"
                                       ")");
     EXPECT_EQ(Creator.GetSqlText(), Creator.GetCreateSql() + "\n");
 }
@@ -65,10 +65,10 @@ TEST(TableCreator, SqliteExampleRunsForReal)
                                       "\"NAME\" TEXT DEFAULT 'x'  not null ,\n"
                                       "\"CREATED\" DATE DEFAULT (datetime('now','localtime')) ,\n"
                                       "\"QTY\" REAL DEFAULT 1.5 ,\n"
-                                      "CONSTRAINT pk_ORDERS PRIMARY KEY(\"ID\")\n"
+                                      "CONSTRAINT \"pk_ORDERS\" PRIMARY KEY(\"ID\")\n"
                                       ")");
     ASSERT_EQ(Creator.GetIndexSqls().size(), 1u);
-    EXPECT_EQ(Creator.GetIndexSqls()[0], "create unique index IX_NAME_ORDERS on \"ORDERS\" (\"NAME\")");
+    EXPECT_EQ(Creator.GetIndexSqls()[0], "create unique index \"IX_NAME_ORDERS\" on \"ORDERS\" (\"NAME\")");
 
     TSqliteDatabase Db;
     Db.OpenMemory();
@@ -125,9 +125,9 @@ TEST(TableCreator, NotNullFromKeysAndSingleColumnUniqueIndexes)
     for (const char* Column : {"P1", "P2", "N"})
         EXPECT_NE(Sql.find(std::string("\"") + Column + "\" nvarchar2(255),"), std::string::npos) << Column;
     const std::vector<std::string> Indexes = {
-        "create unique index UX_T on \"T\" (\"U\")",
-        "create unique index PX_T on \"T\" (\"P1\",\"P2\")",
-        "create index NX_T on \"T\" (\"N\")",
+        "create unique index \"UX_T\" on \"T\" (\"U\")",
+        "create unique index \"PX_T\" on \"T\" (\"P1\",\"P2\")",
+        "create index \"NX_T\" on \"T\" (\"N\")",
     };
     EXPECT_EQ(Creator.GetIndexSqls(), Indexes);
     EXPECT_EQ(Info.NotNulls.Value("U"), "-1");
@@ -148,12 +148,12 @@ TEST(TableCreator, IndexNames)
     Creator.BuildSql();
     const auto& Sqls = Creator.GetIndexSqls();
     ASSERT_EQ(Sqls.size(), 4u);
-    EXPECT_EQ(Sqls[0], "create index IX_ORDERS on \"ORDERS\" (\"A\")");
-    EXPECT_EQ(Sqls[1], "create index myix_a_ORDERS on \"ORDERS\" (\"A\")");
-    EXPECT_EQ(Sqls[2], "create index A_VERY_LONG_INDEX_NAME_NUMBER_ on \"ORDERS\" (\"A\")");
+    EXPECT_EQ(Sqls[0], "create index \"IX_ORDERS\" on \"ORDERS\" (\"A\")");
+    EXPECT_EQ(Sqls[1], "create index \"myix_a_ORDERS\" on \"ORDERS\" (\"A\")");
+    EXPECT_EQ(Sqls[2], "create index \"A_VERY_LONG_INDEX_NAME_NUMBER_\" on \"ORDERS\" (\"A\")");
     // The second cut name collides and gets a random two-digit suffix in place of its end.
-    EXPECT_TRUE(std::regex_match(Sqls[3],
-                                 std::regex(R"(create index A_VERY_LONG_INDEX_NAME_NUMB_\d{1,2} on "ORDERS" \("B"\))")))
+    EXPECT_TRUE(std::regex_match(
+        Sqls[3], std::regex(R"(create index "A_VERY_LONG_INDEX_NAME_NUMB_\d{1,2}" on "ORDERS" \("B"\))")))
         << Sqls[3];
 }
 
@@ -227,6 +227,109 @@ TEST(TableCreator, DefaultClauses)
         Creator.BuildSql();
         EXPECT_EQ(Creator.GetCreateSql(), "create table \"T\" (\n\"C\" " + C.Type + C.Oracle + "\n)") << C.Type;
     }
+}
+
+// Defaults are pasted into the statement: a number or truth column takes its literals only, any
+// other column a text literal with its quotes doubled.
+TEST(TableCreator, DefaultsOfEveryKindAreLiteralsOrRefused)
+{
+    struct TCase {
+        const char* Kind;
+        const char* Type;
+        const char* Default;
+        const char* Clause; // nullptr: refused
+    } Cases[] = {
+        {"Oracle", "number(1)", "1); drop table x; --", nullptr},
+        {"Oracle", "number(1)", "true", " DEFAULT 1 "},
+        {"Oracle", "NUMBER(1)", "False", " DEFAULT 0 "},
+        {"Oracle", "number", "-1.5e3", " DEFAULT -1.5e3 "},
+        {"Oracle", "number(10,2)", "12,5", nullptr},
+        {"Oracle", "binary_double", "abc", nullptr},
+        {"Oracle", "number", "true", nullptr},
+        {"Oracle", "varchar2(20)", "a'); drop table x; --", " DEFAULT 'a''); drop table x; --' "},
+        {"Sqlite", "INTEGER", "1 or 1", nullptr},
+        {"Sqlite", "INTEGER", "TRUE", " DEFAULT 1 "},
+        {"Sqlite", "REAL", ".5", " DEFAULT .5 "},
+        {"Sqlite", "REAL", "true", nullptr},
+        {"Sqlite", "TEXT", "it's", " DEFAULT 'it''s' "},
+        {"Postgres", "numeric", "1e", nullptr},
+        {"Postgres", "bigint", "42", " DEFAULT 42 "},
+        {"Postgres", "boolean", "yes", nullptr},
+        {"Postgres", "boolean", "0", " DEFAULT false "},
+        {"Postgres", "text", "x'y", " DEFAULT 'x''y' "},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(std::string(C.Kind) + " " + C.Type + " " + C.Default);
+        auto Creator = TDBObjectFactory::CreateTableCreator(C.Kind);
+        TTableInfo Info;
+        Info.TableName = "T";
+        Info.FieldNames = {"C"};
+        Info.FieldTypes.SetValue("C", C.Type);
+        Info.Defaults.SetValue("C", C.Default);
+        Creator->SetTableInfo(&Info);
+        const std::string Message = Creator->CheckDefaultValue(C.Type, C.Default);
+        if (C.Clause == nullptr) {
+            EXPECT_NE(Message.find("column must be"), std::string::npos) << Message;
+            try {
+                Creator->BuildSql();
+                ADD_FAILURE() << "built: " << Creator->GetCreateSql();
+            } catch (const EQuillError& E) {
+                EXPECT_EQ(std::string(E.what()), Message + " (Field C)");
+            }
+        } else {
+            EXPECT_EQ(Message, "");
+            Creator->BuildSql();
+            EXPECT_NE(Creator->GetCreateSql().find(std::string("\"C\" ") + C.Type + C.Clause), std::string::npos)
+                << Creator->GetCreateSql();
+        }
+    }
+}
+
+TEST(TableCreator, NumberLiteralsAndColumnTypes)
+{
+    for (const char* Text : {"1", "-0.5", "+.5", "5.", "1e10", "1E-3", "007"})
+        EXPECT_TRUE(TTableCreator::IsNumberLiteral(Text)) << Text;
+    for (const char* Text : {"", ".", "-", "1e", "1e+", "0x10", "inf", "nan", " 1", "1 ", "1,5", "1..2", "1-2"})
+        EXPECT_FALSE(TTableCreator::IsNumberLiteral(Text)) << Text;
+
+    TOracleTableCreator Creator;
+    for (const char* Type : {"varchar2(255)", "timestamp with time zone", "number(10,2)", "int[]", "long raw"})
+        EXPECT_EQ(Creator.CheckColumnType(Type), "") << Type;
+    for (const char* Type : {"number); drop table x; --", "varchar2(10", "a)(b", "text'", "clob /* c */"})
+        EXPECT_NE(Creator.CheckColumnType(Type), "") << Type;
+    TTableInfo Info;
+    Info.TableName = "T";
+    Info.FieldNames = {"C"};
+    Info.FieldTypes.SetValue("C", "number); drop table x; --");
+    Creator.SetTableInfo(&Info);
+    EXPECT_THROW(Creator.BuildSql(), EQuillError);
+}
+
+// Index and constraint names come from the user; quoted, none of them can end the statement.
+TEST(TableCreator, HostileIndexAndKeyNamesStayNames)
+{
+    TSqliteTableCreator Creator;
+    TTableInfo Info;
+    Info.TableName = "odd\"name";
+    Info.FieldNames = {"ID", "A"};
+    Info.PrimaryKeys.SetValue("ID", TruthTrue);
+    Info.IndexColumns.SetValue("ix\"); drop table keep; --", "A");
+    Creator.SetTableInfo(&Info);
+    Creator.BuildSql();
+    EXPECT_NE(Creator.GetCreateSql().find("CONSTRAINT \"pk_odd\"\"name\" PRIMARY KEY"), std::string::npos)
+        << Creator.GetCreateSql();
+
+    TSqliteDatabase Db;
+    Db.OpenMemory();
+    Db.Exec("create table keep (x)");
+    Db.Exec(Creator.GetCreateSql());
+    ASSERT_EQ(Creator.GetIndexSqls().size(), 1u);
+    Db.Exec(Creator.GetIndexSqls()[0]);
+    const auto Indexes = Db.QueryRows("select name from sqlite_master where type = 'index' and tbl_name = 'odd\"name' "
+                                      "and name not like 'sqlite_autoindex%'");
+    ASSERT_EQ(Indexes.size(), 1u);
+    EXPECT_EQ(Indexes[0][0], "ix\");droptablekeep;--_odd\"name");
+    EXPECT_EQ(Db.QueryRows("select name from sqlite_master where name = 'keep'").size(), 1u);
 }
 
 TEST(TableCreator, OracleLists)

@@ -213,5 +213,33 @@ TEST(FileDownloader, RemovePartFilesTakesThePartFileOfARunningDownload)
     EXPECT_TRUE(FolderEntries(Dir.Path()).empty());
 }
 
+// The save-to name of the URL page: the URL's last segment, and its extension only when the
+// format detection reads that extension as a format we load.
+TEST(UrlFileName, KeepsReadableExtensionsElseRdf)
+{
+    const std::pair<const char*, const char*> Cases[] = {
+        {"http://example.org/data.ttl?x=1", "/d/data.ttl"},
+        {"https://example.org/a/b/people.nq", "/d/people.nq"},
+        {"http://example.org/feed.JSONLD#top", "/d/feed.JSONLD"},
+        {"http://example.org/x.json", "/d/x.json"},
+        {"http://example.org/onto.owl", "/d/onto.owl"},
+        {"http://example.org/dump.xml", "/d/dump.xml"},
+        {"http://example.org/n.nt", "/d/n.nt"},
+        {"http://example.org/n.n3", "/d/n.n3"},
+        {"http://example.org/page.html", "/d/page.rdf"},              // RDFa: not loaded
+        {"http://example.org/g.trig", "/d/g.rdf"},                    // not loaded
+        {"http://example.org/sparql?query=a/b.ttl", "/d/sparql.rdf"}, // the query is no name
+        {"http://example.org/", "/d/a.rdf"},
+        {"http://example.org/..", "/d/a.rdf"},
+        {"http://example.org", "/d/example.rdf"},
+        {"http://example.org/a%2F..%2Fb.ttl", "/d/a%2F..%2Fb.ttl"},
+        {"http://example.org/dir\\..\\evil.ttl", "/d/evil.ttl"},
+        {"  http://example.org/t.ttl  ", "/d/t.ttl"},
+    };
+    for (const auto& [Url, Expected] : Cases)
+        EXPECT_EQ(SuggestUrlFileName(Url, "/d/"), Expected) << Url;
+    EXPECT_EQ(UrlBaseName("http://example.org/data.ttl?x=1"), "data");
+}
+
 } // namespace
 } // namespace quill

@@ -2,6 +2,7 @@
 // derived names and the password mask of the dialog's logon text.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sys/stat.h>
 
 #include "platform/UQuillError.h"
@@ -67,6 +68,28 @@ TEST(BatchOptionsTest, ScriptQuotesEveryPathAndIsPrivateAndExecutable)
     const std::string Out = Dir.File("out");
     ASSERT_EQ(std::system(("sh '" + Options.FBatchFile + "' > '" + Out + "'").c_str()), 0);
     EXPECT_EQ(ReadFileBytes(Out), "session=" + Options.FSessionFile + "\nlogfile=/jobs/daily.log\n");
+}
+
+// cron starts a script in the home folder: names typed relative to where the dialog ran must
+// not change meaning there.
+TEST(BatchOptionsTest, ScriptNamesEveryFileByItsAbsolutePath)
+{
+    TTempDir Dir;
+    const std::filesystem::path Before = std::filesystem::current_path();
+    std::filesystem::current_path(Dir.Path());
+    const std::string Here = std::filesystem::current_path().string();
+    TBatchOptions Options;
+    Options.SetExecutable("bin/quillmore");
+    Options.FSessionFile = "jobs/../daily.rif";
+    Options.FLogFile = "daily.log";
+    const std::string Text = Options.GetBatchText();
+    std::filesystem::current_path(Before);
+    EXPECT_EQ(Text, "#!/bin/sh\n'" + Here + "/bin/quillmore'  session='" + Here + "/daily.rif' logfile='" + Here +
+                        "/daily.log'\n");
+    // By default the script starts this very program.
+    TBatchOptions Default;
+    EXPECT_EQ(Default.Executable(), RunningExecutable());
+    EXPECT_EQ(Default.Executable().rfind('/', 0), 0u);
 }
 
 TEST(BatchOptionsTest, UnwritableScriptRaises)
