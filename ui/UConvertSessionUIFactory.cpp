@@ -6,6 +6,7 @@
 #include "platform/UStrings.h"
 #include "sessions/USessionObjectFactory.h"
 #include "ui/UConvertRowsSelectController.h"
+#include "ui/UConvertSessionExecuteController.h"
 #include "ui/UConvertUIPackages.h"
 #include "ui/UDestSetController.h"
 #include "ui/UExecuteController.h"
@@ -43,6 +44,7 @@ TConvertSessionUIFactory::TConvertSessionUIFactory(TConvertSessionObjectFactory&
                             [] { return std::make_unique<TGridPreviewController>(); });
     RegisterControllerClass("UNullItemMapController.TNullItemMapController",
                             [] { return std::make_unique<TNullItemMapController>(); });
+    RegisterExecuteControllers(*this);
 }
 
 TConvertSessionUIFactory::~TConvertSessionUIFactory() = default;
