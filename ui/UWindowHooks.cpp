@@ -13,6 +13,7 @@
 #include "platform/UQuillError.h"
 #include "ui/UAppSettings.h"
 #include "ui/UErrorReportDlg.h"
+#include "ui/ULoadOptionDlg.h"
 #include "ui/UMainForm.h"
 #include "ui/USaveSessionDlg.h"
 
@@ -106,6 +107,7 @@ int RunMainWindow(TApp& App, const std::function<void(TMainForm&)>& AfterShow)
     }
     TMainForm Form(Factory, Switcher);
     InstallSessionDialogs(Form);
+    InstallOptionsDialog(Form);
     Form.show();
     if (AfterShow)
         QTimer::singleShot(0, &Form, [&] { AfterShow(Form); });
