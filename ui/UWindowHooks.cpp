@@ -12,6 +12,7 @@
 #include "logging/ULog.h"
 #include "platform/UQuillError.h"
 #include "ui/UAppSettings.h"
+#include "ui/UBatchFileCreateDlg.h"
 #include "ui/UErrorReportDlg.h"
 #include "ui/ULoadOptionDlg.h"
 #include "ui/UMainForm.h"
@@ -108,6 +109,7 @@ int RunMainWindow(TApp& App, const std::function<void(TMainForm&)>& AfterShow)
     TMainForm Form(Factory, Switcher);
     InstallSessionDialogs(Form);
     InstallOptionsDialog(Form);
+    InstallBatchFiles(Form);
     Form.show();
     if (AfterShow)
         QTimer::singleShot(0, &Form, [&] { AfterShow(Form); });
