@@ -19,7 +19,6 @@
 #include "platform/UUrlText.h"
 #include "rdf/UFileDownloader.h"
 #include "ui/UGUIProgressMonitor.h"
-#include "ui/UUrlSaveName.h"
 
 namespace quill::ui {
 
@@ -152,8 +151,7 @@ void TOpenUrlDlg::SuggestFileName()
     } catch (const std::exception& E) {
         TLog::Logger().Debug(E.what());
     }
-    FSaveTo->setText(
-        QString::fromStdString(SuggestUrlSaveName(Folder, FUrl->text().trimmed().toStdString(), FSourceKind)));
+    FSaveTo->setText(QString::fromStdString(SuggestUrlFileName(FUrl->text().trimmed().toStdString(), Folder)));
 }
 
 bool TOpenUrlDlg::CheckInput()

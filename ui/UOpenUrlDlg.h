@@ -25,7 +25,7 @@ public:
     explicit TOpenUrlDlg(QWidget* Parent = nullptr);
     ~TOpenUrlDlg() override;
 
-    // The source kind the suggested name's extension falls back on ("Rdf").
+    // The source kind of the wizard ("Rdf"); the suggested name keeps the URL's RDF extension.
     void SetSourceKind(const std::string& Kind) { FSourceKind = Kind; }
 
     QString GetUrl() const;

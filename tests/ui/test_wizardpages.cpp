@@ -23,7 +23,6 @@
 #include "ui/UOutputDlg.h"
 #include "ui/UPreviewSummaryDlg.h"
 #include "ui/USelectSourceFileTypeDlg.h"
-#include "ui/UUrlSaveName.h"
 
 using namespace quill;
 using namespace quill::ui;
