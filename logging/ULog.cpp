@@ -195,14 +195,12 @@ void TLogger::RemoveAppender(TLogAppender* Appender)
 
 void TLogger::Log(TLogLevel Level, const std::string& Text)
 {
+    // A session may run on a worker thread, and the window parses files on one, while the window
+    // logs too: the appenders (memory logs among them) see one line at a time.
     const std::lock_guard<std::recursive_mutex> Guard(LogDispatchLock());
     if (FAppenders.empty())
         return;
     const std::string Line = LogLevelTag(Level) + Text;
-    // A session may run on a worker thread while the window logs too: the appenders (memory
-    // logs among them) see one line at a time. Recursive, since an appender may log.
-    static std::recursive_mutex Lock;
-    std::lock_guard<std::recursive_mutex> Guard(Lock);
     for (TLogAppender* Appender : FAppenders)
         if (static_cast<uint8_t>(Level) >= static_cast<uint8_t>(Appender->Level()))
             Appender->Append(Line);
