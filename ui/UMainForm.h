@@ -43,7 +43,8 @@ public:
 
     // The actions by component name ("actLogon"); raises "Can not find ..." for an unknown one.
     QAction* Action(const QString& Name) const;
-    // Gives a command its handler; a command that needs the logon is enabled while logged on.
+    // Gives a command its handler, in place of any earlier one; a command that needs the logon is
+    // enabled while logged on.
     void SetCommandHandler(const QString& ActionName, std::function<void()> Handler);
 
     TMDIPager& Pager() { return *FPager; }
@@ -76,6 +77,7 @@ private:
         QAction* Action = nullptr;
         bool NeedsLogon = false;
         bool Built = false;
+        QMetaObject::Connection Handler;
     };
 
     QAction* AddAction(const char* Name, const QString& Caption, const QString& Hint, bool NeedsLogon,
