@@ -13,6 +13,7 @@
 #include "platform/UQuillError.h"
 #include "ui/UAppSettings.h"
 #include "ui/UErrorReportDlg.h"
+#include "ui/UImportPages.h"
 #include "ui/ULoadOptionDlg.h"
 #include "ui/UMainForm.h"
 #include "ui/USaveSessionDlg.h"
@@ -108,6 +109,7 @@ int RunMainWindow(TApp& App, const std::function<void(TMainForm&)>& AfterShow)
     TMainForm Form(Factory, Switcher);
     InstallSessionDialogs(Form);
     InstallOptionsDialog(Form);
+    InstallImportPages(Form);
     Form.show();
     if (AfterShow)
         QTimer::singleShot(0, &Form, [&] { AfterShow(Form); });
