@@ -77,7 +77,7 @@ private:
         QAction* Action = nullptr;
         bool NeedsLogon = false;
         bool Built = false;
-        QMetaObject::Connection Handler;
+        QMetaObject::Connection Handler; // the one handler a command has
     };
 
     QAction* AddAction(const char* Name, const QString& Caption, const QString& Hint, bool NeedsLogon,
