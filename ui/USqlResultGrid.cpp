@@ -43,6 +43,9 @@ void TSqlResultModel::AppendRows(const TSqlRowBlock& Rows, bool AtEnd)
 {
     FFetching = false;
     FAtEnd = FAtEnd || AtEnd;
+    // rows of a cursor that a new run has replaced arrive after the model was emptied
+    if (FNames.isEmpty())
+        return;
     if (Rows && !Rows->empty()) {
         const int First = static_cast<int>(FRows.size());
         beginInsertRows(QModelIndex(), First, First + static_cast<int>(Rows->size()) - 1);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -377,6 +378,20 @@ TEST_F(SqlFormTest, RunModalShowsTheRowsInAWindowOfItsOwn)
     EXPECT_EQ(Rows, 3);
     EXPECT_TRUE(WasModal);
     delete Modal;
+}
+
+TEST_F(SqlFormTest, EveryControlHasAnAccessibleName)
+{
+    Run("select * from person");
+    QStringList Unnamed;
+    for (QWidget* W : FForm->findChildren<QWidget*>()) {
+        if (!W->isVisibleTo(FForm.get()) || W->focusPolicy() == Qt::NoFocus)
+            continue;
+        QAccessibleInterface* A = QAccessible::queryAccessibleInterface(W);
+        if (A != nullptr && A->text(QAccessible::Name).trimmed().isEmpty())
+            Unnamed << W->metaObject()->className() + QString(" ") + W->objectName();
+    }
+    EXPECT_TRUE(Unnamed.isEmpty()) << Unnamed.join(", ").toStdString();
 }
 
 // --- the main window ---
