@@ -306,6 +306,10 @@ TEST_F(SqlFormTest, EditsOfOneTablePostAnUpdateOtherResultsAreReadOnly)
     ASSERT_TRUE(FForm->Model().Editable());
     EXPECT_TRUE(FForm->Model().setData(FForm->Model().index(1, 1), "Bobby"));
     EXPECT_EQ(Value(Conn(), "select name from person where id = 2"), "Bobby");
+    // leaving a NULL empty changes nothing, so nothing is posted
+    const std::string Changes = Value(Conn(), "select total_changes()");
+    EXPECT_TRUE(FForm->Model().setData(FForm->Model().index(0, 2), ""));
+    EXPECT_EQ(Value(Conn(), "select total_changes()"), Changes);
     // paste into the current cell of an editable result
     QApplication::clipboard()->setText("Pasted");
     FForm->Grid().setCurrentIndex(FForm->Model().index(2, 2));
