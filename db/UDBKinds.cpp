@@ -63,6 +63,11 @@ std::unique_ptr<TSqlExecutor> TDBKind::CreateSqlExecutor(TDBConnection& Connecti
     return std::make_unique<TUniSqlExecutor>(&Connection);
 }
 
+void TDBKind::SetSetting(const std::string& Name, const std::string& /*Value*/) const
+{
+    throw EQuillError("The database kind " + this->Name() + " has no setting " + Name);
+}
+
 const std::vector<const TDBKind*>& DBKinds()
 {
 #define QUILL_LIST_DB_KIND(Name) &Name##Kind(),

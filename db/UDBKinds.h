@@ -54,6 +54,14 @@ public:
     // The names of servers the machine has configured for the kind, which a logon form offers
     // (Oracle's TNS aliases); none by default.
     virtual std::vector<std::string> ServerAliases() const { return {}; }
+    // The kind's own per-user settings of config.ini (Oracle: "NLS_DATE_LANGUAGE"), in the order
+    // an options dialog shows them; none by default.
+    virtual std::vector<std::string> SettingNames() const { return {}; }
+    // The process-wide value of one of them; empty for a name the kind does not have.
+    virtual std::string GetSetting(const std::string& /*Name*/) const { return std::string(); }
+    // Changes the value and writes it to config.ini. Raises EInOutError when the file cannot be
+    // written and EQuillError for a name the kind does not have.
+    virtual void SetSetting(const std::string& Name, const std::string& Value) const;
 };
 
 // Every kind of this program, in the order of the table. The first call also puts the kinds'

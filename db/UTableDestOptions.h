@@ -67,6 +67,8 @@ public:
     const std::vector<std::string>& GetDestFieldNames() const { return FTableStruct->FieldNames(); }
     bool IsSaveToSqlFile() const { return GetSaveTo() == SaveToSqlFile; }
 
+    // The destination's factory (lent), which the destination page asks for its dictionary.
+    TDBObjectFactory* DestFactory() const { return FDestFactory; }
     TDestSchemaOptions& SchemaOptions() { return *FSchemaOptions; }
     TDestTableOptions& TableOptions() { return *FTableOptions; }
     TDBTableStruct& TableStruct() { return *FTableStruct; }

@@ -1,5 +1,6 @@
 #include "logging/UDebugHelper.h"
 
+#include <mutex>
 #include <unordered_set>
 
 #include "logging/ULog.h"
@@ -10,6 +11,12 @@ namespace quill {
 namespace {
 
 constexpr int32_t DebugLogMaxSize = 524288;
+
+std::mutex& KeysLock()
+{
+    static std::mutex Lock;
+    return Lock;
+}
 
 std::unordered_set<std::string>& LoggedKeys()
 {
@@ -34,16 +41,19 @@ std::string TDebugHelper::GetLog()
 void TDebugHelper::Clear()
 {
     DebugLog().Clear();
+    const std::lock_guard<std::mutex> Guard(KeysLock());
     LoggedKeys().clear();
 }
 
 void TDebugHelper::MarkLogged(const std::string& Key)
 {
+    const std::lock_guard<std::mutex> Guard(KeysLock());
     LoggedKeys().insert(LowerCase(Key));
 }
 
 bool TDebugHelper::IsLogged(const std::string& Key)
 {
+    const std::lock_guard<std::mutex> Guard(KeysLock());
     return LoggedKeys().count(LowerCase(Key)) > 0;
 }
 

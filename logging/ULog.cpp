@@ -63,6 +63,14 @@ std::mutex& LogFileLock()
     return Lock;
 }
 
+// Appenders are not made for two threads; the few lines logged off the window thread (a parse
+// for the preview) go through this lock. Recursive: an appender may log.
+std::recursive_mutex& LogDispatchLock()
+{
+    static std::recursive_mutex Lock;
+    return Lock;
+}
+
 } // namespace
 
 void AppendLineToFile(const std::string& FileName, const std::string& Text)
@@ -99,11 +107,36 @@ void TFileLogAppender::Append(const std::string& Text)
 
 void TMemoryLogAppender::Append(const std::string& Text)
 {
+    const std::lock_guard<std::mutex> Guard(FLock);
     FLines.push_back(FormatLogTimestamp() + "\t" + Text);
     CheckSize();
 }
 
 std::string TMemoryLogAppender::GetText() const
+{
+    const std::lock_guard<std::mutex> Guard(FLock);
+    return TextOfLines();
+}
+
+void TMemoryLogAppender::Clear()
+{
+    const std::lock_guard<std::mutex> Guard(FLock);
+    FLines.clear();
+}
+
+bool TMemoryLogAppender::IsEmpty() const
+{
+    const std::lock_guard<std::mutex> Guard(FLock);
+    return FLines.empty();
+}
+
+std::size_t TMemoryLogAppender::LineCount() const
+{
+    const std::lock_guard<std::mutex> Guard(FLock);
+    return FLines.size();
+}
+
+std::string TMemoryLogAppender::TextOfLines() const
 {
     std::size_t Size = 0;
     for (const auto& L : FLines)
@@ -126,7 +159,7 @@ void TMemoryLogAppender::CheckSize()
         return;
     }
     FLineCount = 0;
-    const std::string Text = GetText();
+    const std::string Text = TextOfLines();
     if (Text.size() <= static_cast<std::size_t>(FMaxSize))
         return;
     const std::size_t Keep = FMaxSize > 6 ? static_cast<std::size_t>(FMaxSize) - 6 : 0;
@@ -148,20 +181,26 @@ void TMemoryLogAppender::CheckSize()
     }
 }
 
+void TLogger::AddAppender(TLogAppender* Appender)
+{
+    const std::lock_guard<std::recursive_mutex> Guard(LogDispatchLock());
+    FAppenders.push_back(Appender);
+}
+
 void TLogger::RemoveAppender(TLogAppender* Appender)
 {
+    const std::lock_guard<std::recursive_mutex> Guard(LogDispatchLock());
     std::erase(FAppenders, Appender);
 }
 
 void TLogger::Log(TLogLevel Level, const std::string& Text)
 {
+    // A session may run on a worker thread, and the window parses files on one, while the window
+    // logs too: the appenders (memory logs among them) see one line at a time.
+    const std::lock_guard<std::recursive_mutex> Guard(LogDispatchLock());
     if (FAppenders.empty())
         return;
     const std::string Line = LogLevelTag(Level) + Text;
-    // A session may run on a worker thread while the window logs too: the appenders (memory
-    // logs among them) see one line at a time. Recursive, since an appender may log.
-    static std::recursive_mutex Lock;
-    std::lock_guard<std::recursive_mutex> Guard(Lock);
     for (TLogAppender* Appender : FAppenders)
         if (static_cast<uint8_t>(Level) >= static_cast<uint8_t>(Appender->Level()))
             Appender->Append(Line);
@@ -185,6 +224,7 @@ std::map<std::string, TLogger*, TLessText>& Registry()
 
 TLogger& TLog::GetLogger(const std::string& Name)
 {
+    const std::lock_guard<std::recursive_mutex> Guard(LogDispatchLock());
     auto& Loggers = Registry();
     auto It = Loggers.find(Name);
     if (It != Loggers.end())

@@ -6,8 +6,11 @@
 //
 // Loggers live in a process-wide registry until the process ends; appenders are owned by
 // whoever created them and must outlive their use by the logger (there is no detach).
+// Logging may happen from more than one thread: loggers hand lines to their appenders under one
+// process-wide lock.
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -63,14 +66,16 @@ public:
     void Append(const std::string& Text) override;
     // The kept lines, each followed by a line end.
     std::string GetText() const;
-    void Clear() { FLines.clear(); }
-    bool IsEmpty() const { return FLines.empty(); }
+    void Clear();
+    bool IsEmpty() const;
     int32_t MaxSize() const { return FMaxSize; }
     void SetMaxSize(int32_t MaxSize) { FMaxSize = MaxSize; }
-    std::size_t LineCount() const { return FLines.size(); }
+    std::size_t LineCount() const;
 
 private:
     void CheckSize();
+    std::string TextOfLines() const;
+    mutable std::mutex FLock;
     int32_t FLineCount = 0;
     std::vector<std::string> FLines;
     int32_t FMaxSize = 0;
@@ -79,7 +84,7 @@ private:
 class TLogger {
 public:
     // Appenders are not owned.
-    void AddAppender(TLogAppender* Appender) { FAppenders.push_back(Appender); }
+    void AddAppender(TLogAppender* Appender);
     // Detaches an appender before its owner frees it.
     void RemoveAppender(TLogAppender* Appender);
     // Hands tag + Text to every appender whose threshold the level reaches, in the order they

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <iterator>
+#include <future>
 #include <list>
+#include <mutex>
 #include <unordered_map>
 
 #include "rdf/URdfFileStruct.h"
@@ -18,10 +20,20 @@ struct TEntry {
     std::shared_ptr<TRdfFileStruct> FileStruct;
 };
 
-// Insertion order (oldest first) with a look-up by key.
+// A parse under way: whoever asks for the same file and stamp meanwhile waits for it instead of
+// parsing the file a second time.
+struct TPending {
+    std::string Stamp;
+    std::shared_future<std::shared_ptr<TRdfFileStruct>> Result;
+};
+
+// Insertion order (oldest first) with a look-up by key. The window parses on a worker thread
+// while the window thread may ask for other files: Lock guards the lists, never a parse.
 struct TCacheState {
+    std::mutex Lock;
     std::list<TEntry> Entries;
     std::unordered_map<std::string, std::list<TEntry>::iterator> Index;
+    std::unordered_map<std::string, TPending> Pending;
 };
 
 TCacheState& State()
@@ -53,6 +65,24 @@ std::shared_ptr<TRdfFileStruct> LoadNew(const std::string& FileName)
     return FileStruct;
 }
 
+// Puts a parsed structure in place of the key's entry, or appends it (evicting the oldest).
+void Store(TCacheState& S, const std::string& Key, const std::string& Stamp,
+           const std::shared_ptr<TRdfFileStruct>& FileStruct)
+{
+    auto Found = S.Index.find(Key);
+    if (Found != S.Index.end()) {
+        Found->second->Stamp = Stamp;
+        Found->second->FileStruct = FileStruct;
+        return;
+    }
+    while (S.Entries.size() >= TRdfFileStructCache::MaxEntries) {
+        S.Index.erase(S.Entries.front().Key);
+        S.Entries.pop_front();
+    }
+    S.Entries.push_back(TEntry{Key, Stamp, FileStruct});
+    S.Index[Key] = std::prev(S.Entries.end());
+}
+
 } // namespace
 
 std::shared_ptr<TRdfFileStruct> TRdfFileStructCache::GetFileStruct(const std::string& FileName)
@@ -60,47 +90,60 @@ std::shared_ptr<TRdfFileStruct> TRdfFileStructCache::GetFileStruct(const std::st
     TCacheState& S = State();
     const std::string Key = CacheKey(FileName);
     const std::string Stamp = FileStamp(FileName);
-    auto Found = S.Index.find(Key);
-    if (Found != S.Index.end()) {
-        TEntry& Entry = *Found->second;
-        if (Entry.Stamp == Stamp)
-            return Entry.FileStruct;
-        // Changed on disk: parse again into the same place of the order. A failed parse leaves
-        // no stale entry behind.
-        const auto Pos = Found->second;
-        try {
-            Entry.FileStruct = LoadNew(FileName);
-            Entry.Stamp = Stamp;
-            return Entry.FileStruct;
-        } catch (...) {
-            S.Entries.erase(Pos);
-            S.Index.erase(Key);
-            throw;
+    std::promise<std::shared_ptr<TRdfFileStruct>> Promise;
+    {
+        std::unique_lock<std::mutex> Guard(S.Lock);
+        auto Found = S.Index.find(Key);
+        if (Found != S.Index.end() && Found->second->Stamp == Stamp)
+            return Found->second->FileStruct;
+        auto Busy = S.Pending.find(Key);
+        if (Busy != S.Pending.end() && Busy->second.Stamp == Stamp) {
+            auto Result = Busy->second.Result;
+            Guard.unlock();
+            return Result.get(); // raises what that parse raised
         }
+        S.Pending[Key] = TPending{Stamp, Promise.get_future().share()};
     }
-    auto FileStruct = LoadNew(FileName);
-    while (S.Entries.size() >= MaxEntries) {
-        S.Index.erase(S.Entries.front().Key);
-        S.Entries.pop_front();
+    std::shared_ptr<TRdfFileStruct> FileStruct;
+    try {
+        FileStruct = LoadNew(FileName);
+    } catch (...) {
+        // A failed parse leaves no entry behind, not even a stale one of the file's old content.
+        const std::lock_guard<std::mutex> Guard(S.Lock);
+        auto Found = S.Index.find(Key);
+        if (Found != S.Index.end()) {
+            S.Entries.erase(Found->second);
+            S.Index.erase(Found);
+        }
+        Promise.set_exception(std::current_exception());
+        S.Pending.erase(Key);
+        throw;
     }
-    S.Entries.push_back(TEntry{Key, Stamp, FileStruct});
-    S.Index[Key] = std::prev(S.Entries.end());
+    const std::lock_guard<std::mutex> Guard(S.Lock);
+    Store(S, Key, Stamp, FileStruct);
+    Promise.set_value(FileStruct);
+    S.Pending.erase(Key);
     return FileStruct;
 }
 
 bool TRdfFileStructCache::Contains(const std::string& FileName)
 {
-    return State().Index.count(CacheKey(FileName)) != 0;
+    TCacheState& S = State();
+    const std::lock_guard<std::mutex> Guard(S.Lock);
+    return S.Index.count(CacheKey(FileName)) != 0;
 }
 
 std::size_t TRdfFileStructCache::Count()
 {
-    return State().Entries.size();
+    TCacheState& S = State();
+    const std::lock_guard<std::mutex> Guard(S.Lock);
+    return S.Entries.size();
 }
 
 void TRdfFileStructCache::Clear()
 {
     TCacheState& S = State();
+    const std::lock_guard<std::mutex> Guard(S.Lock);
     S.Index.clear();
     S.Entries.clear();
 }

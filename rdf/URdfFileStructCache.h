@@ -2,6 +2,10 @@
 // The parsed RDF files of the process, so that the wizard's preview and the later run do not
 // parse the same file twice. At most 21 are kept; the oldest goes first. A file whose
 // modification time (full resolution) or size has changed is parsed again.
+//
+// The cache may be asked from several threads at once (the window parses on a worker thread): a
+// file asked for while it is being parsed is parsed once, and the others wait for that parse.
+// A structure itself is not guarded: one structure is used by one thread at a time.
 #include <cstddef>
 #include <memory>
 #include <string>

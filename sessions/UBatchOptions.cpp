@@ -1,5 +1,6 @@
 #include "sessions/UBatchOptions.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -52,6 +53,21 @@ std::string ShellQuote(const std::string& Text)
     return Result + "'";
 }
 
+namespace {
+
+// Whether Text at Pos begins " name=\"" (the next parameter of a command-line text).
+bool IsNextParameter(const std::string& Text, std::size_t Pos)
+{
+    if (Pos >= Text.size() || Text[Pos] != ' ')
+        return false;
+    std::size_t i = Pos + 1;
+    while (i < Text.size() && (std::isalnum(static_cast<unsigned char>(Text[i])) != 0 || Text[i] == '_'))
+        ++i;
+    return i > Pos + 1 && i + 1 < Text.size() && Text[i] == '=' && Text[i + 1] == '"';
+}
+
+} // namespace
+
 std::string MaskPassword(const std::string& Text)
 {
     static const std::string Marker = "password=\"";
@@ -59,9 +75,15 @@ std::string MaskPassword(const std::string& Text)
     if (Pos == std::string::npos)
         return Text;
     std::string Result = Text.substr(0, Pos) + Marker + "******\"";
-    const std::size_t Close = Text.find('"', Pos + Marker.size());
-    if (Close != std::string::npos)
-        Result += Text.substr(Close + 1);
+    // The values are not escaped, so a password may hold a quotation mark: the value ends at the
+    // quotation mark that ends the text or comes before the next name="...", never earlier.
+    for (std::size_t Close = Text.find('"', Pos + Marker.size()); Close != std::string::npos;
+         Close = Text.find('"', Close + 1)) {
+        if (Close + 1 == Text.size() || IsNextParameter(Text, Close + 1)) {
+            Result += Text.substr(Close + 1);
+            break;
+        }
+    }
     return Result;
 }
 

@@ -44,7 +44,9 @@ private:
 };
 
 // For display: the value of the first password="..." becomes six asterisks; without a closing
-// quotation mark nothing follows the mask. Other texts are returned unchanged.
+// quotation mark nothing follows the mask. The value ends at the quotation mark before the next
+// name="..." or the end, so a password holding a quotation mark shows none of its part. Other
+// texts are returned unchanged.
 std::string MaskPassword(const std::string& Text);
 
 // Text as one shell word: between single quotes, an embedded ' written as '\''.

@@ -17,6 +17,8 @@
 #include "engine/UConvertSessionExecutor.h"
 #include "logging/ULog.h"
 #include "platform/UQuillError.h"
+#include "ui/UConvertSessionUIFactory.h"
+#include "ui/UConvertUIPackages.h"
 #include "ui/UFindComponent.h"
 #include "ui/UGridBatchOutputer.h"
 #include "ui/UProgressBatchOutputer.h"
@@ -118,7 +120,7 @@ void TConvertSessionExecuteController::SetSession(TConvertSession* Session)
 {
     if (FRunning)
         throw EQuillError("TConvertSessionExecuteController.SetSession: a run is going on.");
-    FSession = Session;
+    TExecuteController::SetSession(Session);
     FExecutor->SetSession(Session);
 }
 
@@ -131,6 +133,22 @@ void TConvertSessionExecuteController::BindControls(const TOutputControls& Contr
 void TConvertSessionExecuteController::BindPage(QWidget& Page)
 {
     BindControls(TOutputControls::Find(Page));
+}
+
+void TConvertSessionExecuteController::CreateView()
+{
+    auto* Package = UIPackageCast<TConvertExecuteUIPackage>(FUIPackage, "TPartUIPackage", "TConvertExecuteUIPackage");
+    if (Package == nullptr)
+        return;
+    TOutputUIPackage& Output = Package->OutputPart();
+    TOutputControls Controls;
+    Controls.Page = Output.Progress != nullptr ? Output.Progress->window() : nullptr;
+    Controls.Progress = Output.Progress;
+    Controls.Message = Output.Message;
+    Controls.Notify = Output.Notify;
+    Controls.Percent = Output.Percent;
+    Controls.Output = Output.Output;
+    BindControls(Controls);
 }
 
 bool TConvertSessionExecuteController::CheckConnections()
@@ -158,10 +176,11 @@ void TConvertSessionExecuteController::SetRunning(bool Running)
         FOnRunning(Running);
 }
 
-bool TConvertSessionExecuteController::Run()
+void TConvertSessionExecuteController::Run()
 {
     if (FRunning)
-        return false;
+        return;
+    FLastRunSucceeded = false;
     if (FSession == nullptr)
         throw EQuillError("TConvertSessionExecuteController.Run: no session.");
     if (FHost == nullptr) {
@@ -170,7 +189,7 @@ bool TConvertSessionExecuteController::Run()
         FHost = FAppHost.get();
     }
     if (!CheckConnections())
-        return false;
+        return;
 
     FOutputer->SetLogFile(FSession->Misc().FLogFile);
     FOutputer->Clear();
@@ -221,8 +240,8 @@ bool TConvertSessionExecuteController::Run()
     if (FStopPressed)
         FStopLatencyMs =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - FStopTime).count();
+    FLastRunSucceeded = Result;
     FHost->AfterRun();
-    return Result;
 }
 
 void TConvertSessionExecuteController::RefreshDisplays()
@@ -336,11 +355,32 @@ void TNItemConvertSessionExecuteController::BindPage(QWidget& Page)
         FindComponentOrRaise<QLabel>(Page, "lblBatchNotify"), FindComponentOrRaise<QLabel>(Page, "lblBatchPercent"));
 }
 
+void TNItemConvertSessionExecuteController::CreateView()
+{
+    TConvertSessionExecuteController::CreateView();
+    auto* Package = UIPackageCast<TNItemConvertExecuteUIPackage>(FUIPackage, "TPartUIPackage",
+                                                                 "TNItemConvertExecuteUIPackage");
+    if (Package == nullptr)
+        return;
+    if (TGridBatchOutputUIPackage* Grid = Package->GridPart())
+        BindBatchGrid(Grid->Tables);
+    if (TProgressBatchOutputUIPackage* Bar = Package->ProgressPart())
+        BindBatchProgress(Bar->Progress, Bar->Message, Bar->Notify, Bar->Percent);
+}
+
 void TNItemConvertSessionExecuteController::RefreshDisplays()
 {
     TConvertSessionExecuteController::RefreshDisplays();
     if (FProgressOutputer)
         FProgressOutputer->Monitor().Refresh();
+}
+
+void RegisterExecuteControllers(TConvertSessionUIFactory& Factory)
+{
+    Factory.RegisterControllerClass("UConvertSessionExecuteController.TConvertSessionExecuteController",
+                                    [] { return std::make_unique<TConvertSessionExecuteController>(); });
+    Factory.RegisterControllerClass("UNItemConvertSessionExecuteController.TNItemConvertSessionExecuteController",
+                                    [] { return std::make_unique<TNItemConvertSessionExecuteController>(); });
 }
 
 } // namespace quill::ui

@@ -16,7 +16,7 @@
 #include <string>
 #include <thread>
 
-#include "ui/UDataConvertController.h"
+#include "ui/UExecuteController.h"
 #include "ui/UProgressConvertOutputer.h"
 
 class QEventLoop;
@@ -35,6 +35,7 @@ class TMemoryLogAppender;
 
 namespace quill::ui {
 
+class TConvertSessionUIFactory;
 class TGridBatchOutputer;
 class TProgressBatchOutputer;
 
@@ -90,7 +91,7 @@ struct TOutputControls {
     static TOutputControls Find(QWidget& Page);
 };
 
-class TConvertSessionExecuteController : public TDataConvertController {
+class TConvertSessionExecuteController : public TExecuteController {
 public:
     // Made on the window's thread.
     TConvertSessionExecuteController();
@@ -99,8 +100,7 @@ public:
     std::string ClassName() const override { return "TConvertSessionExecuteController"; }
 
     // The session to run (lent).
-    void SetSession(TConvertSession* Session);
-    TConvertSession* Session() const { return FSession; }
+    void SetSession(TConvertSession* Session) override;
     // The host (lent); without one the application's is used.
     void SetHost(TExecuteHost* Host) { FHost = Host; }
 
@@ -110,13 +110,15 @@ public:
     virtual void BindPage(QWidget& Page);
 
     // The run: when the connections work, the log file set to the session's, the output cleared,
-    // "Converting...", then the session runs on a worker thread. Returns when the run has ended,
-    // false when it did not start or failed outside any item. Ignored while a run is going on.
-    bool Run();
+    // "Converting...", then the session runs on a worker thread. Returns when the run has ended.
+    // Ignored while a run is going on.
+    void Run() override;
+    // Whether the last Run started and did not fail outside its items.
+    bool LastRunSucceeded() const { return FLastRunSucceeded; }
     // Ends the run before its next record; the page's window shows StopCaption until the run has
     // ended. Nothing when no run is going on.
-    void Stop();
-    bool IsRunning() const { return FRunning; }
+    void Stop() override;
+    bool IsRunning() const override { return FRunning; }
     // Called with true before a run starts and with false when it has ended (the page's
     // BeginRun and EndRun).
     void SetOnRunning(std::function<void(bool)> Handler) { FOnRunning = std::move(Handler); }
@@ -128,13 +130,14 @@ public:
     double LastStopLatencyMs() const { return FStopLatencyMs; }
 
 protected:
+    // The controls of the bound execute UI package (TConvertExecuteUIPackage).
+    void CreateView() override;
     // After the worker has ended: the displays show their final state now.
     virtual void RefreshDisplays();
     bool CheckConnections();
     // Stops and joins a worker still running (destructors).
     void EndWorker();
 
-    TConvertSession* FSession = nullptr;
     // The executor before the outputer: the outputer goes first, the status it follows after.
     std::unique_ptr<TConvertSessionExecutor> FExecutor;
     std::unique_ptr<TProgressConvertOutputer> FOutputer;
@@ -148,6 +151,7 @@ private:
     QString FPageCaption;
     std::function<void(bool)> FOnRunning;
     bool FRunning = false;
+    bool FLastRunSucceeded = false;
     std::thread FWorker;
     std::atomic<bool> FWorkerDone{false};
     QEventLoop* FWaitLoop = nullptr;
@@ -179,6 +183,9 @@ public:
     TProgressBatchOutputer* ProgressOutputer() const { return FProgressOutputer.get(); }
 
 protected:
+    // Besides the output controls, the grid and the batch bar the package found
+    // (TNItemConvertExecuteUIPackage).
+    void CreateView() override;
     void RefreshDisplays() override;
 
 private:
@@ -188,5 +195,9 @@ private:
     std::unique_ptr<TProgressBatchOutputer> FProgressOutputer;
     std::unique_ptr<TFanout> FFanout; // what the executor reports to: both of the above
 };
+
+// Registers both controllers with the window's session factory under the names it asks for
+// ("UConvertSessionExecuteController.TConvertSessionExecuteController" and the N-item one).
+void RegisterExecuteControllers(TConvertSessionUIFactory& Factory);
 
 } // namespace quill::ui

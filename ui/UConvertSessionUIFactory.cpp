@@ -6,6 +6,7 @@
 #include "platform/UStrings.h"
 #include "sessions/USessionObjectFactory.h"
 #include "ui/UConvertRowsSelectController.h"
+#include "ui/UConvertSessionExecuteController.h"
 #include "ui/UConvertUIPackages.h"
 #include "ui/UDestSetController.h"
 #include "ui/UExecuteController.h"
@@ -43,6 +44,7 @@ TConvertSessionUIFactory::TConvertSessionUIFactory(TConvertSessionObjectFactory&
                             [] { return std::make_unique<TGridPreviewController>(); });
     RegisterControllerClass("UNullItemMapController.TNullItemMapController",
                             [] { return std::make_unique<TNullItemMapController>(); });
+    RegisterExecuteControllers(*this);
 }
 
 TConvertSessionUIFactory::~TConvertSessionUIFactory() = default;
@@ -50,12 +52,12 @@ TConvertSessionUIFactory::~TConvertSessionUIFactory() = default;
 TConvertSessionUIFactory& TConvertSessionUIFactory::Instance()
 {
     static std::unique_ptr<TConvertSessionUIFactory> Factory;
-    if (!Factory) {
-        auto* Core = dynamic_cast<TConvertSessionObjectFactory*>(TConvertApp::Instance().SessionObjectFactory());
-        if (Core == nullptr)
-            throw EQuillError("TConvertSessionUIFactory: the application has no session object factory");
+    auto* Core = dynamic_cast<TConvertSessionObjectFactory*>(TConvertApp::Instance().SessionObjectFactory());
+    if (Core == nullptr)
+        throw EQuillError("TConvertSessionUIFactory: the application has no session object factory");
+    // A new application object (tests make several) brings a new core factory.
+    if (!Factory || &Factory->FFactory != Core)
         Factory = std::make_unique<TConvertSessionUIFactory>(*Core);
-    }
     return *Factory;
 }
 

@@ -12,7 +12,9 @@
 #include "logging/ULog.h"
 #include "platform/UQuillError.h"
 #include "ui/UAppSettings.h"
+#include "ui/UBatchFileCreateDlg.h"
 #include "ui/UErrorReportDlg.h"
+#include "ui/ULoadOptionDlg.h"
 #include "ui/UMainForm.h"
 #include "ui/USaveSessionDlg.h"
 #include "ui/USqlForm.h"
@@ -107,6 +109,8 @@ int RunMainWindow(TApp& App, const std::function<void(TMainForm&)>& AfterShow)
     }
     TMainForm Form(Factory, Switcher);
     InstallSessionDialogs(Form);
+    InstallBatchFiles(Form);
+    InstallOptionsDialog(Form);
     InstallSqlWindow(Form);
     Form.show();
     if (AfterShow)

@@ -1,13 +1,17 @@
 #include "db/oracle/UOracleKind.h"
 
+#include <mutex>
+
 #include "db/oracle/UOracleConnection.h"
 #include "db/oracle/UOracleDBDictionary.h"
 #include "db/oracle/UOracleDBHelper.h"
 #include "db/oracle/UOracleDBLogonOption.h"
 #include "db/oracle/UOracleDateFormatParser.h"
+#include "db/oracle/UOracleSettings.h"
 #include "db/oracle/UOracleTableCreator.h"
 #include "db/oracle/UOracleUtils.h"
 #include "db/oracle/UOracleWriter.h"
+#include "platform/UStrings.h"
 
 namespace quill {
 
@@ -72,6 +76,40 @@ std::vector<std::string> TOracleKind::ServerAliases() const
     std::vector<std::string> Aliases;
     GetOCIAliases(Aliases);
     return Aliases;
+}
+
+namespace {
+
+// The settings are read from config.ini when first asked for, as the other settings of the file.
+void LoadSettingsOnce()
+{
+    static std::once_flag Loaded;
+    std::call_once(Loaded, [] { TOracleSettings::Load(); });
+}
+
+} // namespace
+
+std::string TOracleKind::GetSetting(const std::string& Name) const
+{
+    if (!SameText(Name, "NLS_DATE_LANGUAGE"))
+        return std::string();
+    LoadSettingsOnce();
+    return TOracleSettings::NlsDateLanguage();
+}
+
+void TOracleKind::SetSetting(const std::string& Name, const std::string& Value) const
+{
+    if (!SameText(Name, "NLS_DATE_LANGUAGE"))
+        TDBKind::SetSetting(Name, Value);
+    LoadSettingsOnce();
+    const std::string Previous = TOracleSettings::NlsDateLanguage();
+    TOracleSettings::SetNlsDateLanguage(Value);
+    try {
+        TOracleSettings::Save();
+    } catch (...) {
+        TOracleSettings::SetNlsDateLanguage(Previous);
+        throw;
+    }
 }
 
 const TDBKind& OracleKind()

@@ -17,6 +17,10 @@ public:
     const TFieldTypeMapEntries& FieldTypeMapEntries() const override;
     // The aliases of the tnsnames.ora the client would read (TNS_ADMIN, ORACLE_HOME).
     std::vector<std::string> ServerAliases() const override;
+    // "NLS_DATE_LANGUAGE" (TOracleSettings).
+    std::vector<std::string> SettingNames() const override { return {"NLS_DATE_LANGUAGE"}; }
+    std::string GetSetting(const std::string& Name) const override;
+    void SetSetting(const std::string& Name, const std::string& Value) const override;
 };
 
 // The one Oracle kind of the table of kinds.

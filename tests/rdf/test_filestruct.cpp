@@ -2,9 +2,11 @@
 // eviction of the oldest, formats without a loader, display column names.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/UQuillError.h"
@@ -42,6 +44,44 @@ TEST_F(FileStructTest, SameFileIsParsedOnceUntilItChanges)
     EXPECT_EQ(TRdfFileStructCache::Count(), 1u);
     // The earlier structure stays usable for whoever still holds it.
     EXPECT_EQ(First->Table().Rows()[0][2], "1");
+}
+
+TEST_F(FileStructTest, ThreadsAskingAtOnceShareOneParse)
+{
+    // Large enough that the parse takes a while, so the threads overlap.
+    std::string Text;
+    for (int i = 0; i < 20000; ++i)
+        Text += "<http://e/s" + std::to_string(i) + "> <http://e/p> \"" + std::to_string(i) + "\" .\n";
+    const std::string Name = Dir.Write("big.nt", Text);
+    const std::string Other = Dir.Write("other.nt", "<http://e/s> <http://e/p> \"1\" .\n");
+    std::vector<std::shared_ptr<TRdfFileStruct>> Got(4);
+    std::vector<std::thread> Threads;
+    for (std::size_t i = 0; i < Got.size(); ++i)
+        Threads.emplace_back([&, i] { Got[i] = TRdfFileStructCache::GetFileStruct(i == 3 ? Other : Name); });
+    for (auto& T : Threads)
+        T.join();
+    EXPECT_EQ(Got[0], Got[1]);
+    EXPECT_EQ(Got[0], Got[2]);
+    EXPECT_EQ(Got[0]->ParseCount(), 1);
+    EXPECT_EQ(Got[0]->Table().Rows().size(), 20000u);
+    EXPECT_EQ(TRdfFileStructCache::Count(), 2u);
+
+    // A parse that fails fails for every thread that waited for it, and caches nothing.
+    const std::string Bad = Dir.Write("bad.trig", "x");
+    std::vector<std::thread> Failing;
+    std::atomic<int> Failures{0};
+    for (int i = 0; i < 3; ++i)
+        Failing.emplace_back([&] {
+            try {
+                TRdfFileStructCache::GetFileStruct(Bad);
+            } catch (const EQuillError&) {
+                ++Failures;
+            }
+        });
+    for (auto& T : Failing)
+        T.join();
+    EXPECT_EQ(Failures.load(), 3);
+    EXPECT_FALSE(TRdfFileStructCache::Contains(Bad));
 }
 
 TEST_F(FileStructTest, TwentySecondFileEvictsTheFirst)

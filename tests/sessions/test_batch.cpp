@@ -115,6 +115,11 @@ TEST(BatchOptionsTest, MaskPassword)
         {" password=\"open", " password=\"******\""},
         {" password=\"a\" password=\"b\"", " password=\"******\" password=\"b\""},
         {" database=\"x.db\"", " database=\"x.db\""},
+        // A quotation mark inside the password: nothing of it shows.
+        {" username=\"u\" password=\"se\"cr\" et\" database=\"d\"",
+         " username=\"u\" password=\"******\" database=\"d\""},
+        {" password=\"a\"b\"", " password=\"******\""},
+        {" oracle_password=\"x\" oracle_database=\"::ORCL\"", " oracle_password=\"******\" oracle_database=\"::ORCL\""},
     };
     for (const auto& [Text, Masked] : Cases)
         EXPECT_EQ(MaskPassword(Text), Masked);

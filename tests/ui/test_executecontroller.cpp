@@ -1,7 +1,8 @@
-// Real runs of a session through the execute controller: an N-Triples file into a Sqlite table on
+// Real runs of a session through the execute controllers: an N-Triples file into a Sqlite table on
 // a worker thread, with the page's buttons following the run, Stop pressed part-way (every record
-// read before it stored once, no more), and a run whose destination fails showing the error
-// report. The page here is a small form with the convert page's controls.
+// read before it stored once, no more), a run whose destination fails showing the error report,
+// and an N-to-1 run filling the result grid. The pages here are small forms with the convert
+// page's controls.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,9 +12,11 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -31,6 +34,8 @@
 #include "tests/support/UTestSupport.h"
 #include "tests/ui/UUiTestSupport.h"
 #include "ui/UConvertSessionExecuteController.h"
+#include "ui/UConvertUIPackages.h"
+#include "ui/UGridBatchOutputer.h"
 
 using namespace quill;
 using namespace quill::ui;
@@ -76,7 +81,9 @@ public:
         connect(Button("btnStop"), &QPushButton::clicked, this, [this] { FController.Stop(); });
         connect(Button("btnClose"), &QPushButton::clicked, this, [this] { close(); });
         resize(640, 420);
-        FController.BindPage(*this);
+        // As the session view configuration binds it: through the execute UI package.
+        FPackage.Bind(*this);
+        FController.BindUIPackage(&FPackage);
         FController.SetOnRunning([this](bool Running) { Running ? BeginRun() : EndRun(); });
     }
 
@@ -113,6 +120,7 @@ private:
     }
 
     TConvertSessionExecuteController& FController;
+    TConvertExecuteUIPackage FPackage;
 };
 
 // The application's host with its own error log and report, and a pause: the worker waits
@@ -175,31 +183,36 @@ int64_t QueryInt(const std::string& Db, const std::string& Sql)
     return std::stoll(Database.QueryValue(Sql, "-1"));
 }
 
-// An N-Triples file of Triples statements with distinct subjects, an empty Sqlite table for its
-// S-P-O rows, a 1-to-1 session between them, the application logged on to the database as the
-// window would be, and the session loaded.
+// An empty Sqlite table for S-P-O rows of N-Triples, the application logged on to its database as
+// the window would be, and a session of the test loaded.
 class ExecuteControllerRun : public testing::Test {
 protected:
+    // A 1-to-1 session: an N-Triples file of Triples statements with distinct subjects.
     void Create(int Triples)
     {
-        test::TestApp();
-        TApp::SetProcessArguments({"quillmore"});
         std::string Text;
         for (int i = 0; i < Triples; ++i)
             Text += "<http://example.org/s" + std::to_string(i) + "> <http://example.org/p> \"value " +
                     std::to_string(i) + "\" .\n";
         Source = Dir.Write("data.nt", Text);
+        Load("run.rif", "ConvertType=RdfToTable\nSourceType=Rdf\nSourceFile=" + Source + "\n");
+    }
+
+    // Keys names the convert type and the source; the rest is the same for every session here.
+    void Load(const std::string& Name, const std::string& Keys)
+    {
+        test::TestApp();
+        TApp::SetProcessArguments({"quillmore"});
         Db = Dir.File("run.db");
         {
             TSqliteDatabase Database;
             Database.Open(Db, false);
             Database.Exec("create table triples (subject text, predicate text, object text)");
         }
-        SessionFile = Dir.Write("run.rif",
-                                "[Load]\nConvertType=RdfToTable\nSourceType=Rdf\nDestType=Table\nSourceFile=" + Source +
-                                    "\nRdfDataMode=S-P-O\nDestTable=triples\nLoadType=0\n"
-                                    "SaveTo=Database Table\nErrorsToAllow=50\nLogFile=" +
-                                    Dir.File("run.log") + "\n\n[TargetDB]\nDBType=Sqlite\nDatabase=" + Db + "\n");
+        SessionFile = Dir.Write(Name, "[Load]\n" + Keys +
+                                          "DestType=Table\nRdfDataMode=S-P-O\nDestTable=triples\nLoadType=0\n"
+                                          "SaveTo=Database Table\nErrorsToAllow=50\nLogFile=" +
+                                          Dir.File("run.log") + "\n\n[TargetDB]\nDBType=Sqlite\nDatabase=" + Db + "\n");
         TQuillmore& App = TQuillmore::GetInstance();
         TDBObjectFactory* Factory = App.UseDestDBKind("Sqlite");
         ASSERT_TRUE(Factory->GetDBLogon().LogonByIni(SessionFile, "TargetDB"));
@@ -249,7 +262,8 @@ TEST_F(ExecuteControllerRun, StopPartWayStoresEveryRecordReadOnceAndReturnsToIdl
     });
     Poll->start(5);
 
-    EXPECT_TRUE(Controller.Run());
+    Controller.Run();
+    EXPECT_TRUE(Controller.LastRunSucceeded());
     test::SaveScreenshot(Page, "convert-run-stopped");
 
     EXPECT_TRUE(StopEnabled);
@@ -277,7 +291,8 @@ TEST_F(ExecuteControllerRun, StopPartWayStoresEveryRecordReadOnceAndReturnsToIdl
 
     // The page can close now, and a new run converts everything (Append adds the rest again).
     Host.Release();
-    EXPECT_TRUE(Controller.Run());
+    Controller.Run();
+    EXPECT_TRUE(Controller.LastRunSucceeded());
     EXPECT_EQ(QueryInt(Db, "select count(*) from triples"), Rows + 5000);
     EXPECT_EQ(Page.Text("lblPercent"), "100 %");
     test::SaveScreenshot(Page, "convert-run-finished");
@@ -306,6 +321,95 @@ TEST_F(ExecuteControllerRun, ARunThatFailsShowsConvertHasExceptionAndReturnsToId
     EXPECT_NE(Page.Output().toStdString().find("Convert Failed"), std::string::npos) << Page.Output().toStdString();
     EXPECT_TRUE(Page.IdleButtons());
     EXPECT_FALSE(Controller.IsRunning());
+}
+
+TEST_F(ExecuteControllerRun, ABrokenConnectionIsReportedAndNothingRuns)
+{
+    Create(20);
+    // A logon whose database cannot be opened: its folder does not exist.
+    TDBLogon Broken("Sqlite");
+    const std::string Ini = Dir.Write("broken.ini",
+                                      "[TargetDB]\nDBType=Sqlite\nDatabase=" + Dir.File("missing/folder/x.db") + "\n");
+    EXPECT_ANY_THROW(Broken.LogonByIni(Ini, "TargetDB"));
+    struct TBrokenHost : TPausingHost {
+        using TPausingHost::TPausingHost;
+        TDBLogon* DestLogon() override { return Logon; }
+        void ShowConnectionError(const std::string& Text) override { Errors.push_back(Text); }
+        TDBLogon* Logon = nullptr;
+        std::vector<std::string> Errors;
+    } Host(ErrorLog);
+    Host.Logon = &Broken;
+    TConvertSessionExecuteController Controller;
+    Controller.SetHost(&Host);
+    Controller.SetSession(Session.get());
+    int RunningCalls = 0;
+    TTestConvertPage Page(Controller);
+    Controller.SetOnRunning([&](bool) { ++RunningCalls; });
+
+    Controller.Run();
+    ASSERT_EQ(Host.Errors.size(), 1u);
+    EXPECT_NE(Host.Errors[0].find("Can not connect to database"), std::string::npos) << Host.Errors[0];
+    EXPECT_FALSE(Controller.LastRunSucceeded());
+    EXPECT_EQ(RunningCalls, 0);
+    EXPECT_EQ(Page.Output(), "");
+    EXPECT_EQ(QueryInt(Db, "select count(*) from triples"), 0);
+}
+
+TEST_F(ExecuteControllerRun, NToOneRunFillsTheResultGridRowByRow)
+{
+    const std::string Folder = Dir.File("in");
+    std::filesystem::create_directories(Folder);
+    for (const char* Name : {"a", "b", "c"})
+        test::WriteFileBytes(Folder + "/" + Name + ".nt", std::string("<http://e.org/") + Name +
+                                                              "1> <http://e.org/p> \"x\" .\n<http://e.org/" + Name +
+                                                              "2> <http://e.org/p> \"y\" .\n");
+    // One statement of b.nt cannot be read: b.nt is converted partly.
+    test::WriteFileBytes(Folder + "/b.nt", test::ReadFileBytes(Folder + "/b.nt") + "not a statement\n");
+    Load("run.rin", "ConvertType=RdfSetToTable\nSourceType=RdfSet\nDataFolder=" + Folder + "\nFilter=*.nt\n");
+
+    TNItemConvertSessionExecuteController Controller;
+    TPausingHost Host(ErrorLog);
+    Controller.SetHost(&Host);
+    Controller.SetSession(Session.get());
+    QWidget Page;
+    Page.setObjectName("TestConvertAllPage");
+    auto* Layout = new QVBoxLayout(&Page);
+    for (const char* Name : {"lblNotify", "lblPercent", "lblMessage"}) {
+        auto* Label = new QLabel;
+        Label->setObjectName(Name);
+        Layout->addWidget(Label);
+    }
+    auto* Bar = new QProgressBar;
+    Bar->setObjectName("pbConvert");
+    Layout->addWidget(Bar);
+    auto* Grid = new QTableWidget(3, 4);
+    Grid->setObjectName("grdTables");
+    Grid->setHorizontalHeaderLabels({"File", "Result", "Records", "Table"});
+    for (int Row = 0; Row < 3; ++Row)
+        Grid->setItem(Row, 0, new QTableWidgetItem(QString("abc"[Row]) + ".nt"));
+    Layout->addWidget(Grid);
+    auto* Memo = new QPlainTextEdit;
+    Memo->setObjectName("memOutput");
+    Layout->addWidget(Memo);
+    Page.resize(640, 480);
+    Controller.BindPage(Page);
+    ASSERT_NE(Controller.GridOutputer(), nullptr);
+    EXPECT_EQ(Controller.ProgressOutputer(), nullptr); // the page has no batch bar
+    Page.show();
+
+    Controller.Run();
+    EXPECT_TRUE(Controller.LastRunSucceeded());
+    test::SaveScreenshot(Page, "convert-all-finished");
+    ASSERT_EQ(Grid->rowCount(), 3) << "every file has its listed row";
+    const char* Results[] = {"Success", "Partly", "Success"};
+    for (int Row = 0; Row < 3; ++Row) {
+        SCOPED_TRACE(Row);
+        EXPECT_EQ(Grid->item(Row, 1)->text(), Results[Row]);
+        EXPECT_EQ(Grid->item(Row, 2)->text(), "2");
+        EXPECT_EQ(Grid->item(Row, 1)->foreground().color(), TGridBatchOutputer::ResultColor(Results[Row]));
+    }
+    EXPECT_EQ(QueryInt(Db, "select count(*) from triples"), 6);
+    EXPECT_NE(Memo->toPlainText().indexOf("Failed (partly) 1 files"), -1) << Memo->toPlainText().toStdString();
 }
 
 } // namespace
