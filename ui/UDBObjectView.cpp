@@ -93,10 +93,16 @@ void TDBObjectView::BuildMenu()
     connect(FRefresh, &QAction::triggered, this, &TDBObjectView::RefreshObjects);
     FCreateTable = Item("miCreateTable", "Create Table", "Create New Table");
     connect(FCreateTable, &QAction::triggered, this, [this] {
-        if (OnCreateTable && FFactory != nullptr) {
+        if (!OnCreateTable || FFactory == nullptr)
+            return;
+        {
+            // the dialog reads the catalog and runs its statements on this thread
+            const auto Lock = UseConnection();
+            if (!Lock.owns_lock())
+                return;
             OnCreateTable(*FFactory);
-            RefreshObjects();
         }
+        RefreshObjects();
     });
     FDropTable = Item("miDropTable", "Drop Table", "Drop Table");
     connect(FDropTable, &QAction::triggered, this, &TDBObjectView::DropTable);
@@ -107,7 +113,10 @@ void TDBObjectView::BuildMenu()
             QMessageBox::information(&FHost, "Quillmore", "Please select a table.");
             return;
         }
-        if (OnViewTableStruct && FFactory != nullptr)
+        if (!OnViewTableStruct || FFactory == nullptr)
+            return;
+        const auto Lock = UseConnection();
+        if (Lock.owns_lock())
             OnViewTableStruct(*FFactory, GetSelectedSchema(), Table);
     });
     // the main window's "View Table Data" command is the fifth entry when it has one

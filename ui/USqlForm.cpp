@@ -48,11 +48,13 @@
 #include "platform/UQuillError.h"
 #include "platform/UStrings.h"
 #include "text/UEncoding.h"
+#include "ui/UCreateTableCommand.h"
 #include "ui/UDBObjectView.h"
 #include "ui/UMDIPager.h"
 #include "ui/UMainForm.h"
 #include "ui/USqlResultGrid.h"
 #include "ui/USqlRunner.h"
+#include "ui/UTableDestController.h"
 
 namespace quill::ui {
 
@@ -756,7 +758,8 @@ void TSqlForm::ChooseGridFont()
 void TSqlForm::RunModal()
 {
     FModal = true;
-    setParent(nullptr, Qt::Dialog);
+    // a window of its own that stays above the window it was opened from
+    setParent(parentWidget(), Qt::Dialog);
     setWindowModality(Qt::ApplicationModal);
     resize(900, 600);
     if (QScreen* Screen = QApplication::primaryScreen())
@@ -843,6 +846,21 @@ void InstallSqlWindow(TMainForm& Form)
     };
     Form.SetCommandHandler("actViewTableData", ViewData);
     Browser->OnViewData = ViewData;
+    Browser->OnCreateTable = [&Form, Browser](TDBObjectFactory& Factory) {
+        QString Created;
+        TNewTableCreator::Execute(&Form, Factory, Browser->GetSelectedSchema(), Created);
+    };
+    Browser->OnViewTableStruct = [&Form](TDBObjectFactory& Factory, const std::string& Schema,
+                                         const std::string& Table) {
+        ShowTableStructDlg(&Form, Factory, Schema, Table);
+    };
+    // the destination page shows a table's rows in a modal SQL window
+    DestPageHooks().ShowQuery = [](QWidget* Parent, TDBObjectFactory& Factory, const std::string& Sql) {
+        auto SqlForm = std::make_unique<TSqlForm>(Parent);
+        SqlForm->SetDBObjectFactory(&Factory);
+        SqlForm->SetSql(QString::fromStdString(Sql));
+        SqlForm->RunModal();
+    };
     Form.FormManager().RegisterOpener("sql", [&Form](const std::string& FileName) {
         return OpenSqlWindow(Form, QString(), QString::fromStdString(FileName)) != nullptr;
     });

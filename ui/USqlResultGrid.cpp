@@ -43,6 +43,9 @@ void TSqlResultModel::AppendRows(const TSqlRowBlock& Rows, bool AtEnd)
 {
     FFetching = false;
     FAtEnd = FAtEnd || AtEnd;
+    // rows of a cursor that a new run has replaced arrive after the model was emptied
+    if (FNames.isEmpty())
+        return;
     if (Rows && !Rows->empty()) {
         const int First = static_cast<int>(FRows.size());
         beginInsertRows(QModelIndex(), First, First + static_cast<int>(Rows->size()) - 1);
@@ -115,7 +118,8 @@ bool TSqlResultModel::setData(const QModelIndex& Index, const QVariant& Value, i
     const QString Text = Value.toString();
     TSqlRow& Row = FRows[static_cast<std::size_t>(Index.row())];
     const int Raw = Index.column() + FHidden;
-    if (Text == Row.Value(Raw) && !Row.IsNull(Raw))
+    // an unchanged value (an empty text stands for NULL) posts nothing
+    if (Row.IsNull(Raw) ? Text.isEmpty() : Text == Row.Value(Raw))
         return true;
     const QString Error = FPoster(Index.row(), Index.column(), Text);
     if (!Error.isEmpty()) {

@@ -60,7 +60,9 @@ TEST(MainWindowTest, AnErrorInACommandOpensTheErrorReport)
         return ui::RunMainWindow(App, [&](ui::TMainForm& Form) {
             if (auto* Dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
                 Dialog->reject();
-            Form.SetCommandHandler("actSettings", [] { throw EQuillError("ORA-12541 through UniDAC: no listener"); });
+            // a command no window piece handles, so only this handler runs
+            Form.SetCommandHandler("actCheckUpdate",
+                                   [] { throw EQuillError("ORA-12541 through UniDAC: no listener"); });
             quill::test::WhenModal([&](QWidget* Report) {
                 Title = Report->windowTitle().toStdString();
                 auto* Label = ui::FindComponentOrRaise<QLabel>(*Report, "lblMessage");
@@ -70,7 +72,7 @@ TEST(MainWindowTest, AnErrorInACommandOpensTheErrorReport)
                 QTimer::singleShot(0, &Form, [&Form] { Form.close(); });
             });
             // as a click does: the command runs from the event loop
-            QTimer::singleShot(0, &Form, [&Form] { Form.Action("actSettings")->trigger(); });
+            QTimer::singleShot(0, &Form, [&Form] { Form.Action("actCheckUpdate")->trigger(); });
         });
     };
     TApp::SetWindowHooks(Hooks);

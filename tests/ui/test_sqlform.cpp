@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -31,6 +32,7 @@
 #include "ui/UMainForm.h"
 #include "ui/USqlForm.h"
 #include "ui/USqlResultGrid.h"
+#include "ui/UTableDestController.h"
 
 using namespace quill;
 using namespace quill::ui;
@@ -305,6 +307,10 @@ TEST_F(SqlFormTest, EditsOfOneTablePostAnUpdateOtherResultsAreReadOnly)
     ASSERT_TRUE(FForm->Model().Editable());
     EXPECT_TRUE(FForm->Model().setData(FForm->Model().index(1, 1), "Bobby"));
     EXPECT_EQ(Value(Conn(), "select name from person where id = 2"), "Bobby");
+    // leaving a NULL empty changes nothing, so nothing is posted
+    const std::string Changes = Value(Conn(), "select total_changes()");
+    EXPECT_TRUE(FForm->Model().setData(FForm->Model().index(0, 2), ""));
+    EXPECT_EQ(Value(Conn(), "select total_changes()"), Changes);
     // paste into the current cell of an editable result
     QApplication::clipboard()->setText("Pasted");
     FForm->Grid().setCurrentIndex(FForm->Model().index(2, 2));
@@ -377,6 +383,20 @@ TEST_F(SqlFormTest, RunModalShowsTheRowsInAWindowOfItsOwn)
     EXPECT_EQ(Rows, 3);
     EXPECT_TRUE(WasModal);
     delete Modal;
+}
+
+TEST_F(SqlFormTest, EveryControlHasAnAccessibleName)
+{
+    Run("select * from person");
+    QStringList Unnamed;
+    for (QWidget* W : FForm->findChildren<QWidget*>()) {
+        if (!W->isVisibleTo(FForm.get()) || W->focusPolicy() == Qt::NoFocus)
+            continue;
+        QAccessibleInterface* A = QAccessible::queryAccessibleInterface(W);
+        if (A != nullptr && A->text(QAccessible::Name).trimmed().isEmpty())
+            Unnamed << W->metaObject()->className() + QString(" ") + W->objectName();
+    }
+    EXPECT_TRUE(Unnamed.isEmpty()) << Unnamed.join(", ").toStdString();
 }
 
 // --- the main window ---
@@ -454,7 +474,7 @@ TEST_F(SqlBrowserTest, BrowserListsTablesAndViewsAndDropsATableAfterAsking)
     EXPECT_EQ(Children("Views"), (QStringList{"named"}));
     // Sqlite has no schemas: no schema box
     EXPECT_FALSE(FindComponentOrRaise<QComboBox>(*FForm, "cbbSchema")->isVisibleTo(FForm.get()));
-    // the popup starts with the browser's entries; those of the Create Table dialog wait for it
+    // the popup starts with the browser's entries
     QMenu* Menu = FindComponentOrRaise<QMenu>(*FForm, "pmTree");
     QStringList Captions;
     for (QAction* A : Menu->actions())
@@ -462,7 +482,7 @@ TEST_F(SqlBrowserTest, BrowserListsTablesAndViewsAndDropsATableAfterAsking)
             Captions << A->text();
     EXPECT_EQ(Captions.mid(0, 5),
               (QStringList{"Refresh", "Create Table", "Drop Table", "View Table Struct", "View Table Data"}));
-    EXPECT_FALSE(FBrowser->MenuItem("miCreateTable")->isEnabled());
+    EXPECT_TRUE(FBrowser->MenuItem("miCreateTable")->isEnabled());
     // a view is no table: it cannot be dropped
     ASSERT_TRUE(FBrowser->SelectObject("named"));
     EXPECT_FALSE(FBrowser->MenuItem("miDropTable")->isEnabled());
@@ -471,6 +491,14 @@ TEST_F(SqlBrowserTest, BrowserListsTablesAndViewsAndDropsATableAfterAsking)
 
     ASSERT_TRUE(FBrowser->SelectObject("scratch"));
     EXPECT_TRUE(FBrowser->MenuItem("miDropTable")->isEnabled());
+    // the structure of a table in the read-only Create Table dialog
+    QString Shown;
+    WhenModal([&Shown](QWidget* Modal) {
+        Shown = Modal->objectName();
+        Modal->close();
+    });
+    FBrowser->MenuItem("miViewTableStruct")->trigger();
+    EXPECT_EQ(Shown, "TCreateTableDlg");
     for (const auto Answer : {QMessageBox::Cancel, QMessageBox::Ok}) {
         QString Asked;
         WhenModal([&Asked, Answer](QWidget* Modal) {
@@ -518,6 +546,19 @@ TEST_F(SqlBrowserTest, ViewTableDataOpensATabWithTheRows)
     Sql->Grid().SetSelectMode(TSelectMode::smAll);
     FForm->Action("actCopy")->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), "id\tname\n1\tAnn\n2\tBob\n");
+
+    // the destination page's "view the table's data" opens a modal SQL window with the rows
+    ASSERT_TRUE(static_cast<bool>(DestPageHooks().ShowQuery));
+    int ModalRows = -1;
+    WhenModal([&ModalRows](QWidget* Modal) {
+        auto* Window = qobject_cast<TSqlForm*>(Modal);
+        ASSERT_NE(Window, nullptr);
+        WaitLong([Window] { return Window->Model().rowCount() == 2; }, 10);
+        ModalRows = Window->Model().rowCount();
+        Window->close();
+    });
+    DestPageHooks().ShowQuery(FForm.get(), *FFactory, "select * from person");
+    EXPECT_EQ(ModalRows, 2);
 
     // "Sql Query" opens an empty window in a tab of its own
     FForm->Action("actQuery")->trigger();
