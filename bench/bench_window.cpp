@@ -5,7 +5,10 @@
 //
 // The session names its source and the table; the database is logged on as a Sqlite logon and
 // the table (subject, predicate, object) is made when missing. Prints one line:
-//   RESULT seconds=<run> rows=<table rows> max_gap_ms=<longest event-loop gap> ticks=<timer ticks>
+//   RESULT load_seconds=<start-up, logon, session loaded> seconds=<run> rows=<table rows>
+//          max_gap_ms=<longest event-loop gap> ticks=<timer ticks>
+// The session's loading reads its source (as the wizard's source page does before the run); the
+// command line does the same inside its run, so load_seconds + seconds compares with it.
 // With stop-after-ms, Stop is pressed that long after the start and the line adds
 // stop_latency_ms=<Stop to idle buttons>.
 // Runs on any Qt platform: QT_QPA_PLATFORM=offscreen, or a display (Xvfb).
@@ -85,6 +88,8 @@ int Run(int Argc, char** Argv)
     const std::string SessionFile = Argv[1];
     const std::string Db = Argv[2];
     const int StopAfterMs = Argc > 3 ? std::atoi(Argv[3]) : 0;
+    QElapsedTimer Started;
+    Started.start();
     const std::string Table = TableOf(SessionFile);
     {
         TSqliteDatabase Database;
@@ -111,6 +116,7 @@ int Run(int Argc, char** Argv)
     Controller.SetSession(Session.get());
     Controller.BindPage(*Page);
     Page->show();
+    const double LoadSeconds = static_cast<double>(Started.nsecsElapsed()) / 1e9;
 
     // A timer every 5 ms: the longest time between two of its ticks, less its interval, is the
     // longest time the event loop could not attend to the window.
@@ -136,8 +142,9 @@ int Run(int Argc, char** Argv)
         TSqliteDatabase Database;
         Database.Open(Db, true);
         const std::string Rows = Database.QueryValue("select count(*) from \"" + Table + "\"", "0");
-        std::printf("RESULT seconds=%.3f rows=%s max_gap_ms=%.1f ticks=%lld", Seconds, Rows.c_str(),
-                    std::max<double>(0, static_cast<double>(MaxGap) / 1e6 - 5.0), static_cast<long long>(Ticks));
+        std::printf("RESULT load_seconds=%.3f seconds=%.3f rows=%s max_gap_ms=%.1f ticks=%lld", LoadSeconds, Seconds,
+                    Rows.c_str(), std::max<double>(0, static_cast<double>(MaxGap) / 1e6 - 5.0),
+                    static_cast<long long>(Ticks));
         if (StopAfterMs > 0)
             std::printf(" stop_latency_ms=%.1f", Controller.LastStopLatencyMs());
         std::printf("\n");

@@ -2,7 +2,7 @@
 # The benchmark driver (`make bench`, `make bench-memory`). Builds nothing: it needs a build with
 # bench_datagen, bench_read and quillmore (configure with -DQUILL_BUILD_BENCH=ON, UI ON).
 #
-#   bench/run.sh <build-folder> [default|memory|parts|prefixes|profile|postgres|pipeline|window]
+#   bench/run.sh <build-folder> [default|memory|parts|prefixes|profile|postgres|pipeline|window|sqlgrid]
 #
 #   default  generates the data set (bench_datagen) in every format, reads each through
 #            TRdfReader, runs quillmore sessions, and runs the peers (serdi, rapper, a serdi |
@@ -18,6 +18,8 @@
 #            the N-Triples data set, beside its S-P-O read).
 #   postgres the Postgres rows of the default table alone: S-P-O of the N-Triples file into a
 #            Postgres table, direct and through an SSH tunnel.
+#   sqlgrid  the SQL window's result grid over a 1 M-row Sqlite table (BENCH_ROWS): time to the
+#            first rows, memory after the first page, scrolling to the last row.
 #   pipeline the S-P-O import of the N-Triples file into a Sqlite table beside the serdi |
 #            python3 (sqlite3 executemany) pipeline and beside SQLite's floor (bench_sqlite_floor).
 #   window   the S-P-O import of the N-Triples file into a Sqlite table as the window runs it
@@ -32,7 +34,7 @@
 # The data goes into a temporary folder under ${TMPDIR:-/tmp}, removed at the end.
 set -euo pipefail
 
-BUILD=${1:?usage: bench/run.sh <build-folder> [default|memory|parts|prefixes|profile|postgres|pipeline|window]}
+BUILD=${1:?usage: bench/run.sh <build-folder> [default|memory|parts|prefixes|profile|postgres|pipeline|window|sqlgrid]}
 MODE=${2:-default}
 RUNS=${BENCH_RUNS:-5}
 TRIPLES=${BENCH_TRIPLES:-1000000}
@@ -660,19 +662,20 @@ run_window() {
     local nt=$DATA/data.nt db=$DATA/window.db qpa=${BENCH_QPA:-offscreen}
     gen nt "$nt" "$TRIPLES"
     session "$DATA/spo.rif" "$nt" S-P-O spo
-    local cs=() ws=() gaps=() lat=() stopped=() i crows=- wrows=- stop_ms
+    local cs=() ws=() wr=() gaps=() lat=() stopped=() i crows=- wrows=- stop_ms
     for ((i = 0; i < RUNS; i++)); do
         rm -f "$db"
         quill_run "$DATA/spo.rif" "$db"
         cs+=("$T_SEC")
         rm -f "$db"
-        kv_read W_ "$(QT_QPA_PLATFORM=$qpa "$BIN/bench_window" "$DATA/spo.rif" "$db")"
+        kv_read W_ "$(QT_QPA_PLATFORM=$qpa "$BIN/bench_window" "$DATA/spo.rif" "$db" 2> "$DATA/window.err")"
         # The command line's table was made by create_table; the window's by bench_window.
-        ws+=("$W_seconds"); gaps+=("$W_max_gap_ms"); wrows=$W_rows
-        # Stop pressed at 60 % of this run's time, inside the record loop.
+        ws+=("$(awk -v a="$W_load_seconds" -v b="$W_seconds" 'BEGIN { print a + b }')")
+        wr+=("$W_seconds"); gaps+=("$W_max_gap_ms"); wrows=$W_rows
+        # Stop pressed at 60 % of this run's record loop.
         stop_ms=$(awk -v s="$W_seconds" 'BEGIN { printf "%d", s * 600 }')
         rm -f "$db"
-        kv_read S_ "$(QT_QPA_PLATFORM=$qpa "$BIN/bench_window" "$DATA/spo.rif" "$db" "$stop_ms")"
+        kv_read S_ "$(QT_QPA_PLATFORM=$qpa "$BIN/bench_window" "$DATA/spo.rif" "$db" "$stop_ms" 2> "$DATA/window.err")"
         lat+=("$S_stop_latency_ms"); stopped+=("$S_rows")
     done
     if have sqlite3; then
@@ -681,20 +684,22 @@ run_window() {
         crows=$(count_rows "$db" spo)
     fi
     rm -f "$db"
-    local c w
-    c=$(median "${cs[@]}"); w=$(median "${ws[@]}")
+    local c w r
+    c=$(median "${cs[@]}"); w=$(median "${ws[@]}"); r=$(median "${wr[@]}")
     echo
     echo "Machine: $(nproc) cores, $(uname -m), load average $(cut -d' ' -f1-3 /proc/loadavg); medians of $RUNS runs; Qt platform $qpa"
-    printf '%-58s %10s %10s %s\n' "measure" "seconds" "triples/s" "rows"
-    printf '%-58s %10s %10s %s\n' "-------" "-------" "---------" "----"
-    printf '%-58s %10.2f %10.0f %s\n' "command line: quillmore session= (S-P-O -> Sqlite)" "$c" \
+    printf '%-62s %8s %10s %s\n' "measure ($G_triples triples, S-P-O -> Sqlite table)" "seconds" "triples/s" "rows"
+    printf '%-62s %8s %10s %s\n' "-------" "-------" "---------" "----"
+    printf '%-62s %8.2f %10.0f %s\n' "command line: quillmore session= (whole process)" "$c" \
         "$(awk -v n="$G_triples" -v s="$c" 'BEGIN { print n / s }')" "$crows"
-    printf '%-58s %10.2f %10.0f %s\n' "window: execute controller, worker thread, same session" "$w" \
+    printf '%-62s %8.2f %10.0f %s\n' "window: start, logon, session loaded (source read), run" "$w" \
         "$(awk -v n="$G_triples" -v s="$w" 'BEGIN { print n / s }')" "$wrows"
-    printf '%-58s %10.2f\n' "window / command line" "$(awk -v a="$w" -v b="$c" 'BEGIN { print a / b }')"
-    printf '%-58s %10s ms (max of runs: %s)\n' "longest event-loop gap during the run (median)" "$(median "${gaps[@]}")" \
+    printf '%-62s %8.2f %10.0f\n' "  of which the run on the worker (execute controller)" "$r" \
+        "$(awk -v n="$G_triples" -v s="$r" 'BEGIN { print n / s }')"
+    printf '%-62s %8.2f\n' "window / command line" "$(awk -v a="$w" -v b="$c" 'BEGIN { print a / b }')"
+    printf '%-62s %8s ms (max of runs: %s)\n' "longest event-loop gap during the run (median)" "$(median "${gaps[@]}")" \
         "$(printf '%s\n' "${gaps[@]}" | sort -g | tail -n 1)"
-    printf '%-58s %10s ms (rows stored when stopped: %s)\n' "Stop -> idle buttons (median)" "$(median "${lat[@]}")" \
+    printf '%-62s %8s ms (rows stored when stopped: %s)\n' "Stop -> idle buttons (median)" "$(median "${lat[@]}")" \
         "${stopped[*]}"
 }
 
@@ -705,7 +710,7 @@ run_parts() {
 }
 
 for exe in bench_datagen bench_read; do
-    if [ "$MODE" != parts ] && [ ! -x "$BIN/$exe" ]; then
+    if [ "$MODE" != parts ] && [ "$MODE" != sqlgrid ] && [ ! -x "$BIN/$exe" ]; then
         echo "bench/run.sh: $BIN/$exe not built" >&2
         exit 2
     fi
@@ -719,6 +724,7 @@ default) RUNS_NOTE="medians of $RUNS runs"; run_default; run_upsert; run_profile
 profile) RUNS_NOTE="medians of $RUNS runs"; run_profile; print_table ;;
 memory) RUNS_NOTE="one run each"; run_memory; print_table ;;
 parts) run_parts ;;
+sqlgrid) run_part bench_sqlgrid "$DATA/bench_sqlgrid" ;;
 prefixes) RUNS_NOTE="medians of $RUNS runs"; run_prefixes; print_table ;;
 postgres) RUNS_NOTE="medians of $RUNS runs"; run_postgres_only; print_table ;;
 pipeline) RUNS_NOTE="medians of $RUNS runs"; run_sqlite_peers_only; print_table ;;

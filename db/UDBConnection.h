@@ -216,6 +216,11 @@ public:
     virtual bool Connected() const = 0;
     // The server's version text ("3.40.1", "Oracle Database 19c ... 19.3.0.0.0"); raises when closed.
     virtual std::string ServerVersion() = 0;
+    // Asks the statement or fetch that runs on this connection in another thread to stop; that
+    // call then fails with the kind's error for a cancelled call. Callable from any thread, also
+    // while the connection is closed or idle (then nothing happens). A kind that cannot interrupt
+    // a call lets it run to its end.
+    virtual void Cancel() {}
 
     // --- statements ---
     // Runs one statement without parameters; the rows changed.

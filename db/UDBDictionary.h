@@ -56,6 +56,10 @@ public:
     // The column names of a table by an empty query over it; an error gives an empty list.
     std::vector<std::string> GetFieldNames(const std::string& Schema, const std::string& Table);
     bool CanCountRecordsFor(const std::string& SQL) const;
+    // The schema last chosen in the database browser (empty until then); the Create Table
+    // dialog starts with it.
+    const std::string& PresetSchema() const { return FPresetSchema; }
+    void SetPresetSchema(const std::string& Schema) { FPresetSchema = Schema; }
 
 protected:
     TDBDictionary() = default;
@@ -65,6 +69,7 @@ protected:
 private:
     TDBConnection* FConnection = nullptr;
     std::unique_ptr<TDBHelper> FHelper;
+    std::string FPresetSchema;
 };
 
 } // namespace quill

@@ -356,6 +356,12 @@ std::string TSqliteDatabase::LastErrorMessage() const
     return FDb ? sqlite3_errmsg(FDb.get()) : "";
 }
 
+void TSqliteDatabase::Interrupt()
+{
+    if (FDb)
+        sqlite3_interrupt(FDb.get());
+}
+
 int TSqliteDatabase::LastErrorCode() const
 {
     return FDb ? sqlite3_extended_errcode(FDb.get()) : SQLITE_OK;

@@ -151,6 +151,9 @@ public:
     // SQLite's text for the last failure of this connection.
     std::string LastErrorMessage() const;
     int LastErrorCode() const;
+    // Makes the statement running on this database (in any thread) fail with SQLITE_INTERRUPT
+    // at its next step boundary; nothing when none runs.
+    void Interrupt();
 
     // The raw connection for what this wrapper does not cover (functions, collations); any
     // status code read from it must still be turned into ESqliteError by the caller.

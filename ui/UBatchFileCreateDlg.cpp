@@ -22,6 +22,7 @@
 #include "app/UConvertApp.h"
 #include "logging/ULog.h"
 #include "ui/UMainForm.h"
+#include "ui/USaveSessionDlg.h"
 #include "ui/UTaskListForm.h"
 
 namespace quill::ui {
@@ -289,6 +290,9 @@ void ShowBatchFileDialogFor(QWidget* Parent, const QString& SessionFile)
 void InstallBatchFiles(TMainForm& Form)
 {
     RegisterDialogMaker();
+    SetBatchFileDialogHook([](const std::string& SessionFile) {
+        ShowBatchFileDialogFor(QApplication::activeWindow(), QString::fromStdString(SessionFile));
+    });
     Form.SetCommandHandler("actCreateBatchFile", [&Form] {
         if (TLogonBatchFileCreator* Creator = AppCreator()) {
             Creator->Execute();

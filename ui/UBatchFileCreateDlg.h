@@ -79,7 +79,8 @@ public:
 // application's logon options, modal over Parent.
 void ShowBatchFileDialogFor(QWidget* Parent, const QString& SessionFile);
 
-// The main window's "Create Batch File" and "Scheduled Tasks".
+// The main window's "Create Batch File" and "Scheduled Tasks", and the dialog of the save
+// dialog's "Save && Make Batch File".
 void InstallBatchFiles(TMainForm& Form);
 
 } // namespace quill::ui

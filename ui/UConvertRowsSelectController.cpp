@@ -130,7 +130,7 @@ void TConvertMiscController::CreateView()
         TFilling Guard(FFilling);
         FPackage->LogFile->setText(DefaultLogFileName());
     }
-    QObject::connect(FPackage->LogFile, &QLineEdit::textChanged, FPackage->LogFile, [this](const QString& Text) {
+    QObject::connect(FPackage->LogFile, &QLineEdit::textChanged, FConnections.get(), [this](const QString& Text) {
         if (!FFilling && !Text.isEmpty())
             SetLogFile(Text);
     });

@@ -1,8 +1,10 @@
 #pragma once
 // Which rows a run converts ("All", or "Part": a number of rows after skipped ones), and the
 // run's error allowance and log file; both on the summary page.
+#include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "ui/UDataConvertController.h"
@@ -74,6 +76,8 @@ private:
     TConvertMiscUIPackage* FPackage = nullptr;
     std::function<void(const QString&)> FShowMessage;
     bool FFilling = false; // the controller, not the user, sets the name
+    // Ends the connection to the log file edit with the controller, which may go before its page.
+    std::unique_ptr<QObject> FConnections = std::make_unique<QObject>();
 };
 
 } // namespace quill::ui

@@ -118,7 +118,7 @@ public:
     // Ends the run before its next record; the page's window shows StopCaption until the run has
     // ended. Nothing when no run is going on.
     void Stop() override;
-    bool IsRunning() const { return FRunning; }
+    bool IsRunning() const override { return FRunning; }
     // Called with true before a run starts and with false when it has ended (the page's
     // BeginRun and EndRun).
     void SetOnRunning(std::function<void(bool)> Handler) { FOnRunning = std::move(Handler); }

@@ -52,12 +52,12 @@ TConvertSessionUIFactory::~TConvertSessionUIFactory() = default;
 TConvertSessionUIFactory& TConvertSessionUIFactory::Instance()
 {
     static std::unique_ptr<TConvertSessionUIFactory> Factory;
-    if (!Factory) {
-        auto* Core = dynamic_cast<TConvertSessionObjectFactory*>(TConvertApp::Instance().SessionObjectFactory());
-        if (Core == nullptr)
-            throw EQuillError("TConvertSessionUIFactory: the application has no session object factory");
+    auto* Core = dynamic_cast<TConvertSessionObjectFactory*>(TConvertApp::Instance().SessionObjectFactory());
+    if (Core == nullptr)
+        throw EQuillError("TConvertSessionUIFactory: the application has no session object factory");
+    // A new application object (tests make several) brings a new core factory.
+    if (!Factory || &Factory->FFactory != Core)
         Factory = std::make_unique<TConvertSessionUIFactory>(*Core);
-    }
     return *Factory;
 }
 

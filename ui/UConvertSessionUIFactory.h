@@ -45,7 +45,7 @@ public:
     TConvertSessionUIFactory& operator=(const TConvertSessionUIFactory&) = delete;
 
     // The factory of the window over the application's session object factory, made on first
-    // use. Raises when the application has none.
+    // use (and again for a new application object). Raises when the application has none.
     static TConvertSessionUIFactory& Instance();
 
     // A later registration of the same name replaces the earlier one.

@@ -23,6 +23,8 @@ public:
     virtual void Run() = 0;
     // Asks a running session to stop before its next record.
     virtual void Stop() = 0;
+    // Whether a run is going on (the convert page refuses to close meanwhile).
+    virtual bool IsRunning() const { return false; }
 
     TConvertSession* Session() const { return FSession; }
 

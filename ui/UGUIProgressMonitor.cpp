@@ -45,6 +45,11 @@ void TGUIProgressMonitor::Init(QProgressBar* Bar, QLabel* StatusLabel, QLabel* P
     // only disagree with it.
     if (Bar != nullptr && PercentLabel != nullptr)
         Bar->setTextVisible(false);
+    // A long status line (file names, descriptions) must not widen the page: the label is cut
+    // and its hint shows the whole text.
+    for (QLabel* Label : {StatusLabel, MessageLabel})
+        if (Label != nullptr)
+            Label->setSizePolicy(QSizePolicy::Ignored, Label->sizePolicy().verticalPolicy());
     if (MessageLabel != nullptr) {
         QPalette Palette = MessageLabel->palette();
         Palette.setColor(QPalette::WindowText, Qt::blue);

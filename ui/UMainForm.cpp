@@ -407,18 +407,21 @@ void TMainForm::Logon()
     FConnectionLabel->setText(
         QString::fromStdString(Factory->GetDBType() + ": " + Factory->GetDBLogon().GetConnectionName()));
     UpdateActions();
+    emit LoggedOn();
 }
 
 void TMainForm::Logoff()
 {
+    // the child windows go first: what they still run on the connection stops with them
+    FFormManager->CloseAll();
     if (!FFacade.Logoff())
         return;
     FLoggedOn = false;
     FTree->clear();
     FConnectionLabel->clear();
     setWindowTitle(NotLoggedOnCaption);
-    FFormManager->CloseAll();
     UpdateActions();
+    emit LoggedOff();
 }
 
 void TMainForm::ShowDBInfo()

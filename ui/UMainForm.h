@@ -63,6 +63,11 @@ public:
     void SetRecentSessionOpener(std::function<void(const QString& FileName, bool NTo1)> Opener);
     TDialogFactory& DialogFactory() { return FDialogFactory; }
 
+signals:
+    // After a logon that succeeded, and after a logoff.
+    void LoggedOn();
+    void LoggedOff();
+
 protected:
     void showEvent(QShowEvent* Event) override;
 

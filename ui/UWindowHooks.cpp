@@ -17,6 +17,7 @@
 #include "ui/ULoadOptionDlg.h"
 #include "ui/UMainForm.h"
 #include "ui/USaveSessionDlg.h"
+#include "ui/USqlForm.h"
 
 namespace quill::ui {
 
@@ -108,8 +109,9 @@ int RunMainWindow(TApp& App, const std::function<void(TMainForm&)>& AfterShow)
     }
     TMainForm Form(Factory, Switcher);
     InstallSessionDialogs(Form);
-    InstallOptionsDialog(Form);
     InstallBatchFiles(Form);
+    InstallOptionsDialog(Form);
+    InstallSqlWindow(Form);
     Form.show();
     if (AfterShow)
         QTimer::singleShot(0, &Form, [&] { AfterShow(Form); });

@@ -92,6 +92,7 @@ const TOciApi& OciApi()
         Resolve(Library, "OCITransRollback", Loading.TransRollback);
         Resolve(Library, "OCIServerVersion", Loading.ServerVersion);
         Resolve(Library, "OCIPing", Loading.Ping);
+        Resolve(Library, "OCIBreak", Loading.Break);
     } catch (...) {
         dlclose(Library);
         throw;

@@ -145,6 +145,7 @@ struct TOciApi {
     sword (*TransRollback)(OCISvcCtx* svchp, OCIError* errhp, ub4 flags) = nullptr;
     sword (*ServerVersion)(void* hndlp, OCIError* errhp, OraText* bufp, ub4 bufsz, ub1 hndltype) = nullptr;
     sword (*Ping)(OCISvcCtx* svchp, OCIError* errhp, ub4 mode) = nullptr;
+    sword (*Break)(void* hndlp, OCIError* errhp) = nullptr;
 };
 
 // The library names tried in turn: "libclntsh.so", the versioned names of recent Instant Client

@@ -29,6 +29,8 @@ struct TOracleConnection::TSession {
     const TOciApi& Api;
     TOciHandle<OCIEnv> Env{nullptr, TOciHandleDeleter{OCI_HTYPE_ENV}};
     TOciHandle<OCIError> Err{nullptr, TOciHandleDeleter{OCI_HTYPE_ERROR}};
+    // OCIBreak comes from another thread, which must not write into the running call's handle.
+    TOciHandle<OCIError> BreakErr{nullptr, TOciHandleDeleter{OCI_HTYPE_ERROR}};
     TOciHandle<OCIServer> Server{nullptr, TOciHandleDeleter{OCI_HTYPE_SERVER}};
     TOciHandle<OCISvcCtx> Svc{nullptr, TOciHandleDeleter{OCI_HTYPE_SVCCTX}};
     TOciHandle<OCISession> User{nullptr, TOciHandleDeleter{OCI_HTYPE_SESSION}};
@@ -46,6 +48,7 @@ struct TOracleConnection::TSession {
         User.reset();
         Svc.reset();
         Server.reset();
+        BreakErr.reset();
         Err.reset();
         Env.reset();
     }
@@ -560,6 +563,7 @@ void TOracleConnection::Open()
     if (Status != OCI_SUCCESS)
         throw EQuillError("OCIEnvNlsCreate: " + OciErrorText(Api, Env, OCI_HTYPE_ENV, Status));
     S->Err = S->Alloc<OCIError>(OCI_HTYPE_ERROR);
+    S->BreakErr = S->Alloc<OCIError>(OCI_HTYPE_ERROR);
     S->Server = S->Alloc<OCIServer>(OCI_HTYPE_SERVER);
     S->Svc = S->Alloc<OCISvcCtx>(OCI_HTYPE_SVCCTX);
     S->User = S->Alloc<OCISession>(OCI_HTYPE_SESSION);
@@ -584,13 +588,17 @@ void TOracleConnection::Open()
     S->Begun = true;
     S->Check(Api.AttrSet(S->Svc.get(), OCI_HTYPE_SVCCTX, S->User.get(), 0, OCI_ATTR_SESSION, S->Err.get()),
              "OCIAttrSet");
-    FSession = std::move(S);
+    {
+        std::lock_guard<std::mutex> Guard(FSessionLock);
+        FSession = std::move(S);
+    }
     FInTransaction = false;
     try {
         ExecSQL("alter session set NLS_DATE_FORMAT='YYYY-MM-DD HH24:MI:SS' "
                 "NLS_TIMESTAMP_FORMAT='YYYY-MM-DD HH24:MI:SS.FF' "
                 "NLS_TIMESTAMP_TZ_FORMAT='YYYY-MM-DD HH24:MI:SS.FF TZH:TZM' NLS_NUMERIC_CHARACTERS='.,'");
     } catch (...) {
+        std::lock_guard<std::mutex> Guard(FSessionLock);
         FSession.reset();
         throw;
     }
@@ -604,7 +612,19 @@ void TOracleConnection::Close()
         FSession->Api.TransRollback(FSession->Svc.get(), FSession->Err.get(), OCI_DEFAULT);
         FInTransaction = false;
     }
+    std::lock_guard<std::mutex> Guard(FSessionLock);
     FSession.reset();
+}
+
+void TOracleConnection::Cancel()
+{
+    std::lock_guard<std::mutex> Guard(FSessionLock);
+    if (!FSession)
+        return;
+    const sword Status = FSession->Api.Break(FSession->Svc.get(), FSession->BreakErr.get());
+    if (Status != OCI_SUCCESS)
+        TLog::Logger().Debug("OCIBreak: " +
+                             OciErrorText(FSession->Api, FSession->BreakErr.get(), OCI_HTYPE_ERROR, Status));
 }
 
 std::string TOracleConnection::ServerVersion()

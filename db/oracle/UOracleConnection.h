@@ -9,6 +9,7 @@
 // nothing here. After logon the session's date, timestamp and number formats are set so that
 // values travel as ISO 8601 texts ("YYYY-MM-DD HH24:MI:SS") and numbers with a "." separator.
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "db/UDBConnection.h"
@@ -40,6 +41,8 @@ public:
     void Close() override;
     bool Connected() const override;
     std::string ServerVersion() override;
+    // OCIBreak on the service context: the running call fails with ORA-01013.
+    void Cancel() override;
 
     int64_t ExecSQL(const std::string& SQL) override;
     std::unique_ptr<TDBStatement> Prepare(const std::string& SQL) override;
@@ -60,6 +63,8 @@ public:
 
 private:
     std::unique_ptr<TSession> FSession;
+    // Keeps Open and Close from changing the session while another thread breaks through it.
+    std::mutex FSessionLock;
     bool FInTransaction = false;
 };
 

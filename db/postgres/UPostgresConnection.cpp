@@ -626,6 +626,18 @@ void TPostgresConnection::Open()
     }
     PQsetNoticeProcessor(Conn, LogNotice, nullptr);
     FConn = Conn;
+    std::lock_guard<std::mutex> Guard(FCancelLock);
+    FCancel = PQgetCancel(Conn);
+}
+
+void TPostgresConnection::Cancel()
+{
+    std::lock_guard<std::mutex> Guard(FCancelLock);
+    if (FCancel == nullptr)
+        return;
+    char Error[256];
+    if (PQcancel(FCancel, Error, sizeof Error) == 0)
+        TLog::Logger().Debug(std::string("PQcancel: ") + Error);
 }
 
 void TPostgresConnection::Close()
@@ -634,6 +646,11 @@ void TPostgresConnection::Close()
         return;
     if (FStreaming != nullptr)
         FStreaming->BufferRest();
+    {
+        std::lock_guard<std::mutex> Guard(FCancelLock);
+        PQfreeCancel(FCancel);
+        FCancel = nullptr;
+    }
     // Ending the session rolls back what it left open.
     PQfinish(FConn);
     FConn = nullptr;

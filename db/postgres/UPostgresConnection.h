@@ -12,12 +12,14 @@
 // ("PQexec: relation \"x\" does not exist").
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "db/UDBConnection.h"
 #include "platform/UQuillError.h"
 
+struct pg_cancel;
 struct pg_conn;
 struct pg_result;
 
@@ -62,6 +64,8 @@ public:
     void Close() override;
     bool Connected() const override;
     std::string ServerVersion() override;
+    // PQcancel: the server stops the running statement, which fails with SQLSTATE 57014.
+    void Cancel() override;
 
     // Runs SQL as a simple query: several statements separated by ";" are allowed.
     int64_t ExecSQL(const std::string& SQL) override;
@@ -105,6 +109,9 @@ public:
 
 private:
     pg_conn* FConn = nullptr;
+    // Made with the connection: PQcancel may use it from any thread, PQgetCancel may not.
+    pg_cancel* FCancel = nullptr;
+    std::mutex FCancelLock;
     TPostgresQuery* FStreaming = nullptr;
     uint64_t FStatementCounter = 0;
 };

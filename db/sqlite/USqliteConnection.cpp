@@ -296,7 +296,10 @@ void TSqliteConnection::Open()
     Close();
     if (Trim(Database()).empty())
         throw EQuillError("Please choose the database file.");
-    FDb.Open(Database());
+    {
+        std::lock_guard<std::mutex> Guard(FHandleLock);
+        FDb.Open(Database());
+    }
     try {
         // Another program (or the SQL window) may hold the file for a moment.
         FDb.Exec("PRAGMA busy_timeout=5000");
@@ -308,6 +311,7 @@ void TSqliteConnection::Open()
         // Proves the file is a database before anyone relies on it.
         FDb.QueryValue("select count(*) from sqlite_master");
     } catch (...) {
+        std::lock_guard<std::mutex> Guard(FHandleLock);
         FDb.Close();
         throw;
     }
@@ -324,7 +328,14 @@ void TSqliteConnection::Close()
             // Closing rolls back as well.
         }
     }
+    std::lock_guard<std::mutex> Guard(FHandleLock);
     FDb.Close();
+}
+
+void TSqliteConnection::Cancel()
+{
+    std::lock_guard<std::mutex> Guard(FHandleLock);
+    FDb.Interrupt();
 }
 
 std::string TSqliteConnection::ServerVersion()

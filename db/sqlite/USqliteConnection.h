@@ -2,6 +2,7 @@
 // The connection of the embedded Sqlite destination. Database is the database file, created
 // when missing; user, password, server and port are not used. The file's journal mode is left
 // as it is. Statements wait up to five seconds for a lock held by another connection.
+#include <mutex>
 #include <string>
 
 #include "db/UDBConnection.h"
@@ -28,6 +29,8 @@ public:
     void Close() override;
     bool Connected() const override { return FDb.IsOpen(); }
     std::string ServerVersion() override;
+    // sqlite3_interrupt: the running statement fails with "interrupted".
+    void Cancel() override;
 
     int64_t ExecSQL(const std::string& SQL) override;
     std::unique_ptr<TDBStatement> Prepare(const std::string& SQL) override;
@@ -47,6 +50,8 @@ public:
 
 private:
     TSqliteDatabase FDb;
+    // Keeps Close from freeing the handle while another thread interrupts through it.
+    std::mutex FHandleLock;
 };
 
 } // namespace quill

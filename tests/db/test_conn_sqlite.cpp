@@ -2,10 +2,15 @@
 // named parameters, NULL for empty texts, transactions and array execution with failing rows.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <thread>
 #include <memory>
 
 #include "db/UDBConnection.h"
+#include "db/oracle/UOracleConnection.h"
 #include "db/sqlite/USqliteConnection.h"
 #include "platform/UQuillError.h"
 #include "tests/support/UTestSupport.h"
@@ -209,6 +214,61 @@ TEST_F(SqliteConnection, ArrayExecutionReportsFailingRowsAndKeepsTheOthers)
 
     EXPECT_THROW(Ins->ExecuteArray({"name", "score"}, {{"e"}}), EQuillError);
     EXPECT_THROW(Ins->ExecuteArray({"name", "bogus"}, {{"e", "1"}}), EQuillError);
+}
+
+// Runs Call on a thread of its own and cancels it through Conn until it returns; the message it
+// failed with, empty when it ran to its end.
+std::string CancelWhileRunning(TDBConnection& Conn, const std::function<void()>& Call)
+{
+    std::atomic<bool> Done{false};
+    std::string Message = "<no error>";
+    std::thread Worker([&] {
+        try {
+            Call();
+            Message.clear();
+        } catch (const EQuillError& E) {
+            Message = E.what();
+        }
+        Done = true;
+    });
+    // The first cancel may come before the call has started; a call that has not started is
+    // not stopped, so ask again until it returns.
+    for (int i = 0; i < 500 && !Done; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        Conn.Cancel();
+    }
+    Worker.join();
+    return Message;
+}
+
+TEST_F(SqliteConnection, CancelStopsALongStatementAndAFetchFromAnotherThread)
+{
+    const std::string Endless = "with recursive c(x) as (select 1 union all select x+1 from c) ";
+    EXPECT_NE(CancelWhileRunning(FConn, [&] { FConn.ExecSQL(Endless + "select count(*) from c"); }).find("interrupted"),
+              std::string::npos);
+    // a fetch that runs long stops too
+    EXPECT_NE(CancelWhileRunning(FConn,
+                                 [&] {
+                                     auto Q = FConn.OpenQuery(Endless + "select x from c");
+                                     while (Q->Fetch()) {
+                                     }
+                                 })
+                  .find("interrupted"),
+              std::string::npos);
+    // the connection goes on; a cancel while nothing runs changes nothing
+    FConn.Cancel();
+    EXPECT_EQ(FConn.ExecSQL("insert into person (id, name) values (1, 'a')"), 1);
+    EXPECT_EQ(Count(), 1);
+}
+
+TEST(ConnectionCancel, HarmlessOnClosedConnectionsOfEveryKind)
+{
+    TSqliteConnection Sqlite;
+    Sqlite.Cancel();
+    // no Oracle client is needed to cancel nothing
+    TOracleConnection Oracle;
+    Oracle.Cancel();
+    EXPECT_FALSE(Oracle.Connected());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPixmap>
+#include <gtest/gtest.h>
 #include <cstdlib>
 #include <memory>
 
@@ -27,6 +28,16 @@ QApplication& TestApp()
     QApplication::setStyle("Fusion");
     return *App;
 }
+
+namespace {
+// Every test of the program finds the application made, whichever test ctest runs alone.
+class TTestAppEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { TestApp(); }
+};
+[[maybe_unused]] ::testing::Environment* const TestAppEnvironment = ::testing::AddGlobalTestEnvironment(
+    new TTestAppEnvironment);
+} // namespace
 
 void WhenModal(std::function<void(QWidget*)> Answer, QWidget* Previous)
 {

@@ -25,6 +25,7 @@
 #include "ui/UBatchFileCreateDlg.h"
 #include "ui/UFindComponent.h"
 #include "ui/UMainForm.h"
+#include "ui/USaveSessionDlg.h"
 #include "ui/UTaskListForm.h"
 
 using namespace quill;
@@ -433,6 +434,16 @@ TEST_F(BatchFileTest, MainWindowCommandsAndTheSaveDialogsHook)
     ShowBatchFileDialogFor(&Form, QString::fromStdString(Session));
     EXPECT_EQ(Title, "Create Batch File");
     EXPECT_EQ(Log, QString::fromStdString(Dir.File("job.log")));
+
+    // The save dialog's "Save && Make Batch File" reaches the same dialog.
+    ASSERT_TRUE(HasBatchFileDialogHook());
+    Log.clear();
+    WhenModal([&](QWidget* Modal) {
+        Log = Find<QLineEdit>(*Modal, "edtBatchFile")->text();
+        Find<QPushButton>(*Modal, "btnCancel")->click();
+    });
+    TWindowSessionDialogs().ShowBatchFileDialog(Session);
+    EXPECT_EQ(Log, QString::fromStdString(Dir.File("job.sh")));
     EXPECT_FALSE(std::filesystem::exists(Dir.File("job.sh"))) << "Cancel writes nothing";
 }
 

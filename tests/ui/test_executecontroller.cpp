@@ -323,6 +323,38 @@ TEST_F(ExecuteControllerRun, ARunThatFailsShowsConvertHasExceptionAndReturnsToId
     EXPECT_FALSE(Controller.IsRunning());
 }
 
+TEST_F(ExecuteControllerRun, ABrokenConnectionIsReportedAndNothingRuns)
+{
+    Create(20);
+    // A logon whose database cannot be opened: its folder does not exist.
+    TDBLogon Broken("Sqlite");
+    const std::string Ini = Dir.Write("broken.ini",
+                                      "[TargetDB]\nDBType=Sqlite\nDatabase=" + Dir.File("missing/folder/x.db") + "\n");
+    EXPECT_ANY_THROW(Broken.LogonByIni(Ini, "TargetDB"));
+    struct TBrokenHost : TPausingHost {
+        using TPausingHost::TPausingHost;
+        TDBLogon* DestLogon() override { return Logon; }
+        void ShowConnectionError(const std::string& Text) override { Errors.push_back(Text); }
+        TDBLogon* Logon = nullptr;
+        std::vector<std::string> Errors;
+    } Host(ErrorLog);
+    Host.Logon = &Broken;
+    TConvertSessionExecuteController Controller;
+    Controller.SetHost(&Host);
+    Controller.SetSession(Session.get());
+    int RunningCalls = 0;
+    TTestConvertPage Page(Controller);
+    Controller.SetOnRunning([&](bool) { ++RunningCalls; });
+
+    Controller.Run();
+    ASSERT_EQ(Host.Errors.size(), 1u);
+    EXPECT_NE(Host.Errors[0].find("Can not connect to database"), std::string::npos) << Host.Errors[0];
+    EXPECT_FALSE(Controller.LastRunSucceeded());
+    EXPECT_EQ(RunningCalls, 0);
+    EXPECT_EQ(Page.Output(), "");
+    EXPECT_EQ(QueryInt(Db, "select count(*) from triples"), 0);
+}
+
 TEST_F(ExecuteControllerRun, NToOneRunFillsTheResultGridRowByRow)
 {
     const std::string Folder = Dir.File("in");

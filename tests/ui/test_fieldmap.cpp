@@ -8,6 +8,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -213,6 +215,7 @@ struct TPreviewFixture {
     }
     QString Header(int Column) { return Controller.Grid()->horizontalHeaderItem(Column)->text(); }
 
+    QApplication& App = test::TestApp(); // before any widget
     QWidget Page;
     TGridPreviewUIPackage Package;
     TFakeSourceOptions Source;
@@ -287,6 +290,7 @@ struct TSummaryFixture {
         MiscController.SetMessageHandler([this](const QString& Text) { Messages << Text; });
     }
 
+    QApplication& App = test::TestApp(); // before any widget
     QWidget Page;
     TConvertRowsSelectUIPackage RowsPackage;
     TConvertMiscUIPackage MiscPackage;
@@ -358,4 +362,73 @@ TEST(ConvertMisc, LogFileCheckKeepsAnExistingLogAndRefusesAnUnwritableOne)
     F.MiscController.SaveSessionOptions();
     EXPECT_EQ(F.MiscOptions.FErrorsToAllow, 7);
     EXPECT_EQ(F.MiscOptions.FLogFile, Existing);
+}
+
+TEST(ConvertMisc, APageThatOutlivesItsControllerNoLongerReachesIt)
+{
+    test::TestApp();
+    QWidget Page;
+    Page.setObjectName("SummaryPage");
+    (new QSpinBox(&Page))->setObjectName("edtErrorsToAllow");
+    auto* LogFile = new QLineEdit(&Page);
+    LogFile->setObjectName("edtLogFile");
+    TConvertMiscUIPackage Package;
+    Package.Bind(Page);
+    TConvertMiscOptions Options;
+    QStringList Messages;
+    {
+        TConvertMiscController Controller;
+        Controller.SetOptions(&Options);
+        Controller.BindUIPackage(&Package);
+        Controller.SetMessageHandler([&Messages](const QString& Text) { Messages << Text; });
+    }
+    LogFile->setText("/no/such/folder/run.log");
+    EXPECT_TRUE(Messages.isEmpty());
+    EXPECT_EQ(LogFile->text(), "/no/such/folder/run.log");
+}
+
+TEST(ExecuteUIPackage, AnNToOnePageBindsTheResultGridOrElseTheBatchBar)
+{
+    test::TestApp();
+    auto MakeRunPage = [](bool Grid, bool Bar) {
+        auto Page = std::make_unique<QWidget>();
+        Page->setObjectName("RunPage");
+        (new QProgressBar(Page.get()))->setObjectName("pbConvert");
+        for (const char* Name : {"lblMessage", "lblNotify", "lblPercent"})
+            (new QLabel(Page.get()))->setObjectName(Name);
+        (new QPlainTextEdit(Page.get()))->setObjectName("memOutput");
+        (new QPushButton(Page.get()))->setObjectName("btnView");
+        if (Grid)
+            (new QTableWidget(Page.get()))->setObjectName("grdTables");
+        if (Bar) {
+            (new QProgressBar(Page.get()))->setObjectName("pbBatch");
+            for (const char* Name : {"lblBatchMessage", "lblBatchNotify", "lblBatchPercent"})
+                (new QLabel(Page.get()))->setObjectName(Name);
+        }
+        return Page;
+    };
+    struct TCase {
+        bool Grid, Bar;
+        bool BindsGrid, BindsBar;
+        std::string Error;
+    };
+    for (const TCase& C :
+         {TCase{true, false, true, false, ""}, TCase{false, true, false, true, ""}, TCase{true, true, true, true, ""},
+          TCase{false, false, false, false, "Can not find 'pbBatch' in 'RunPage'"}}) {
+        SCOPED_TRACE(std::to_string(C.Grid) + std::to_string(C.Bar));
+        auto Page = MakeRunPage(C.Grid, C.Bar);
+        TNItemConvertExecuteUIPackage Package;
+        std::string Error;
+        try {
+            Package.Bind(*Page);
+        } catch (const std::exception& E) {
+            Error = E.what();
+        }
+        EXPECT_EQ(Error, C.Error);
+        if (!Error.empty())
+            continue;
+        EXPECT_EQ(Package.GridPart() != nullptr, C.BindsGrid);
+        EXPECT_EQ(Package.ProgressPart() != nullptr, C.BindsBar);
+        EXPECT_NE(Package.OutputPart().Output, nullptr);
+    }
 }

@@ -82,6 +82,7 @@ TEST(SaveSessionDlg, NamesAreCheckedPlacedAndCompletedBeforeTheDialogCloses)
     EXPECT_EQ(Batch->text(), "Save && Make Batch File");
     EXPECT_TRUE(Batch->isHidden()) << "no batch file dialog to go on to";
     Dialog.show();
+    test::SaveScreenshot(Dialog, "save-session");
 
     struct TCase {
         QString Typed;
@@ -151,7 +152,7 @@ TEST(FileViewerForm, ShowsFilesReadOnlyWithTheirExtensionsHighlighting)
     EXPECT_STREQ(Form.Editor()->lexer()->language(), "SQL");
     EXPECT_TRUE(Form.Notice().isEmpty());
     Form.show();
-    test::SaveScreenshot(Form, "file_viewer");
+    test::SaveScreenshot(Form, "file-viewer");
 
     EXPECT_FALSE(Form.LoadFile(QString::fromStdString(Dir.File("missing.sql"))));
     EXPECT_FALSE(Form.Notice().isEmpty());

@@ -18,6 +18,7 @@
 #include "engine/UConvertSession.h"
 #include "engine/UConvertTypeOptions.h"
 #include "engine/UDestSetOptions.h"
+#include "engine/UFolderChoiceOptions.h"
 #include "engine/USourceSetOptions.h"
 #include "platform/UIniFile.h"
 #include "sessions/UQuillbaseSessionObjectFactory.h"
@@ -111,6 +112,30 @@ public:
     TFileSourcePackage* FPackage = nullptr;
 };
 
+// The folder page: one folder edit.
+class TFolderPackage : public TPartUIPackage {
+public:
+    void Bind(QWidget& Owner) override { Folder = FindRequired<QLineEdit>(Owner, "edtFolder"); }
+    std::string ClassName() const override { return "TFolderChoiceUIPackage"; }
+    QLineEdit* Folder = nullptr;
+};
+
+class TFolderController : public TDataConvertController {
+public:
+    void CreateView() override
+    {
+        FPackage = UIPackageCast<TFolderPackage>(FUIPackage, "TPartUIPackage", "TFolderPackage");
+        SetView(std::make_unique<TFileSourceView>(FPackage->Folder));
+    }
+    void ViewToOptions() override
+    {
+        auto& Choice = static_cast<TFolderChoiceOptions&>(*FOptions);
+        Choice.FDataFolder = FPackage->Folder->text().toStdString();
+        Choice.FFilter = "*.txt";
+    }
+    TFolderPackage* FPackage = nullptr;
+};
+
 class TNoControlsPackage : public TPartUIPackage {
 public:
     std::string ClassName() const override { return "TTableDestUIPackage"; }
@@ -168,6 +193,11 @@ std::unique_ptr<QWidget> MakeSessionPage()
         W->setObjectName(Name);
     };
     Add(new QLineEdit, "edtSourceFile");
+    Add(new QLineEdit, "edtFolder");
+    Add(new QProgressBar, "pbBatch");
+    Add(new QLabel, "lblBatchMessage");
+    Add(new QLabel, "lblBatchNotify");
+    Add(new QLabel, "lblBatchPercent");
     Add(new QTableWidget, "grdFields");
     Add(new QPushButton, "btnSelectAll");
     Add(new QPushButton, "btnSelectNone");
@@ -199,6 +229,12 @@ struct TSessionWindow {
                                          [] { return std::make_unique<TFileSourcePackage>(); });
         UIFactory.RegisterUIPackageClass("UTableDestUIPackage.TTableDestUIPackage",
                                          [] { return std::make_unique<TNoControlsPackage>(); });
+        UIFactory.RegisterUIPackageClass("UFolderChoiceUIPackage.TFolderChoiceUIPackage",
+                                         [] { return std::make_unique<TFolderPackage>(); });
+        UIFactory.RegisterControllerClass("UFolderChoiceController.TFolderChoiceController",
+                                          [] { return std::make_unique<TFolderController>(); });
+        UIFactory.RegisterControllerClass("UNItemConvertSessionExecuteController.TNItemConvertSessionExecuteController",
+                                          [] { return std::make_unique<TCountingExecuteController>(); });
         UIFactory.RegisterControllerClass("URdfSourceController.TRdfSourceController",
                                           [] { return std::make_unique<TFileSourceController>(); });
         UIFactory.RegisterControllerClass("UTableDestController.TTableDestController",
@@ -263,6 +299,27 @@ TEST(SessionViewConfiguration, ANewSourceReachesDestinationFieldMapAndPreview)
 
     W.Configuration->ViewResult();
     EXPECT_EQ(W.Dest().Views, 1);
+}
+
+TEST(SessionViewConfiguration, AChosenFolderShowsItsFirstFileOnTheFirstFilePage)
+{
+    test::TTempDir Dir;
+    Dir.Write("a.txt", "");
+    Dir.Write("b.txt", "id,city\n1,Oslo\n2,Rome\n");
+    TSessionWindow W("RdfSetToTable");
+    auto& Set = static_cast<TNItemSourceSetController&>(W.Configuration->SourceSetController());
+    ASSERT_NE(Set.ItemSourceController(), nullptr) << "an RDF set has a first-file page";
+
+    W.Page->findChild<QLineEdit*>("edtFolder")->setText(QString::fromStdString(Dir.Path()));
+    EXPECT_EQ(W.SourceFile().text().toStdString(), Dir.File("b.txt")) << "the first file that is not empty";
+    ASSERT_EQ(W.FieldMap().RowCount(), 2);
+    EXPECT_EQ(W.FieldMap().SourceName(1), "city");
+    EXPECT_EQ(W.Preview().item(1, 2)->text(), "Rome");
+    EXPECT_EQ(W.Dest().SourceChanges, 1);
+    auto* Execute = dynamic_cast<TNItemConvertExecuteUIPackage*>(W.Package->Execute());
+    ASSERT_NE(Execute, nullptr);
+    EXPECT_NE(Execute->ProgressPart(), nullptr);
+    EXPECT_EQ(Execute->GridPart(), nullptr);
 }
 
 TEST(SessionViewConfiguration, SavedSessionLoadsBackIntoEveryPage)

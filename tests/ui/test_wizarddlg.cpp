@@ -62,7 +62,7 @@ TEST(WizardDlg, StepsListAllStepsAndMarkTheCurrentOne)
 
     Page.ApplySteps(Steps, 1);
     Page.show();
-    test::SaveScreenshot(Page, "wizard_page");
+    test::SaveScreenshot(Page, "wizard-page");
 }
 
 TEST(WizardDlg, ButtonsRaiseTheirEventsAndCancelClosesThroughPageClose)

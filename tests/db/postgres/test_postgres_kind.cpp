@@ -4,8 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "db/UDBConnection.h"
@@ -160,6 +163,31 @@ TEST(PostgresConnection, StatementsParametersQueriesAndTransactions)
     EXPECT_THROW(Conn.Commit(), EQuillError);
     EXPECT_FALSE(Conn.InTransaction());
     Conn.ExecSQL("drop table conn_t");
+}
+
+TEST(PostgresConnection, CancelStopsTheRunningStatementFromAnotherThread)
+{
+    auto Factory = LoggedOn();
+    TDBConnection& Conn = Factory->GetConnection();
+    std::atomic<bool> Done{false};
+    std::string Message;
+    std::thread Worker([&] {
+        try {
+            Conn.ExecSQL("select pg_sleep(60)");
+        } catch (const EQuillError& E) {
+            Message = E.what();
+        }
+        Done = true;
+    });
+    // a cancel that reaches the server before the statement does is lost; ask again
+    for (int i = 0; i < 250 && !Done; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        Conn.Cancel();
+    }
+    Worker.join();
+    EXPECT_THAT(Message, HasSubstr("canceling statement due to user request"));
+    // the connection goes on
+    EXPECT_EQ(Column(Conn, "select 1"), "1");
 }
 
 TEST(PostgresConnection, AWrongPasswordIsRefusedWithoutShowingIt)
