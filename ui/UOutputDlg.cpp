@@ -82,8 +82,11 @@ TOutputAllDlg::TOutputAllDlg(QWidget* Parent) : TOutputDlg(Parent)
     AddProgress(*Batch, Area, "lblBatchNotify", ProgressBar(Area, "pbBatch", "Files progress"), "lblBatchPercent",
                 "lblBatchMessage");
     FAreaLayout->insertLayout(0, Batch);
-    auto* Tables = new QTableWidget(0, 0, Area);
+    // one row per file as the run reaches it, coloured by its result
+    auto* Tables = new QTableWidget(0, 4, Area);
     Tables->setObjectName("grdTables");
+    Tables->setHorizontalHeaderLabels({"File", "Result", "Converted", "Table"});
+    Tables->setColumnWidth(0, 260);
     Tables->setAccessibleName("Results per file");
     Tables->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Tables->setSelectionBehavior(QAbstractItemView::SelectRows);

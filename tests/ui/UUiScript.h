@@ -5,9 +5,12 @@
 // until that window closes, while the following steps go on inside its loop.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
+#include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -57,7 +60,8 @@ private:
 
     void Tick()
     {
-        if (!FFailure.empty() || FIndex >= FSteps.size())
+        // the step before has not started yet
+        if (!FFailure.empty() || FIndex >= FSteps.size() || FPending)
             return;
         TStep& Step = FSteps[FIndex];
         bool Ready = false;
@@ -68,19 +72,36 @@ private:
             return;
         }
         if (!Ready) {
+            if (FClock.elapsed() > FTimeoutMs && std::getenv("QUILL_UI_SCRIPT_TRACE") != nullptr)
+                for (QWidget* W : QApplication::topLevelWidgets())
+                    if (W->isVisible())
+                        std::cerr << "  visible: " << W->objectName().toStdString() << " \""
+                                  << W->windowTitle().toStdString() << "\" "
+                                  << (qobject_cast<QMessageBox*>(W)
+                                          ? qobject_cast<QMessageBox*>(W)->text().toStdString()
+                                          : std::string())
+                                  << std::endl;
             if (FClock.elapsed() > FTimeoutMs)
                 Fail("step \"" + Step.Name + "\" never became ready");
             return;
         }
         ++FIndex;
         FClock.restart();
+        if (std::getenv("QUILL_UI_SCRIPT_TRACE") != nullptr)
+            std::cerr << "ui script: " << Step.Name << std::endl;
+        // Qt does not fire a timer again while its handler runs: an action that opens a modal
+        // window runs from a timer of its own, so that the steps after it go on.
         ++FActive;
-        try {
-            Step.Action();
-        } catch (const std::exception& E) {
-            Fail("step \"" + Step.Name + "\": " + E.what());
-        }
-        --FActive;
+        FPending = true;
+        QTimer::singleShot(0, &FTimer, [this, Action = Step.Action, Name = Step.Name] {
+            FPending = false;
+            try {
+                Action();
+            } catch (const std::exception& E) {
+                Fail("step \"" + Name + "\": " + E.what());
+            }
+            --FActive;
+        });
     }
 
     // Closes every window, so that the modal loops end and the test can report.
@@ -98,6 +119,7 @@ private:
 
     std::vector<TStep> FSteps;
     std::size_t FIndex = 0;
+    bool FPending = false;
     int FActive = 0; // actions still running (an action may block in a modal loop)
     int FTimeoutMs = 30000;
     QElapsedTimer FClock;
