@@ -75,7 +75,7 @@ QAction* TMainForm::AddAction(const char* Name, const QString& Caption, const QS
     Act->setStatusTip(Act->toolTip());
     if (!Shortcut.isEmpty())
         Act->setShortcut(Shortcut);
-    FCommands[Name] = TCommand{Act, NeedsLogon, false};
+    FCommands[Name] = TCommand{Act, NeedsLogon, false, {}};
     return Act;
 }
 
@@ -90,7 +90,10 @@ void TMainForm::SetCommandHandler(const QString& ActionName, std::function<void(
     if (It == FCommands.end())
         RaiseComponentNotFound(*this, ActionName);
     It->second.Built = true;
-    connect(It->second.Action, &QAction::triggered, this, [Handler = std::move(Handler)] { Handler(); });
+    // A later handler replaces the earlier one: a command does one thing.
+    disconnect(It->second.Handler);
+    It->second.Handler = connect(It->second.Action, &QAction::triggered, this,
+                                 [Handler = std::move(Handler)] { Handler(); });
     UpdateActions();
 }
 

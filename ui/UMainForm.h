@@ -76,6 +76,7 @@ private:
         QAction* Action = nullptr;
         bool NeedsLogon = false;
         bool Built = false;
+        QMetaObject::Connection Handler; // the one handler a command has
     };
 
     QAction* AddAction(const char* Name, const QString& Caption, const QString& Hint, bool NeedsLogon,

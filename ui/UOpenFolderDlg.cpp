@@ -11,13 +11,15 @@
 
 namespace quill::ui {
 
-TOpenFolderDlg::TOpenFolderDlg(QWidget* Parent) : QDialog(Parent)
+TOpenFolderDlg::TOpenFolderDlg(QWidget* Parent) : TWizardDlg(Parent)
 {
     setObjectName("OpenFolderDlg");
     setWindowTitle("Wizard Dlg");
-    BuildControls(*this);
+    BuildControls(*WorkArea());
+    // The folder page starts its wizard: it has no "Back".
+    BackButton()->hide();
     SetFilterItems(DefaultFilterItems());
-    resize(640, 360);
+    resize(820, 420);
 }
 
 void TOpenFolderDlg::SetFilterItems(const QStringList& Items)

@@ -2,18 +2,18 @@
 // The folder page of an N-to-1 import: the folder, a file name filter, recursion, a preview of
 // what the filter finds, an extra column with each row's file name, and moving converted files
 // away. Its controls are driven by TFolderChoiceView (UFolderChoiceController).
-#include <QDialog>
+#include "ui/UWizardDlg.h"
 #include <QStringList>
 
 class QComboBox;
 
 namespace quill::ui {
 
-class TOpenFolderDlg : public QDialog {
+class TOpenFolderDlg : public TWizardDlg {
     Q_OBJECT
 public:
     explicit TOpenFolderDlg(QWidget* Parent = nullptr);
-    // Lays the page's own controls out on Work (the page itself, or a wizard's work area).
+    // Lays the page's own controls out on Work (the page's work area).
     static void BuildControls(QWidget& Work);
     // Replaces the filter choices and selects the first.
     void SetFilterItems(const QStringList& Items);

@@ -17,12 +17,12 @@
 
 namespace quill::ui {
 
-TOpenRdfDlg::TOpenRdfDlg(QWidget* Parent) : QDialog(Parent)
+TOpenRdfDlg::TOpenRdfDlg(QWidget* Parent) : TWizardDlg(Parent)
 {
     setObjectName("OpenRdfDlg");
     setWindowTitle("Wizard Dlg");
-    BuildControls(*this);
-    resize(760, 560);
+    BuildControls(*WorkArea());
+    resize(920, 600);
 }
 
 void TOpenRdfDlg::BuildControls(QWidget& Work)
@@ -71,6 +71,7 @@ void TOpenRdfDlg::BuildControls(QWidget& Work)
     Rows->setObjectName("grdData");
     Rows->setAccessibleName("Data Preview");
     Rows->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Rows->setWordWrap(false);
     Rows->setColumnCount(0);
     Rows->setRowCount(0);
     Split->addWidget(Text);

@@ -2,11 +2,11 @@
 // The RDF source page: one RDF file, its first lines, how its triples become rows ("S-P-O" or
 // "Relational" with a class) and a preview grid of those rows. Its controls are driven by
 // TRdfSourceView (URdfSourceController).
-#include <QDialog>
+#include "ui/UWizardDlg.h"
 
 namespace quill::ui {
 
-class TOpenRdfDlg : public QDialog {
+class TOpenRdfDlg : public TWizardDlg {
     Q_OBJECT
 public:
     // The filter of the file edit's dialog, as the page states it.
@@ -15,7 +15,7 @@ public:
         "*.rdf;*.owl;*.jsonld;*.json|All files (*.*)|*.*";
 
     explicit TOpenRdfDlg(QWidget* Parent = nullptr);
-    // Lays the page's own controls out on Work (the page itself, or a wizard's work area).
+    // Lays the page's own controls out on Work (the page's work area).
     static void BuildControls(QWidget& Work);
 };
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -390,10 +391,11 @@ void TRdfSourceView::FillGrid()
     }
     Grid->setColumnCount(static_cast<int>(Columns.size()));
     Grid->setRowCount(static_cast<int>(Rows.size()));
-    const int CharWidth = std::max(1, Grid->fontMetrics().averageCharWidth());
+    // A column grows to fit its texts, up to 300 pixels.
+    const QFontMetrics Metrics = Grid->fontMetrics();
     auto Fit = [&](int Column, const std::string& Text) {
         const int Width = Grid->columnWidth(Column);
-        const int Wanted = CharWidth * static_cast<int>(QString::fromStdString(Text).size()) + 5;
+        const int Wanted = Metrics.horizontalAdvance(Q(Text)) + 12;
         if (Width < 300) {
             if (Wanted > Width)
                 Grid->setColumnWidth(Column, std::min(Wanted, 300));

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "engine/USourceOptions.h" // SetType1To1
-#include "ui/UDataConvertController.h"
+#include "ui/UConvertUIPackages.h"
 #include "ui/UDataConvertView.h"
-#include "ui/UUIPackage.h"
+#include "ui/USourceSetController.h"
 
 class QButtonGroup;
 class QComboBox;
@@ -34,18 +34,6 @@ class TRdfSourceOptions;
 } // namespace quill
 
 namespace quill::ui {
-
-// The package of a source page: which set type it serves ("SetType1To1", or "SetTypeNTo1" when
-// the page shows the first file of a folder).
-class TSourceUIPackage : public TPartUIPackage {
-public:
-    std::string ClassName() const override { return "TSourceUIPackage"; }
-    void SetSetType(const std::string& SetType) { FSetType = SetType; }
-    const std::string& SetType() const { return FSetType; }
-
-protected:
-    std::string FSetType = SetType1To1;
-};
 
 class TRdfSourceUIPackage : public TSourceUIPackage {
 public:
@@ -162,7 +150,7 @@ private:
     bool FSilent = false;
 };
 
-class TRdfSourceController : public TDataConvertController {
+class TRdfSourceController : public TSourceController {
 public:
     void SetOptions(TDataConvertModel* Options) override;
     void CreateView() override;
@@ -170,15 +158,13 @@ public:
     void OptionsToView() override;
     std::string ClassName() const override { return "TRdfSourceController"; }
 
-    void SetSetType(const std::string& SetType) { FSetType = SetType; }
     // The page shows FileName (the first file of a folder in an N-to-1 session).
-    void SetSourceFile(const std::string& FileName);
+    void SetSourceFile(const std::string& FileName) override;
 
     TRdfSourceView* RdfView() const { return FRdfView; }
     TRdfSourceOptions* RdfOptions() const { return FRdfOptions; }
 
 private:
-    std::string FSetType = SetType1To1;
     TRdfSourceView* FRdfView = nullptr;
     TRdfSourceOptions* FRdfOptions = nullptr;
 };

@@ -19,12 +19,12 @@
 
 namespace quill::ui {
 
-TSetTableDlg::TSetTableDlg(QWidget* Parent) : QDialog(Parent)
+TSetTableDlg::TSetTableDlg(QWidget* Parent) : TWizardDlg(Parent)
 {
     setObjectName("SetTableDlg");
     setWindowTitle("Wizard Dlg");
-    BuildControls(*this);
-    resize(720, 560);
+    BuildControls(*WorkArea());
+    resize(920, 640);
 }
 
 namespace {

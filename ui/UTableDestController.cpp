@@ -494,7 +494,7 @@ TTableDestController::~TTableDestController() = default;
 void TTableDestController::SetOptions(TDataConvertModel* Options)
 {
     FTableDestOptions = OptionsCast<TTableDestOptions>(Options, "TTableDestOptions");
-    TDataConvertController::SetOptions(Options);
+    TDestController::SetOptions(Options);
     if (FTableDestOptions != nullptr) {
         FSchema->SetOptions(&FTableDestOptions->SchemaOptions());
         FTable->SetOptions(&FTableDestOptions->TableOptions());
@@ -516,7 +516,7 @@ void TTableDestController::InitUIForSubControllers()
 
 void TTableDestController::SetSourceOptions(TSourceOptions* Options)
 {
-    FSourceOptions = Options;
+    TDestController::SetSourceOptions(Options);
     if (FTable->TableView() != nullptr)
         FTable->TableView()->SetSourceOptions(Options);
 }
@@ -544,8 +544,8 @@ void TTableDestController::SourceChanged()
         return;
     TDestTableView& View = *FTable->TableView();
     // A source named like a table chooses it; any other name leaves the user's table alone.
-    if (View.Package().FTableBox->findText(QString::fromStdString(FSourceOptions->FObjectName),
-                                           Qt::MatchFixedString) < 0)
+    if (View.Package().FTableBox->findText(QString::fromStdString(FSourceOptions->FObjectName), Qt::MatchFixedString) <
+        0)
         return;
     {
         TViewEventsDisabled Quiet(&View);

@@ -13,6 +13,7 @@
 
 #include "ui/UDataConvertController.h"
 #include "ui/UDataConvertView.h"
+#include "ui/UDestSetController.h"
 #include "ui/UUIPackage.h"
 
 class QButtonGroup;
@@ -209,7 +210,7 @@ private:
     std::unique_ptr<TDestTableUIPackage> FTablePart;
 };
 
-class TTableDestController : public TDataConvertController {
+class TTableDestController : public TDestController {
 public:
     TTableDestController();
     ~TTableDestController() override;
@@ -223,11 +224,11 @@ public:
 
     // The source changed: the table named like the source is selected when there is one, and
     // the change reported.
-    void SourceChanged();
+    void SourceChanged() override;
     // The SQL file in the file viewer, or the table's rows in the SQL window.
-    void ViewResult();
+    void ViewResult() override;
     // The item's source options (lent), for the Create Table proposal.
-    void SetSourceOptions(TSourceOptions* Options);
+    void SetSourceOptions(TSourceOptions* Options) override;
 
     TTableDestOptions* TableDestOptions() const { return FTableDestOptions; }
     TDestSchemaController& SchemaController() { return *FSchema; }
@@ -238,7 +239,6 @@ private:
     void TableChanged(TSender Sender);
 
     TTableDestOptions* FTableDestOptions = nullptr;
-    TSourceOptions* FSourceOptions = nullptr;
     std::unique_ptr<TDestSchemaController> FSchema;
     std::unique_ptr<TDestTableController> FTable;
 };

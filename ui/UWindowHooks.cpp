@@ -14,6 +14,7 @@
 #include "ui/UAppSettings.h"
 #include "ui/UBatchFileCreateDlg.h"
 #include "ui/UErrorReportDlg.h"
+#include "ui/UImportPages.h"
 #include "ui/ULoadOptionDlg.h"
 #include "ui/UMainForm.h"
 #include "ui/USaveSessionDlg.h"
@@ -112,6 +113,7 @@ int RunMainWindow(TApp& App, const std::function<void(TMainForm&)>& AfterShow)
     InstallBatchFiles(Form);
     InstallOptionsDialog(Form);
     InstallSqlWindow(Form);
+    InstallImportPages(Form);
     Form.show();
     if (AfterShow)
         QTimer::singleShot(0, &Form, [&] { AfterShow(Form); });

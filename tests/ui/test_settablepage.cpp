@@ -57,6 +57,8 @@ protected:
     void SetUp() override
     {
         TestApp();
+        // The main window's start-up (another test) may have set them.
+        DestPageHooks() = TDestPageHooks();
         Factory = CreateDBObjectFactory("Sqlite");
         TNameValueList Params;
         Params.Add("database", Dir.File("dest.db"));
