@@ -15,6 +15,7 @@
 #include "ui/UBatchFileCreateDlg.h"
 #include "ui/UErrorReportDlg.h"
 #include "ui/UImportPages.h"
+#include "ui/UImportWizards.h"
 #include "ui/ULoadOptionDlg.h"
 #include "ui/UMainForm.h"
 #include "ui/USaveSessionDlg.h"
@@ -114,6 +115,7 @@ int RunMainWindow(TApp& App, const std::function<void(TMainForm&)>& AfterShow)
     InstallOptionsDialog(Form);
     InstallSqlWindow(Form);
     InstallImportPages(Form);
+    InstallImportWizards(Form);
     Form.show();
     if (AfterShow)
         QTimer::singleShot(0, &Form, [&] { AfterShow(Form); });
