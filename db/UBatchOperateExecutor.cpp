@@ -92,9 +92,20 @@ void TBatchOperateExecutor::SetValue(int32_t /*RowIndex*/, int32_t FieldIndex, c
         if (FieldIndex < 0 || static_cast<std::size_t>(FieldIndex) >= Row.size())
             throw EQuillError("Column index " + IntToStr(FieldIndex) + " is out of range");
         const std::size_t I = static_cast<std::size_t>(FieldIndex);
-        bool Null = false;
         char& Kept = FSourceKept[static_cast<std::size_t>(FPending)][I];
         Kept = 0;
+        if (IsVerbatimColumn(I)) {
+            // The value as it stands, an empty one as NULL (what ConvertValue does for such a
+            // column), without the per-value type dispatch; the row's copy is its source text.
+            Row[I] = Text;
+            FPendingBytes += static_cast<int64_t>(Text.size());
+            if (Text.empty()) {
+                FSourceRows[static_cast<std::size_t>(FPending)][I].clear();
+                Kept = 1;
+            }
+            return;
+        }
+        bool Null = false;
         if (!FPlainColumns[I]) {
             FSourceRows[static_cast<std::size_t>(FPending)][I] = Text;
             Kept = 1;

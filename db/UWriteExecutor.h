@@ -109,6 +109,12 @@ protected:
     // Whether a column's values are bound as they come (texts): only a NULL text changes them.
     std::vector<bool> FPlainColumns;
     TSqlTemplate FLiteralTemplate;
+    // A text or large-object column without a NULL text: ConvertValue stores its values unchanged
+    // (an empty one as NULL), so a writer may take them as they come.
+    bool IsVerbatimColumn(std::size_t Index) const
+    {
+        return (FPlainColumns[Index] || IsBlobType(FFieldTypes[Index])) && !FHasNullText[Index];
+    }
 
 private:
     std::string ConvertNumberText(int32_t Index, const std::string& Trimmed, bool Integer);

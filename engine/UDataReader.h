@@ -31,6 +31,10 @@ public:
     virtual void GetFieldName(int32_t Index, std::string& Name) = 0;
     virtual void GetFieldValue(int32_t Index, std::string& Value) = 0;
     virtual void FilteredValue(int32_t Index, std::string& Value) { GetFieldValue(Index, Value); }
+    // FilteredValue without the copy, for a reader that holds the current record's value as a
+    // string of its own: valid until the reader moves or closes. Null when the reader has no
+    // such string for the column; the caller then asks FilteredValue.
+    virtual const std::string* FilteredValueRef(int32_t /*Index*/) { return nullptr; }
     virtual int32_t GetRecordCount() = 0;
     virtual int32_t GetFieldCount() = 0;
     virtual bool IsRecordCountUnknown() { return false; }

@@ -205,10 +205,14 @@ std::string TGridDataConverter::PositionText()
 void TGridDataConverter::ConvertOneRecord()
 {
     FDataWriter->BeginRecord();
-    std::string Value;
     for (int32_t I = 0; I < FFieldCount; ++I) {
+        // The reader's own string where it has one: one copy less per value.
+        const std::string* Ref = FDataReader->FilteredValueRef(I);
         try {
-            FDataReader->FilteredValue(I, Value);
+            if (Ref == nullptr) {
+                FDataReader->FilteredValue(I, FValue);
+                Ref = &FValue;
+            }
         } catch (const std::exception& E) {
             TLog::Logger().Debug("TGridDataConverter.ConvertOneRecord DataReader.FilteredValue(" + std::to_string(I) +
                                  ")");
@@ -216,10 +220,10 @@ void TGridDataConverter::ConvertOneRecord()
             return;
         }
         try {
-            FDataWriter->SetValue(FColumnMap.empty() ? I : FColumnMap[static_cast<std::size_t>(I)], Value);
+            FDataWriter->SetValue(FColumnMap.empty() ? I : FColumnMap[static_cast<std::size_t>(I)], *Ref);
         } catch (const std::exception& E) {
             TLog::Logger().Debug("TGridDataConverter.ConvertOneRecord DataWriter.SetValue(" + std::to_string(I) + ")");
-            SetValueError(I, Value, E.what());
+            SetValueError(I, *Ref, E.what());
             return;
         }
     }

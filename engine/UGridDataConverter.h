@@ -66,6 +66,9 @@ protected:
     TDataWriter* FDataWriter = nullptr;
     TBadFileCreator* FBadFileCreator = nullptr;
     bool FNotCreateEmptyExportFile = false;
+    // The value being handed from the reader to the writer; kept between records so that its
+    // buffer is not allocated and freed for every record.
+    std::string FValue;
 };
 
 } // namespace quill

@@ -40,7 +40,7 @@ public:
     // Records handled by the loop in this run, and the loop step being executed ("HasNext",
     // "ConvertOneRecord", "DoAfterConvertSome", "Next"): the executor quotes both when a run fails.
     int32_t LoopCount() const { return FLoopCount; }
-    const std::string& Step() const { return FStep; }
+    std::string Step() const { return FStep; }
     int32_t ErrorsToAllow() const { return FErrorsToAllow; }
 
     // The window's message processing; called between records at most every IntervalMs.
@@ -87,7 +87,8 @@ protected:
     int32_t FUnwritten = 0;
     bool FAllowanceReported = false;
     int32_t FLoopCount = 0;
-    std::string FStep;
+    // A literal: the loop sets it four times a record, so it must not cost a copy.
+    const char* FStep = "";
 
 private:
     std::function<void()> FOnIdle;

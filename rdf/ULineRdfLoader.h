@@ -18,7 +18,9 @@ class TBlockTextReader;
 
 class TLineRdfLoader : public TRdfLoader, protected TRdfSink {
 public:
-    static constexpr int32_t ChunkSize = 1000;
+    // Lines per chunk: large enough that the thread parsing the next chunk is started and
+    // joined a hundred times for a million lines, not a thousand.
+    static constexpr int32_t ChunkSize = 10000;
 
     // Opens the file (raises EInOutError when it cannot be opened) and reads it as UTF-8.
     TLineRdfLoader(std::string FileName, bool Quads);

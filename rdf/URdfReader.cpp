@@ -130,6 +130,15 @@ void TRdfReader::GetRawValue(int32_t Index, std::string& Value)
         Value.clear(); // no current row
 }
 
+const std::string* TRdfReader::FilteredValueRef(int32_t Index)
+{
+    // The file name column and anything out of range take the checked way.
+    if (Index < 0 || static_cast<std::size_t>(Index) >= FColumns.size() ||
+        static_cast<std::size_t>(Index) >= FValues.size())
+        return nullptr;
+    return &FValues[static_cast<std::size_t>(Index)];
+}
+
 void TRdfReader::ReadValues()
 {
     if (FCursor)

@@ -41,6 +41,7 @@ public:
     int32_t GetRecordCount() override { return FRecordCount; }
     bool IsRecordCountUnknown() override;
     void GetRawValue(int32_t Index, std::string& Value) override;
+    const std::string* FilteredValueRef(int32_t Index) override;
     int64_t GetSkippedCount() override;
     std::string GetSkipSummary() override;
 

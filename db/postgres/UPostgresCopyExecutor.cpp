@@ -238,6 +238,18 @@ void TPostgresCopyExecutor::SetValue(int32_t /*RowIndex*/, int32_t FieldIndex, c
         const std::size_t I = static_cast<std::size_t>(FieldIndex);
         char& Kept = FFilling.SourceKept[R][I];
         Kept = 0;
+        if (IsVerbatimColumn(I)) {
+            // The value as it stands, an empty one as NULL (what ConvertValue does for such a
+            // column), without the per-value type dispatch; the row's copy is its source text.
+            Row[I] = Text;
+            FFilling.Nulls[R][I] = Text.empty() ? 1 : 0;
+            FPendingBytes += static_cast<int64_t>(Text.size());
+            if (Text.empty()) {
+                FFilling.SourceRows[R][I].clear();
+                Kept = 1;
+            }
+            return;
+        }
         if (!FPlainColumns[I]) {
             FFilling.SourceRows[R][I] = Text;
             Kept = 1;

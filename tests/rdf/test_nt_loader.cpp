@@ -7,6 +7,7 @@
 #include "tests/support/UTestSupport.h"
 #include "logging/ULog.h"
 #include "platform/UQuillError.h"
+#include "rdf/ULineRdfLoader.h"
 #include "rdf/UNqLoader.h"
 #include "rdf/UNtLoader.h"
 #include "rdf/UTripleTable.h"
@@ -178,15 +179,18 @@ INSTANTIATE_TEST_SUITE_P(
 // A file of Lines data lines, each with a distinct subject, a comment line every 10 lines, and
 // a blank node introduced on the last line of the first chunk and described on the first line
 // of the second.
+constexpr int LinesPerChunk = TLineRdfLoader::ChunkSize;
+
 std::string ChunkedFile(int Lines)
 {
+    const std::string Intro = std::to_string(LinesPerChunk);
     std::string Text;
     for (int i = 1; i <= Lines; ++i) {
         if (i % 10 == 0)
             Text += "# comment " + std::to_string(i) + "\n";
-        if (i == 1000)
-            Text += "<http://ex/s1000> <http://ex/p> _:b .\n";
-        else if (i == 1001)
+        if (i == LinesPerChunk)
+            Text += "<http://ex/s" + Intro + "> <http://ex/p> _:b .\n";
+        else if (i == LinesPerChunk + 1)
             Text += "_:b <http://ex/q> \"folded\" .\n";
         else
             Text += "<http://ex/s" + std::to_string(i) + "> <http://ex/p> \"" + std::to_string(i) + "\" .\n";
@@ -197,7 +201,7 @@ std::string ChunkedFile(int Lines)
 TEST(LoaderChunks, HandsOutEveryTripleOnceAndResetStartsOver)
 {
     TTempDir Dir;
-    const std::string File = Dir.Write("big.nt", ChunkedFile(2500));
+    const std::string File = Dir.Write("big.nt", ChunkedFile(LinesPerChunk * 5 / 2));
     TTripleTable Table;
     std::vector<std::string> Classes;
     TNtLoader Loader(File);
@@ -205,7 +209,7 @@ TEST(LoaderChunks, HandsOutEveryTripleOnceAndResetStartsOver)
     Loader.SetTable(&Table);
     Loader.SetLoadAll(false);
     Loader.Load();
-    EXPECT_EQ(Loader.RecordCount(), 2500 + 250);
+    EXPECT_EQ(Loader.RecordCount(), LinesPerChunk * 5 / 2 + LinesPerChunk / 4);
 
     std::vector<TRows> Chunks{Table.Rows()};
     while (Loader.HasNext()) {
@@ -214,17 +218,18 @@ TEST(LoaderChunks, HandsOutEveryTripleOnceAndResetStartsOver)
     }
     // The blank node's two lines fall into different chunks: the first stores nothing.
     ASSERT_EQ(Chunks.size(), 3u);
-    EXPECT_EQ(Chunks[0].size(), 999u);
-    EXPECT_EQ(Chunks[1].size(), 1000u);
-    EXPECT_EQ(Chunks[2].size(), 500u);
+    EXPECT_EQ(Chunks[0].size(), static_cast<std::size_t>(LinesPerChunk - 1));
+    EXPECT_EQ(Chunks[1].size(), static_cast<std::size_t>(LinesPerChunk));
+    EXPECT_EQ(Chunks[2].size(), static_cast<std::size_t>(LinesPerChunk / 2));
     std::map<std::string, int> Seen;
     for (const TRows& Chunk : Chunks)
         for (const auto& Row : Chunk)
             ++Seen[Row[0]];
-    EXPECT_EQ(Seen.size(), 2499u);
+    EXPECT_EQ(Seen.size(), static_cast<std::size_t>(LinesPerChunk * 5 / 2 - 1));
     for (const auto& [Subject, Count] : Seen)
         EXPECT_EQ(Count, 1) << Subject;
-    EXPECT_EQ(Chunks[1][0], (std::vector<std::string>{"http://ex/s1000", "p_q", "folded", "", ""}));
+    EXPECT_EQ(Chunks[1][0],
+              (std::vector<std::string>{"http://ex/s" + std::to_string(LinesPerChunk), "p_q", "folded", "", ""}));
 
     Loader.Reset();
     EXPECT_EQ(Table.Rows(), Chunks[0]);
@@ -237,13 +242,13 @@ TEST(LoaderChunks, WholeFileModeLoadsEverythingInLoad)
 {
     TTempDir Dir;
     TTripleTable Table;
-    TNqLoader Loader(Dir.Write("big.nq", ChunkedFile(1500)));
+    TNqLoader Loader(Dir.Write("big.nq", ChunkedFile(LinesPerChunk * 3 / 2)));
     Loader.SetTable(&Table);
     Loader.SetLoadAll(true);
     Loader.Load();
     EXPECT_FALSE(Loader.HasNext());
-    // Line 1000 introduces a blank node, which N-Quads stores as it is.
-    EXPECT_EQ(Table.RowCount(), 1500);
+    // The chunk's last line introduces a blank node, which N-Quads stores as it is.
+    EXPECT_EQ(Table.RowCount(), LinesPerChunk * 3 / 2);
 }
 
 struct TLogCapture {

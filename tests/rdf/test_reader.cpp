@@ -122,6 +122,32 @@ TEST_F(RdfReaderTest, OffersTheFileNameColumn)
     EXPECT_EQ(Desc, "From File: " + R.FileName());
 }
 
+TEST_F(RdfReaderTest, ValueRefsAreTheRecordsValuesAndLeaveTheRestToTheCheckedWay)
+{
+    TRdfReader R;
+    R.SetFileName(Dir.Write("people.nq", "<http://e/s> <http://e/p> \"v\" <http://e/g> .\n"
+                                         "<http://e/t> <http://e/p> \"\" <http://e/g> .\n"));
+    R.SetAddFileNameColumn(true);
+    R.Open();
+    R.GotoIndex(1);
+    std::vector<std::string> Subjects;
+    for (int Record = 1; Record <= 2; ++Record) {
+        ASSERT_NE(R.FilteredValueRef(0), nullptr);
+        Subjects.push_back(*R.FilteredValueRef(0));
+        for (int32_t I = 0; I < 4; ++I) {
+            const std::string* Ref = R.FilteredValueRef(I);
+            ASSERT_NE(Ref, nullptr) << "record " << Record << ", column " << I;
+            EXPECT_EQ(*Ref, R.FieldValue(I)) << "record " << Record << ", column " << I;
+        }
+        // The file name column is made on request, and a bad index must still raise.
+        EXPECT_EQ(R.FilteredValueRef(4), nullptr);
+        EXPECT_EQ(R.FilteredValueRef(5), nullptr);
+        EXPECT_EQ(R.FilteredValueRef(-1), nullptr);
+        R.Next();
+    }
+    EXPECT_NE(Subjects[0], Subjects[1]);
+}
+
 TEST_F(RdfReaderTest, RelationalReaderUsesDisplayColumns)
 {
     TRdfReader R;
