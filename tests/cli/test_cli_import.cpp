@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "platform/USqlite.h"
-#include "tests/rdf/test_download_server.h"
+#include "tests/support/UTestHttpServer.h"
 #include "tests/support/UTestSupport.h"
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include "platform/UFolders.h"
 #include "platform/USqlite.h"
-#include "tests/rdf/test_download_server.h"
+#include "tests/support/UTestHttpServer.h"
 #include "tests/support/UTestSupport.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/UFolders.h"
 #include "platform/UQuillError.h"
 #include "rdf/UFileDownloader.h"
-#include "tests/rdf/test_download_server.h"
+#include "tests/support/UTestHttpServer.h"
 #include "tests/support/UTestSupport.h"
 
 namespace quill {

@@ -16,7 +16,7 @@
 #include "rdf/URdfReader.h"
 #include "rdf/URdfSourceOptions.h"
 #include "tests/engine/test_session_fixtures.h"
-#include "tests/rdf/test_download_server.h"
+#include "tests/support/UTestHttpServer.h"
 #include "tests/support/UTestSupport.h"
 
 namespace quill {

@@ -16,7 +16,7 @@
 
 #include "platform/UFolders.h"
 #include "tests/support/UTestSupport.h"
-#include "tests/ui/UTestHttpServer.h"
+#include "tests/support/UTestHttpServer.h"
 #include "tests/ui/UUiTestSupport.h"
 #include "ui/UFindComponent.h"
 #include "ui/UOpenUrlDlg.h"
@@ -83,7 +83,7 @@ TEST(OpenUrlDlg, DownloadsWithProgressAndNextDownloadsAFileFoundBeforehand)
     TestApp();
     test::TTempDir Dir;
     const std::string Body = "<http://e/a> <http://e/p> \"x\" .\n";
-    test::TTestHttpServer Server({{"/data.nt", Body}});
+    test::TLoopbackHttpServer Server({{"/data.nt", Body}});
     TOpenUrlDlg Page;
     Page.show();
     Page.SetUrl(QString::fromStdString(Server.Url("/data.nt?v=2")));
@@ -117,7 +117,7 @@ TEST(OpenUrlDlg, AFailedDownloadIsReportedAndNextStaysRefused)
 {
     TestApp();
     test::TTempDir Dir;
-    test::TTestHttpServer Server({});
+    test::TLoopbackHttpServer Server;
     TOpenUrlDlg Page;
     Page.show();
     Page.SetUrl(QString::fromStdString(Server.Url("/gone.ttl")));

@@ -32,7 +32,7 @@
 #include "platform/USqlite.h"
 #include "text/UFileUtils.h"
 #include "tests/support/UTestSupport.h"
-#include "tests/ui/UTestHttpServer.h"
+#include "tests/support/UTestHttpServer.h"
 #include "tests/ui/UUiScript.h"
 #include "tests/ui/UUiTestSupport.h"
 #include "ui/UBatchFileCreateDlg.h"
@@ -452,7 +452,8 @@ TEST_F(WizardTest, ClosingAnyPageClosesTheWizard)
 
 TEST_F(WizardTest, UrlWizardDownloadsIntoANameKeepingTheTurtleExtension)
 {
-    test::TTestHttpServer Server({{"/people.ttl", test::ReadFileBytes(test::SourceDir() + "/examples/people.ttl")}});
+    test::TLoopbackHttpServer Server(
+        {{"/people.ttl", test::ReadFileBytes(test::SourceDir() + "/examples/people.ttl")}});
     auto Type = ConvertType("RdfToTable", "Url");
     T1To1Wizard Wizard(*Type, Services.Factory(), Services.Manager());
     QString Suggested, Loaded;

@@ -1,6 +1,7 @@
 #pragma once
-// A tiny HTTP/1.1 server on 127.0.0.1 for the download tests. It serves a few fixed paths, one
-// request per connection, on its own thread, for as long as the test object lives. It never
+// A tiny HTTP/1.1 server on 127.0.0.1 for the download and window tests. It serves the bodies a
+// test gives it by path (the query ignored) and a few fixed paths, one request per connection,
+// on its own thread, for as long as the test object lives. It never
 // gives up on a client by a clock of its own: on a loaded machine a client may connect and send
 // its request seconds apart, and a server that had dropped it would fail a correct download.
 //
@@ -21,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -41,7 +43,8 @@ inline const char* const NTriplesBody = "<http://example.org/alice> <http://xmln
 
 class TLoopbackHttpServer {
 public:
-    TLoopbackHttpServer()
+    // Bodies by path ("/people.ttl"), served before the fixed paths.
+    explicit TLoopbackHttpServer(std::map<std::string, std::string> Bodies = {}) : FBodies(std::move(Bodies))
     {
         FListen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in Addr{};
@@ -69,6 +72,7 @@ public:
         std::lock_guard<std::mutex> Guard(FLock);
         return FRequests;
     }
+    int RequestCount() { return static_cast<int>(Requests().size()); }
 
 private:
     void Serve()
@@ -124,7 +128,10 @@ private:
         const std::size_t PathStart = Head.find(' ') + 1;
         const std::string Path = Head.substr(PathStart, Head.find(' ', PathStart) - PathStart);
 
-        if (Path.rfind("/len", 0) == 0) {
+        if (const auto It = FBodies.find(Path.substr(0, Path.find('?'))); It != FBodies.end()) {
+            SendAll(Fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(It->second.size()) +
+                            "\r\nConnection: close\r\n\r\n" + It->second);
+        } else if (Path.rfind("/len", 0) == 0) {
             const std::size_t Eq = Path.find("n=");
             const std::string Body = PatternBody(Eq == std::string::npos ? 100 : std::stoul(Path.substr(Eq + 2)));
             SendAll(Fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(Body.size()) +
@@ -175,6 +182,7 @@ private:
         }
     }
 
+    std::map<std::string, std::string> FBodies;
     int FListen = -1;
     int FPort = 0;
     std::atomic<bool> FQuit{false};
