@@ -77,7 +77,8 @@ void TRdfSourceOptions::GetDesc(std::string& Text)
         Text = StripUrlUserInfo(FSourceUrl);
         return;
     }
-    Text = FSourceFile + " DataMode: " + FDataMode;
+    // the mode the reader uses: a session without the key reads S-P-O
+    Text = FSourceFile + " DataMode: " + RdfDataModeText(RdfDataModeFromText(FDataMode));
     if (IsRelational())
         Text += " ClassType: " + FClassType;
 }

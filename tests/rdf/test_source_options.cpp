@@ -69,6 +69,10 @@ TEST_F(RdfSourceOptionsTest, KeysParamsNamesAndDescriptions)
     EXPECT_EQ(Spo.FObjectName, "people");
     Spo.GetDesc(Desc);
     EXPECT_EQ(Desc, "/data/people.ttl DataMode: S-P-O");
+    // no mode in the session: the description names the mode the reader uses
+    Spo.FDataMode.clear();
+    Spo.GetDesc(Desc);
+    EXPECT_EQ(Desc, "/data/people.ttl DataMode: S-P-O");
 }
 
 TEST_F(RdfSourceOptionsTest, SameSourceNeedsTheSameModeClassAndLocation)
