@@ -24,6 +24,7 @@
 #include "ui/UMainForm.h"
 #include "ui/USaveSessionDlg.h"
 #include "ui/UTaskListForm.h"
+#include "ui/UQtText.h"
 
 namespace quill::ui {
 
@@ -35,11 +36,6 @@ TBatchFileCreateDlg::TEditorOpener& EditorOpener()
 {
     static TBatchFileCreateDlg::TEditorOpener Opener;
     return Opener;
-}
-
-QString Q(const std::string& Text)
-{
-    return QString::fromStdString(Text);
 }
 
 // The application's creator, which carries the logon options of the window's logon.

@@ -30,6 +30,7 @@
 #include "platform/UQuillError.h"
 #include "platform/UStrings.h"
 #include "ui/USqlMessageForm.h"
+#include "ui/UQtText.h"
 
 namespace quill::ui {
 
@@ -38,16 +39,6 @@ namespace {
 const QString Caption = "Create Table";
 const QString AutoDetect = "Auto Detect";
 const QStringList IndexTypeItems = {"UNIQUE", "NON_UNIQUE"};
-
-QString Q(const std::string& S)
-{
-    return QString::fromStdString(S);
-}
-
-std::string S(const QString& Text)
-{
-    return Text.toStdString();
-}
 
 QString RowText(int Row)
 {

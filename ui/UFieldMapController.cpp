@@ -12,17 +12,9 @@
 #include "engine/UDestOptions.h"
 #include "engine/USourceOptions.h"
 #include "ui/UConvertUIPackages.h"
+#include "ui/UQtText.h"
 
 namespace quill::ui {
-
-namespace {
-
-QString Q(const std::string& S)
-{
-    return QString::fromStdString(S);
-}
-
-} // namespace
 
 QWidget* TGridChoiceDelegate::createEditor(QWidget* Parent, const QStyleOptionViewItem&, const QModelIndex&) const
 {

@@ -10,15 +10,11 @@
 #include <algorithm>
 
 #include "engine/UFolderChoiceOptions.h"
+#include "ui/UQtText.h"
 
 namespace quill::ui {
 
 namespace {
-
-QString Q(const std::string& S)
-{
-    return QString::fromStdString(S);
-}
 
 constexpr int HintShowMs = 5000;
 

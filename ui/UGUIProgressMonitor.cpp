@@ -8,15 +8,11 @@
 #include <cstdio>
 
 #include "engine/UConvertStatus.h"
+#include "ui/UQtText.h"
 
 namespace quill::ui {
 
 namespace {
-
-QString Q(const std::string& Text)
-{
-    return QString::fromStdString(Text);
-}
 
 void ShowText(QLabel* Label, const std::string& Text, bool WithHint)
 {

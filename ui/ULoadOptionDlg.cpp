@@ -19,15 +19,11 @@
 #include "platform/UIniFile.h"
 #include "platform/UStrings.h"
 #include "ui/UMainForm.h"
+#include "ui/UQtText.h"
 
 namespace quill::ui {
 
 namespace {
-
-QString Q(const std::string& S)
-{
-    return QString::fromStdString(S);
-}
 
 // Shows Value in an editable box: its item when it is one, else as typed text, so that OK never
 // drops a stored value the list does not hold.

@@ -32,6 +32,7 @@
 #include "ui/UAppSettings.h"
 #include "ui/UFindComponent.h"
 #include "ui/UHelpLinks.h"
+#include "ui/UQtText.h"
 
 namespace quill::ui {
 
@@ -39,15 +40,6 @@ namespace {
 
 constexpr const char* OptionSection = "Logon";
 const QString LogonCaption = "Logon - Quillmore";
-
-QString Q(const std::string& S)
-{
-    return QString::fromStdString(S);
-}
-std::string S(const QString& Text)
-{
-    return Text.toStdString();
-}
 
 std::string ValueOf(const TOptionValues& Values, const std::string& Key, const std::string& Default = "")
 {

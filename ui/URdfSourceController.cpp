@@ -24,20 +24,11 @@
 #include "rdf/URdfSourceOptions.h"
 #include "text/UFileLineCountCache.h"
 #include "text/UFileUtils.h"
+#include "ui/UQtText.h"
 
 namespace quill::ui {
 
 namespace {
-
-QString Q(const std::string& S)
-{
-    return QString::fromStdString(S);
-}
-
-std::string S(const QString& Text)
-{
-    return Text.toStdString();
-}
 
 const char* const DataModes[] = {"S-P-O", "Relational"};
 

@@ -14,6 +14,7 @@
 #include "app/UConvertApp.h"
 #include "engine/UConvertSession.h"
 #include "ui/UMainForm.h"
+#include "ui/UQtText.h"
 
 namespace quill::ui {
 
@@ -23,11 +24,6 @@ TBatchFileDialogHook& BatchHook()
 {
     static TBatchFileDialogHook Hook;
     return Hook;
-}
-
-QString Q(const std::string& S)
-{
-    return QString::fromStdString(S);
 }
 
 } // namespace

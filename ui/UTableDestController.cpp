@@ -24,20 +24,11 @@
 #include "logging/ULog.h"
 #include "tables/ULoadType.h"
 #include "ui/UPageControls.h"
+#include "ui/UQtText.h"
 
 namespace quill::ui {
 
 namespace {
-
-QString Q(const std::string& S)
-{
-    return QString::fromStdString(S);
-}
-
-std::string S(const QString& Text)
-{
-    return Text.toStdString();
-}
 
 // The index of Name among the box's items, without regard to case; -1 when absent.
 int FindNoCase(const QComboBox& Box, const std::string& Name)

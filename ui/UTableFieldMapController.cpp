@@ -9,17 +9,9 @@
 #include "engine/USourceOptions.h"
 #include "tables/ULoadType.h"
 #include "ui/UConvertUIPackages.h"
+#include "ui/UQtText.h"
 
 namespace quill::ui {
-
-namespace {
-
-QString Q(const std::string& S)
-{
-    return QString::fromStdString(S);
-}
-
-} // namespace
 
 // ---------------------------------------------------------------- TTableFieldMapView
 

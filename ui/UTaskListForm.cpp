@@ -1,4 +1,5 @@
 #include "ui/UTaskListForm.h"
+#include "ui/UQtText.h"
 
 #include <QButtonGroup>
 #include <QFileDialog>
@@ -26,16 +27,6 @@ namespace {
 
 const char* const WizardCaption = "Scheduled task wizard";
 const char* const ListCaption = "Task Scheduler";
-
-QString Q(const std::string& Text)
-{
-    return QString::fromStdString(Text);
-}
-
-std::string S(const QString& Text)
-{
-    return Text.toStdString();
-}
 
 QLabel* BuddyLabel(const QString& Caption, QWidget* Buddy, QWidget* Parent)
 {
