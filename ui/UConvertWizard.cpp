@@ -289,15 +289,20 @@ void T1To1Wizard::FillSteps()
     FSteps.emplace_back("Convert", "Convert Data");
 }
 
-void T1To1Wizard::BindPagePackages()
+void TConvertWizard::BindDestAndRunPackages()
 {
-    FUIPackage->SourceArea()->Bind(*FSourcePage);
     FUIPackage->DestArea()->Bind(*FDestPage);
     FUIPackage->FieldMap()->Bind(*FDestPage);
     FUIPackage->Preview()->Bind(*FSummaryPage);
     FUIPackage->RowsSelect()->Bind(*FSummaryPage);
     FUIPackage->Misc()->Bind(*FSummaryPage);
     FUIPackage->Execute()->Bind(*FConvertPage);
+}
+
+void T1To1Wizard::BindPagePackages()
+{
+    FUIPackage->SourceArea()->Bind(*FSourcePage);
+    BindDestAndRunPackages();
 }
 
 void T1To1Wizard::UrlNext()
@@ -369,12 +374,7 @@ void TNTo1Wizard::BindPagePackages()
     SourceArea->ChoicePart()->Bind(*FFolderPage);
     if (FHasFirstFilePage && SourceArea->ItemPart() != nullptr)
         SourceArea->ItemPart()->Bind(*FFirstFilePage);
-    FUIPackage->DestArea()->Bind(*FDestPage);
-    FUIPackage->FieldMap()->Bind(*FDestPage);
-    FUIPackage->Preview()->Bind(*FSummaryPage);
-    FUIPackage->RowsSelect()->Bind(*FSummaryPage);
-    FUIPackage->Misc()->Bind(*FSummaryPage);
-    FUIPackage->Execute()->Bind(*FConvertPage);
+    BindDestAndRunPackages();
 }
 
 void TNTo1Wizard::AfterCreateSession()

@@ -76,6 +76,8 @@ protected:
     virtual void CreateExtraPages() {}
     virtual void FillSteps() = 0;
     virtual void BindPagePackages() = 0;
+    // Binds the parts every wizard has: destination and field map, summary, convert page.
+    void BindDestAndRunPackages();
     virtual void AfterCreateSession() {}
     virtual void AfterCreateUIPackage() {}
     // The destination page's "Next".
