@@ -20,17 +20,6 @@ bool IsWordBreak(char C)
     return C >= 1 && C <= 32;
 }
 
-// Every occurrence of From replaced by To, in one pass from the left.
-std::string ReplaceEvery(std::string Text, const std::string& From, const std::string& To)
-{
-    std::size_t At = 0;
-    while ((At = Text.find(From, At)) != std::string::npos) {
-        Text.replace(At, From.size(), To);
-        At += To.size();
-    }
-    return Text;
-}
-
 } // namespace
 
 bool IsDefineLine(const std::string& Line)
@@ -92,7 +81,7 @@ std::string TDefinedValuesParser::CollectDefines(const std::string& Script)
         std::string Line = Script.substr(Start, End - Start);
         if (IsDefineLine(Line)) {
             // one blank on each side of "=" belongs to the sign: DEFINE tab = EMP is tab=EMP
-            const std::string Command = ReplaceEvery(ReplaceEvery(Line, " =", "="), "= ", "=");
+            const std::string Command = StringReplaceAll(StringReplaceAll(Line, " =", "="), "= ", "=");
             const std::vector<std::string> Words = SplitCommandWords(Command);
             for (std::size_t w = 1; w < Words.size(); ++w) {
                 const std::size_t Eq = Words[w].find('=');
