@@ -23,19 +23,7 @@ protected:
     void SetUp() override
     {
         Spool = Dir.File("spool");
-        // Behaves like crontab(1): -l prints the table or fails with "no crontab for";
-        // a file argument installs that file.
-        const std::string Fake = Dir.Write(
-            "crontab", "#!/bin/sh\n"
-                       "spool='" +
-                           Spool +
-                           "'\n"
-                           "if [ \"$1\" = -l ]; then\n"
-                           "  [ -f \"$spool\" ] || { echo \"no crontab for tester\" >&2; exit 1; }\n"
-                           "  cat \"$spool\"; exit 0\n"
-                           "fi\n"
-                           "cp \"$1\" \"$spool\"\n");
-        chmod(Fake.c_str(), 0700);
+        const std::string Fake = quill::test::WriteFakeCrontab(Dir, Spool);
         Cron = std::make_unique<TCrontab>(std::vector<std::string>{Fake});
     }
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -97,6 +98,23 @@ std::string W3cSuiteDir(const std::string& Suite)
 std::string DataFile(const std::string& Name)
 {
     return SourceDir() + "/tests/data/" + Name;
+}
+
+std::string WriteFakeCrontab(const TTempDir& Dir, const std::string& Spool)
+{
+    const std::string Program = Dir.Write("crontab",
+                                          "#!/bin/sh\n"
+                                          "spool='" +
+                                              Spool +
+                                              "'\n"
+                                              "if [ \"$1\" = -l ]; then\n"
+                                              "  [ -f \"$spool\" ] || { echo \"no crontab for tester\" >&2; exit 1; }\n"
+                                              "  cat \"$spool\"; exit 0\n"
+                                              "fi\n"
+                                              "cp \"$1\" \"$spool\"\n");
+    if (chmod(Program.c_str(), 0700) != 0)
+        throw std::runtime_error("cannot make " + Program + " executable");
+    return Program;
 }
 
 } // namespace quill::test

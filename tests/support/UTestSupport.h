@@ -34,6 +34,12 @@ private:
     std::vector<std::pair<std::string, std::pair<bool, std::string>>> FSaved;
 };
 
+// Writes Dir/crontab, an executable that behaves like crontab(1) on a table kept in the file
+// Spool: -l prints the table or fails with "no crontab for tester"; a file argument installs
+// that file. Returns the program's path. Tests schedule through it so the user's crontab is
+// never read or changed.
+std::string WriteFakeCrontab(const TTempDir& Dir, const std::string& Spool);
+
 std::string ReadFileBytes(const std::string& FileName);
 void WriteFileBytes(const std::string& FileName, const std::string& Bytes);
 

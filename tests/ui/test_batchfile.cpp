@@ -15,7 +15,6 @@
 #include <QTimeEdit>
 #include <cstdlib>
 #include <filesystem>
-#include <sys/stat.h>
 
 #include "db/postgres/UPostgresDBLogonOption.h"
 #include "db/sqlite/USqliteDBLogonOption.h"
@@ -49,18 +48,7 @@ protected:
     {
         quill::test::TestApp();
         Spool = Dir.File("spool");
-        // Behaves like crontab(1): -l prints the table or fails with "no crontab for"; a file
-        // argument installs that file.
-        Crontab = Dir.Write("crontab", "#!/bin/sh\n"
-                                       "spool='" +
-                                           Spool +
-                                           "'\n"
-                                           "if [ \"$1\" = -l ]; then\n"
-                                           "  [ -f \"$spool\" ] || { echo \"no crontab for tester\" >&2; exit 1; }\n"
-                                           "  cat \"$spool\"; exit 0\n"
-                                           "fi\n"
-                                           "cp \"$1\" \"$spool\"\n");
-        chmod(Crontab.c_str(), 0700);
+        Crontab = quill::test::WriteFakeCrontab(Dir, Spool);
         setenv("QUILL_CRONTAB", Crontab.c_str(), 1);
         TBatchFileCreateDlg::SetEditorOpener([this](const QString& File) { Opened << File; });
         Session = Dir.Write("job.rif", "[Load]\nDestTable=person\n");

@@ -19,7 +19,6 @@
 #include <QToolButton>
 #include <QWizard>
 #include <filesystem>
-#include <sys/stat.h>
 
 #include "app/UQuillmore.h"
 #include "db/UDBConnection.h"
@@ -103,11 +102,7 @@ std::string QueryValue(const std::string& Database, const std::string& Sql)
 struct TFakeCrontab {
     explicit TFakeCrontab(const test::TTempDir& Dir) : Spool(Dir.File("spool"))
     {
-        Program = Dir.Write("crontab", "#!/bin/sh\nspool='" + Spool +
-                                           "'\nif [ \"$1\" = -l ]; then\n"
-                                           "  [ -f \"$spool\" ] || { echo \"no crontab for tester\" >&2; exit 1; }\n"
-                                           "  cat \"$spool\"; exit 0\nfi\ncp \"$1\" \"$spool\"\n");
-        chmod(Program.c_str(), 0700);
+        Program = test::WriteFakeCrontab(Dir, Spool);
         setenv("QUILL_CRONTAB", Program.c_str(), 1);
         TBatchFileCreateDlg::SetEditorOpener([](const QString&) {});
     }
