@@ -117,4 +117,14 @@ std::string WriteFakeCrontab(const TTempDir& Dir, const std::string& Spool)
     return Program;
 }
 
+std::string MessageOf(const std::function<void()>& Action)
+{
+    try {
+        Action();
+    } catch (const std::exception& E) {
+        return E.what();
+    }
+    return "";
+}
+
 } // namespace quill::test

@@ -1,5 +1,6 @@
 #pragma once
 // Helpers shared by the tests: temporary folders, a temporary home, file fixtures.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,9 @@ private:
 // that file. Returns the program's path. Tests schedule through it so the user's crontab is
 // never read or changed.
 std::string WriteFakeCrontab(const TTempDir& Dir, const std::string& Spool);
+
+// The message of the exception Action throws; empty when it throws none.
+std::string MessageOf(const std::function<void()>& Action);
 
 std::string ReadFileBytes(const std::string& FileName);
 void WriteFileBytes(const std::string& FileName, const std::string& Bytes);

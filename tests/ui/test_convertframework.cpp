@@ -12,6 +12,7 @@
 
 #include "engine/UDataConvertModel.h"
 #include "logging/ULog.h"
+#include "tests/support/UTestSupport.h"
 #include "tests/ui/UUiTestSupport.h"
 #include "ui/UDataConvertController.h"
 #include "ui/UDataConvertView.h"
@@ -19,6 +20,7 @@
 
 using namespace quill;
 using namespace quill::ui;
+using quill::test::MessageOf;
 
 namespace {
 
@@ -148,16 +150,6 @@ public:
     std::string ClassName() const override { return "TBareParent"; }
     TNameController Child;
 };
-
-std::string MessageOf(const std::function<void()>& Action)
-{
-    try {
-        Action();
-    } catch (const std::exception& E) {
-        return E.what();
-    }
-    return "";
-}
 
 } // namespace
 

@@ -37,6 +37,7 @@
 
 using namespace quill;
 using namespace quill::ui;
+using quill::test::MessageOf;
 
 namespace {
 
@@ -266,16 +267,6 @@ struct TSessionWindow {
     std::unique_ptr<TConvertUIPackage> Package;
     std::unique_ptr<TConvertSessionViewConfiguration> Configuration;
 };
-
-std::string MessageOf(const std::function<void()>& Action)
-{
-    try {
-        Action();
-    } catch (const std::exception& E) {
-        return E.what();
-    }
-    return "";
-}
 
 } // namespace
 
