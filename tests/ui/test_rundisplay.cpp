@@ -171,7 +171,9 @@ TEST(GUIProgressMonitor, AWorkerThatReportsEveryRecordGetsFewRefreshesAndTheLast
     while (!Done)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     Worker.join();
-    EXPECT_TRUE(test::WaitFor([&] { return D.Percent->text() == "100 %"; }));
+    // The percent text reads "100 %" from 99.5 % on, so the last refresh is awaited by the bar.
+    EXPECT_TRUE(test::WaitFor([&] { return D.Bar->value() == 1000000; }));
+    EXPECT_EQ(D.Percent->text(), "100 %");
     EXPECT_EQ(D.Bar->value(), 1000000);
     // One refresh per interval at most, not one per record.
     EXPECT_LT(Repaints, 1000);
