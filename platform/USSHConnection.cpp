@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -388,6 +389,10 @@ void TSSHConnection::Connect()
     Set(SSH_OPTIONS_KNOWNHOSTS, KnownHosts.c_str());
     // Keys are trusted from the product's file alone, so what the user accepted is what counts.
     Set(SSH_OPTIONS_GLOBAL_KNOWNHOSTS, "/dev/null");
+    // A database client waits for each answer (a commit, a statement's result) before it goes on;
+    // with Nagle's algorithm a small packet behind unacknowledged data waits for the delayed ACK.
+    const int NoDelay = 1;
+    Set(SSH_OPTIONS_NODELAY, &NoDelay);
     if (ssh_set_callbacks(S, SessionCallbacks()) != SSH_OK)
         RaiseSession("ssh_set_callbacks", S);
     if (ssh_connect(S) != SSH_OK)
@@ -526,6 +531,14 @@ void TSSHConnection::Serve(const std::string& Target, int32_t TargetPort)
         }
         if (poll(Polls.data(), Polls.size(), IdleMilliseconds) < 0 && errno != EINTR)
             break;
+        // An SSH server leaves Nagle's algorithm on for a channel without a terminal, so each
+        // small answer (a commit's, a statement's) waits until we acknowledge what it sent
+        // before, and the kernel delays that acknowledgement by up to 40 ms. Quick
+        // acknowledgements lapse by themselves, hence asked for again at every wake.
+        if (ssh_is_connected(S)) {
+            const int QuickAck = 1;
+            setsockopt(ssh_get_fd(S), IPPROTO_TCP, TCP_QUICKACK, &QuickAck, sizeof QuickAck);
+        }
         if (Polls[0].revents != 0)
             break;
 
@@ -535,6 +548,8 @@ void TSSHConnection::Serve(const std::string& Target, int32_t TargetPort)
             const int Fd = accept4(FListen, reinterpret_cast<sockaddr*>(&Peer), &PeerLength,
                                    SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (Fd >= 0) {
+                const int NoDelay = 1;
+                setsockopt(Fd, IPPROTO_TCP, TCP_NODELAY, &NoDelay, sizeof NoDelay);
                 auto F = std::make_unique<TForward>();
                 F->Fd = Fd;
                 F->Channel = ssh_channel_new(S);
