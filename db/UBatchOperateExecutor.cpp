@@ -1,6 +1,8 @@
 #include "db/UBatchOperateExecutor.h"
 
 #include <algorithm>
+#include <system_error>
+#include <thread>
 
 #include "db/UDBConnection.h"
 #include "engine/UBadFileCreator.h"
@@ -10,9 +12,36 @@
 
 namespace quill {
 
+// One batch on its way to the database: its rows (cut to Count while it is written), what the
+// run allowed when it was sent, and what the database said.
+struct TBatchOperateExecutor::TBatchJob {
+    std::vector<std::vector<std::string>> Rows;
+    std::vector<std::vector<std::string>> SourceRows;
+    std::vector<std::vector<char>> SourceKept;
+    std::size_t Slots = 0; // rows before the cut
+    int32_t Count = 0;
+    int32_t LastRowIndex = -1;
+    int32_t Allowance = -1;
+    TDBArrayResult Result;
+    std::string WholeBatchError;
+    int32_t Unwritten = 0;
+    bool Sent = false; // sent and not yet reported
+    std::thread Thread;
+};
+
 TBatchOperateExecutor::TBatchOperateExecutor() = default;
 
-TBatchOperateExecutor::~TBatchOperateExecutor() = default;
+TBatchOperateExecutor::~TBatchOperateExecutor()
+{
+    if (FJob && FJob->Thread.joinable())
+        FJob->Thread.join();
+}
+
+void TBatchOperateExecutor::Finish()
+{
+    if (FJob && FJob->Thread.joinable())
+        FJob->Thread.join();
+}
 
 int32_t TBatchOperateExecutor::CalcBatchSize(const std::vector<TFieldType>& FieldTypes)
 {
@@ -65,6 +94,13 @@ void TBatchOperateExecutor::Prepare()
     FRows.assign(static_cast<std::size_t>(FBatchSize), std::vector<std::string>(Columns));
     FSourceRows.assign(static_cast<std::size_t>(FBatchSize), std::vector<std::string>(Columns));
     FSourceKept.assign(static_cast<std::size_t>(FBatchSize), std::vector<char>(Columns, 0));
+    Finish();
+    FJob = std::make_unique<TBatchJob>();
+    FJob->Rows = FRows;
+    FJob->SourceRows = FSourceRows;
+    FJob->SourceKept = FSourceKept;
+    FBeside = FSqlCreator->Helper().WritesBatchesBeside();
+    FDue = false;
     FPending = 0;
     FRowIndex = -1;
     FFailedCount = 0;
@@ -74,6 +110,8 @@ void TBatchOperateExecutor::Prepare()
 
 void TBatchOperateExecutor::BeginRow()
 {
+    if (FDue)
+        SendBatch(true);
     if (FPending >= static_cast<int32_t>(FRows.size()))
         return;
     // A column the row does not set is NULL, whatever an earlier batch left in the slot.
@@ -128,14 +166,115 @@ void TBatchOperateExecutor::WriteRow(int32_t RowIndex)
 {
     FRowIndex = RowIndex;
     ++FPending;
-    if (FPending >= FBatchSize || (FMaxBatchBytes > 0 && FPendingBytes >= FMaxBatchBytes))
-        ExecuteBatch(FPending);
+    if (FPending >= FBatchSize || (FMaxBatchBytes > 0 && FPendingBytes >= FMaxBatchBytes)) {
+        if (FBeside)
+            SendBeside();
+        else
+            ExecuteBatch(FPending);
+    }
 }
 
 void TBatchOperateExecutor::FlushPending()
 {
-    if (FPending > 0)
-        ExecuteBatch(FPending);
+    if (!FBeside) {
+        if (FPending > 0)
+            ExecuteBatch(FPending);
+        return;
+    }
+    // The batch being written and the last rows are reported together: the caller flushes once.
+    ClearReport();
+    const int32_t FailedBefore = FFailedCount;
+    std::string Message = CollectBatch();
+    if (FJob)
+        DropPendingIfPassed(*FJob, FailedBefore);
+    if (FPending > 0) {
+        // What the run allows after the refusals just reported, as the caller would set it.
+        if (FRefusalsToAllow >= 0)
+            FRefusalsToAllow = std::max(0, FRefusalsToAllow - FFailedCount);
+        SendBatch(false);
+        const std::string Last = CollectBatch();
+        if (!Last.empty())
+            Message += (Message.empty() ? "" : "\n") + Last;
+    }
+    if (!Message.empty())
+        throw EQuillError(Message);
+}
+
+void TBatchOperateExecutor::SendBeside()
+{
+    FDue = true;
+    ClearReport();
+    const int32_t FailedBefore = FFailedCount;
+    const std::string Message = CollectBatch();
+    if (!Message.empty()) {
+        DropPendingIfPassed(*FJob, FailedBefore);
+        throw EQuillError(Message);
+    }
+    SendBatch(true);
+}
+
+void TBatchOperateExecutor::DropPendingIfPassed(const TBatchJob& Job, int32_t FailedBefore)
+{
+    const int32_t Failed = FFailedCount - FailedBefore;
+    if (Job.Allowance < 0 || (Job.Unwritten == 0 && Failed <= Job.Allowance))
+        return;
+    FUnwritten += FPending;
+    FPending = 0;
+    FPendingBytes = 0;
+    FDue = false;
+}
+
+void TBatchOperateExecutor::ClearReport()
+{
+    FFailedCount = 0;
+    FUnwritten = 0;
+    FErrors.clear();
+    FBadRecords.clear();
+}
+
+void TBatchOperateExecutor::SendBatch(bool Beside)
+{
+    if (!FStatement || !FJob)
+        throw EQuillError("TBatchOperateExecutor: the executor is not prepared");
+    TBatchJob& Job = *FJob;
+    std::swap(FRows, Job.Rows);
+    std::swap(FSourceRows, Job.SourceRows);
+    std::swap(FSourceKept, Job.SourceKept);
+    Job.Slots = Job.Rows.size();
+    Job.Count = FPending;
+    Job.LastRowIndex = FRowIndex;
+    Job.Allowance = FRefusalsToAllow;
+    Job.Result = TDBArrayResult();
+    Job.WholeBatchError.clear();
+    Job.Unwritten = 0;
+    // The last batch of a run is shorter: the statement gets only its rows.
+    if (static_cast<std::size_t>(Job.Count) < Job.Slots)
+        Job.Rows.resize(static_cast<std::size_t>(Job.Count));
+    Job.Sent = true;
+    FPending = 0;
+    FPendingBytes = 0;
+    FDue = false;
+    if (Beside) {
+        try {
+            Job.Thread = std::thread([this, &Job] { RunBatch(Job); });
+            return;
+        } catch (const std::system_error&) {
+            // No thread to be had: the batch is written here.
+        }
+    }
+    RunBatch(Job);
+}
+
+void TBatchOperateExecutor::RunBatch(TBatchJob& Job)
+{
+    try {
+        Job.Result =
+            ExecuteWithinAllowance(Job.Rows, static_cast<std::size_t>(Job.Count), Job.Allowance, Job.Unwritten);
+    } catch (const std::exception& E) {
+        Job.WholeBatchError = E.what();
+    } catch (...) {
+        Job.WholeBatchError = "unknown error";
+    }
 }
 
 TRefusedRows TBatchOperateExecutor::Refused() const
@@ -154,15 +293,17 @@ TDBArrayResult TBatchOperateExecutor::ExecuteRows(const std::vector<std::vector<
     return FStatement->ExecuteArray(FParamNames, Rows);
 }
 
-TDBArrayResult TBatchOperateExecutor::ExecuteWithinAllowance(std::size_t Count)
+TDBArrayResult TBatchOperateExecutor::ExecuteWithinAllowance(const std::vector<std::vector<std::string>>& Rows,
+                                                             std::size_t Count, int32_t Allowance,
+                                                             int32_t& Unwritten)
 {
     // A transaction already open is not this batch's to undo: the rows go in as they are.
-    if (FRefusalsToAllow < 0 || FConnection->InTransaction())
-        return ExecuteRows(FRows);
+    if (Allowance < 0 || FConnection->InTransaction())
+        return ExecuteRows(Rows);
     FConnection->StartTransaction();
     try {
-        TDBArrayResult Result = ExecuteRows(FRows);
-        const std::size_t Allowed = static_cast<std::size_t>(FRefusalsToAllow);
+        TDBArrayResult Result = ExecuteRows(Rows);
+        const std::size_t Allowed = static_cast<std::size_t>(Allowance);
         if (Result.Errors.size() > Allowed) {
             const std::size_t Passing = Result.Errors[Allowed].Row;
             FConnection->Rollback();
@@ -177,7 +318,7 @@ TDBArrayResult TBatchOperateExecutor::ExecuteWithinAllowance(std::size_t Count)
                     ++NextError;
                     continue;
                 }
-                Kept.push_back(FRows[r]);
+                Kept.push_back(Rows[r]);
                 KeptAt.push_back(r);
             }
             TDBArrayResult Again;
@@ -191,7 +332,7 @@ TDBArrayResult TBatchOperateExecutor::ExecuteWithinAllowance(std::size_t Count)
             std::sort(Result.Errors.begin(), Result.Errors.end(),
                       [](const TDBRowError& A, const TDBRowError& B) { return A.Row < B.Row; });
             Result.RowsAffected = Again.RowsAffected;
-            FUnwritten = static_cast<int32_t>(Count - Passing - 1);
+            Unwritten = static_cast<int32_t>(Count - Passing - 1);
         }
         FConnection->Commit();
         return Result;
@@ -206,70 +347,68 @@ TDBArrayResult TBatchOperateExecutor::ExecuteWithinAllowance(std::size_t Count)
     }
 }
 
-void TBatchOperateExecutor::ExecuteBatch(int32_t Count)
+void TBatchOperateExecutor::ExecuteBatch(int32_t /*Count*/)
 {
-    FFailedCount = 0;
-    FUnwritten = 0;
-    FErrors.clear();
-    FBadRecords.clear();
-    FPending = 0;
-    FPendingBytes = 0;
-    if (!FStatement)
-        throw EQuillError("TBatchOperateExecutor: the executor is not prepared");
-
-    // The last batch of a run is shorter: hand over only its rows, then give the slots back.
-    const std::size_t Full = FRows.size();
-    const std::size_t N = static_cast<std::size_t>(Count);
-    if (N < Full)
-        FRows.resize(N);
-    TDBArrayResult Result;
-    std::string WholeBatchError;
-    try {
-        Result = ExecuteWithinAllowance(N);
-    } catch (const std::exception& E) {
-        WholeBatchError = E.what();
-    }
-    if (N < Full)
-        FRows.resize(Full, std::vector<std::string>(ColumnCount()));
-
-    std::vector<std::pair<std::size_t, std::string>> Failed;
-    if (!WholeBatchError.empty()) {
-        // Nothing of the batch is known to be stored (the connection rolls its own transaction
-        // back): every row is reported.
-        for (std::size_t r = 0; r < N; ++r)
-            Failed.emplace_back(r, WholeBatchError);
-    } else {
-        for (const auto& E : Result.Errors)
-            Failed.emplace_back(E.Row, E.Message);
-    }
-    if (Failed.empty())
-        return;
-    TLog::Logger().Debug("TBatchOperateExecutor.ExecureBatch \r\n" +
-                         (WholeBatchError.empty() ? Failed.front().second : WholeBatchError));
-    ReportFailedRows(Count, Failed);
-    if (!WholeBatchError.empty()) {
-        const int64_t First = static_cast<int64_t>(FRowIndex) - Count + 2;
-        throw EQuillError("Write error at rows " + IntToStr(First) + " to " + IntToStr(FRowIndex + 1) + ": " +
-                          WholeBatchError);
-    }
-    std::string Index;
-    const int64_t First = static_cast<int64_t>(FRowIndex) - Count + 2;
-    for (const auto& [Row, Message] : Failed)
-        Index += " " + IntToStr(First + static_cast<int64_t>(Row));
-    throw EQuillError("Write error at index: " + Index);
+    ClearReport();
+    SendBatch(false);
+    const std::string Message = CollectBatch();
+    if (!Message.empty())
+        throw EQuillError(Message);
 }
 
-void TBatchOperateExecutor::ReportFailedRows(int32_t Count,
+std::string TBatchOperateExecutor::CollectBatch()
+{
+    if (!FJob || !FJob->Sent)
+        return std::string();
+    TBatchJob& Job = *FJob;
+    if (Job.Thread.joinable())
+        Job.Thread.join();
+    Job.Sent = false;
+    FUnwritten += Job.Unwritten;
+
+    std::vector<std::pair<std::size_t, std::string>> Failed;
+    if (!Job.WholeBatchError.empty()) {
+        // Nothing of the batch is known to be stored (the connection rolls its own transaction
+        // back): every row is reported.
+        for (std::size_t r = 0; r < static_cast<std::size_t>(Job.Count); ++r)
+            Failed.emplace_back(r, Job.WholeBatchError);
+    } else {
+        for (const auto& E : Job.Result.Errors)
+            Failed.emplace_back(E.Row, E.Message);
+    }
+    std::string Message;
+    if (!Failed.empty()) {
+        TLog::Logger().Debug("TBatchOperateExecutor.ExecureBatch \r\n" +
+                             (Job.WholeBatchError.empty() ? Failed.front().second : Job.WholeBatchError));
+        ReportFailedRows(Job, Failed);
+        const int64_t First = static_cast<int64_t>(Job.LastRowIndex) - Job.Count + 2;
+        if (!Job.WholeBatchError.empty()) {
+            Message = "Write error at rows " + IntToStr(First) + " to " + IntToStr(Job.LastRowIndex + 1) + ": " +
+                      Job.WholeBatchError;
+        } else {
+            std::string Index;
+            for (const auto& [Row, Text] : Failed)
+                Index += " " + IntToStr(First + static_cast<int64_t>(Row));
+            Message = "Write error at index: " + Index;
+        }
+    }
+    // The slots the last, shorter batch gave up are given back.
+    if (Job.Rows.size() < Job.Slots)
+        Job.Rows.resize(Job.Slots, std::vector<std::string>(ColumnCount()));
+    return Message;
+}
+
+void TBatchOperateExecutor::ReportFailedRows(const TBatchJob& Job,
                                              const std::vector<std::pair<std::size_t, std::string>>& Failed)
 {
-    const int64_t First = static_cast<int64_t>(FRowIndex) - Count + 2;
+    const int64_t First = static_cast<int64_t>(Job.LastRowIndex) - Job.Count + 2;
     for (const auto& [Row, Message] : Failed) {
-        if (Row >= FSourceRows.size())
+        if (Row >= Job.Rows.size() || Row >= Job.SourceRows.size())
             continue;
         ++FFailedCount;
-        std::vector<std::string> Source(FRows[Row].size());
+        std::vector<std::string> Source(Job.Rows[Row].size());
         for (std::size_t i = 0; i < Source.size(); ++i)
-            Source[i] = FSourceKept[Row][i] ? FSourceRows[Row][i] : FRows[Row][i];
+            Source[i] = Job.SourceKept[Row][i] ? Job.SourceRows[Row][i] : Job.Rows[Row][i];
         AddError(First + static_cast<int64_t>(Row), Message, LiteralRowSQL(Source));
         if (!FBadRecords.empty())
             FBadRecords += "\r\n";

@@ -6,7 +6,9 @@
 // are reported: "Write error at index: " with their run-wide row numbers, an error entry per
 // row and the row as a bad record. With a limit on refusals (the run's error allowance) a batch
 // runs in a transaction of its own, so that no row after the refusal that passes the limit is
-// stored.
+// stored. A kind that can be written from a second thread (TDBHelper::WritesBatchesBeside) has
+// each full batch written there while the next one is filled; a batch's refusals are then
+// reported when the batch after it is sent, or at FlushPending.
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,7 +27,8 @@ public:
 
     void FlushPending() override;
     void Prepare() override;
-    void Finish() override {}
+    // Waits for a batch still being written.
+    void Finish() override;
     void WriteRow(int32_t RowIndex) override;
     void SetValue(int32_t RowIndex, int32_t FieldIndex, const std::string& Text) override;
     void BeginRow() override;
@@ -52,13 +55,29 @@ protected:
     std::vector<std::string> FParamNames;
 
 private:
+    struct TBatchJob;
+
     void ExecuteBatch(int32_t Count);
+    // The pending rows go to the database on the job's thread; the batch before them is
+    // reported first (raising its refusals, after which the pending rows wait for the next
+    // BeginRow or FlushPending).
+    void SendBeside();
+    // Hands the pending rows to the job and starts it: on its thread when Beside, else here.
+    void SendBatch(bool Beside);
+    // Waits for the job and reports its refusals (added to those already reported); returns the
+    // message to raise, empty when every row was stored.
+    std::string CollectBatch();
+    void RunBatch(TBatchJob& Job);
+    void ClearReport();
+    // After a refusal that passed what the run allows, the rows filled since are not written.
+    void DropPendingIfPassed(const TBatchJob& Job, int32_t FailedBefore);
     // Runs the first Count rows in a transaction of its own. When their refusals pass what the
-    // run still allows, the batch is undone and only the rows before the passing refusal are
-    // stored again; the refusals after it are dropped from Result and FUnwritten counts the rows
-    // left out.
-    TDBArrayResult ExecuteWithinAllowance(std::size_t Count);
-    void ReportFailedRows(int32_t Count, const std::vector<std::pair<std::size_t, std::string>>& Failed);
+    // run still allows (Allowance, negative for no limit), the batch is undone and only the rows
+    // before the passing refusal are stored again; the refusals after it are dropped from the
+    // result and Unwritten counts the rows left out.
+    TDBArrayResult ExecuteWithinAllowance(const std::vector<std::vector<std::string>>& Rows, std::size_t Count,
+                                          int32_t Allowance, int32_t& Unwritten);
+    void ReportFailedRows(const TBatchJob& Job, const std::vector<std::pair<std::size_t, std::string>>& Failed);
 
     std::string FSQL;
     // The converted values (bound) and the source values (for errors and bad records) of the
@@ -74,6 +93,11 @@ private:
     int32_t FUnwritten = 0;     // of the last batch: rows after the refusal that passed the allowance
     int64_t FPendingBytes = 0;  // bytes of the values of the pending rows
     int64_t FMaxBatchBytes = 0; // 0: batches are executed when full only
+    // The batch being written (or last written) and its own row slots, swapped with the ones
+    // being filled when a batch is sent.
+    std::unique_ptr<TBatchJob> FJob;
+    bool FBeside = false; // full batches are written on a second thread
+    bool FDue = false;    // the pending rows must be sent before the next row is filled
 };
 
 } // namespace quill

@@ -33,6 +33,9 @@ public:
     virtual int32_t GetArrayBatchSize(int32_t Calculated) const { return Calculated; }
     // Bytes of values after which a batch is executed before it is full; 0 for no limit.
     virtual int64_t GetArrayBatchBytes() const { return 0; }
+    // Whether the batched strategy may write a full batch on a second thread while the next
+    // one is filled: the connection is then used from that thread, one batch at a time.
+    virtual bool WritesBatchesBeside() const { return false; }
     // A statement that inserts one row or, when a row with the key's value exists, updates it.
     // Values holds one value expression (parameter reference or literal) per entry of
     // FieldNames, in the same order. Raises EQuillError when KeyField is not among FieldNames.

@@ -22,6 +22,8 @@ public:
     int GetCommitCount() const override { return 20000; }
     int32_t GetArrayBatchSize(int32_t Calculated) const override { return Calculated * 20; }
     int64_t GetArrayBatchBytes() const override { return int64_t{32} << 20; }
+    // SQLite's insert takes as long as reading and converting the rows: both run at once.
+    bool WritesBatchesBeside() const override { return true; }
     bool NeedStringToDateFunction() const override { return false; }
     std::string GetTestSQL() const override { return "select 1"; }
     std::string AddRowLimit(const std::string& SQL, int Count) const override;

@@ -229,15 +229,17 @@ TEST_F(WriterTest, FailingRowsAreReportedPerBatchAndEveryOtherRowIsStoredOnce)
     Rows[static_cast<std::size_t>(Last - 1)][1] = "";   // in the last, partial batch
     const auto R = Run(Rows);
 
-    // Two full batches and a half one: the failures surface with the Write of the row that
-    // fills a batch and with the final flush.
-    ASSERT_EQ(R.Failures.size(), 3u);
-    EXPECT_EQ(R.Failures[0].AtRow, Batch - 1);
+    // Two full batches and a half one. Sqlite writes a full batch while the next one fills, so a
+    // batch's failures surface with the Write of the row that fills the batch after it; the
+    // final flush reports the batch still being written and the last one together.
+    ASSERT_EQ(R.Failures.size(), 2u);
+    EXPECT_EQ(R.Failures[0].AtRow, 2 * Batch - 1);
     EXPECT_EQ(R.Failures[0].Message, Index(3));
-    EXPECT_EQ(R.Failures[1].AtRow, 2 * Batch - 1);
-    EXPECT_EQ(R.Failures[1].Message, Index(Second));
-    EXPECT_EQ(R.Failures[2].AtRow, -1);
-    EXPECT_EQ(R.Failures[2].Message, Index(Last));
+    EXPECT_EQ(R.Failures[1].AtRow, -1);
+    EXPECT_EQ(R.Failures[1].Message, Index(Second) + "\n" + Index(Last));
+    EXPECT_EQ(R.Failures[1].Refused.Count, 2);
+    EXPECT_EQ(R.Failures[1].Refused.BadRecords,
+              "\"" + std::to_string(Second) + "\",\"\"\r\n\"" + std::to_string(Last) + "\",\"\"");
     EXPECT_EQ(R.FailedRows(), 3);
 
     EXPECT_EQ(R.Failures[0].Refused.BadRecords, "\"3\",\"\"");
@@ -263,7 +265,8 @@ TEST_F(WriterTest, FailedBatchDoesNotShiftTheNextRowsNumbers)
     ASSERT_EQ(R.Failures.size(), 2u);
     EXPECT_EQ(R.Failures[0].Message, Index(Batch));
     EXPECT_EQ(R.Failures[1].Message, Index(Batch + 1));
-    EXPECT_EQ(R.Failures[1].AtRow, 2 * Batch - 1);
+    EXPECT_EQ(R.Failures[0].AtRow, 2 * Batch - 1);
+    EXPECT_EQ(R.Failures[1].AtRow, -1);
     const std::string Stored = std::to_string(2 * Batch - 1);
     EXPECT_EQ(D.Value("select count(*) || '/' || count(distinct ID) || '/' || max(ID) from T"),
               Stored + "/" + Stored + "/" + std::to_string(2 * Batch + 1));
@@ -319,6 +322,33 @@ TEST_F(WriterTest, NoRowAfterTheRefusalThatPassesTheAllowanceIsStored)
     EXPECT_EQ(R3.FailedRows(), 6);
     EXPECT_EQ(R3.UnwrittenRows(), 0);
     EXPECT_EQ(D.Value("select count(*) from T"), "40");
+}
+
+TEST_F(WriterTest, RowsFilledWhileTheBatchThatPassesTheAllowanceWasWrittenAreNotStored)
+{
+    D.Exec("create table T (ID integer primary key, NAME varchar(20) not null)");
+    D.Bind("T", "Append");
+    // The first batch is written while the second fills; its refusal at row 3 passes the
+    // allowance of none, which surfaces as the second batch is sent: neither the rest of the
+    // first batch nor any row of the second is stored, and all of them count as not written.
+    auto Rows = NumberedRows(2 * Batch + 10);
+    Rows[2][1] = "";
+    const auto R = Run(Rows, 0);
+    ASSERT_EQ(R.Failures.size(), 1u);
+    EXPECT_EQ(R.Failures[0].AtRow, 2 * Batch - 1);
+    EXPECT_EQ(R.Failures[0].Message, Index(3));
+    EXPECT_EQ(R.FailedRows(), 1);
+    EXPECT_EQ(R.UnwrittenRows(), 2 * Batch - 3);
+    EXPECT_EQ(D.Value("select group_concat(ID, ' ') from (select ID from T order by ID)"), "1 2");
+    EXPECT_FALSE(D.Conn.InTransaction());
+
+    // A refusal within the allowance leaves the next batch to be written as usual.
+    D.Exec("delete from T");
+    const auto R2 = Run(Rows, 1);
+    ASSERT_EQ(R2.Failures.size(), 1u);
+    EXPECT_EQ(R2.UnwrittenRows(), 0);
+    const std::string Stored = std::to_string(2 * Batch + 9);
+    EXPECT_EQ(D.Value("select count(*) || '/' || count(distinct ID) from T"), Stored + "/" + Stored);
 }
 
 TEST_F(WriterTest, KeyWithoutIndexGetsOneForTheRunOnly)
