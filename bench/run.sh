@@ -209,19 +209,19 @@ run_default() {
     local nt=$DATA/data.nt ttl=$DATA/data.ttl
     gen nt "$nt" "$TRIPLES"
     local folded=$((G_triples - G_blank_introductions)) nt_triples=$G_triples nt_bytes=$G_bytes
-    read_bench "S-P-O read, N-Triples" "$nt" "$folded" ">= 0.5x serdi" serdi ntriples
+    read_bench "S-P-O read, N-Triples" "$nt" "$folded" ">= 1.0x serdi" serdi ntriples
 
     gen nq "$DATA/data.nq" "$TRIPLES"
     read_bench "S-P-O read, N-Quads" "$DATA/data.nq" "$G_triples" "" rapper nquads
     rm -f "$DATA/data.nq"
 
     gen ttl "$ttl" "$TRIPLES"
-    read_bench "S-P-O read, Turtle" "$ttl" "$folded" ">= 0.5x serdi" serdi turtle
+    read_bench "S-P-O read, Turtle" "$ttl" "$folded" ">= 1.0x serdi" serdi turtle
 
     gen rdfxml "$DATA/data.rdf" "$TRIPLES"
-    read_bench "S-P-O read, RDF/XML (rdf:Description, nodeID)" "$DATA/data.rdf" "$G_triples" ">= 0.5x rapper" rapper rdfxml
+    read_bench "S-P-O read, RDF/XML (rdf:Description, nodeID)" "$DATA/data.rdf" "$G_triples" ">= 1.0x rapper" rapper rdfxml
     gen rdfxml-typed "$DATA/data.rdf" "$TRIPLES"
-    read_bench "S-P-O read, RDF/XML (typed nodes, nested)" "$DATA/data.rdf" "$G_triples" ">= 0.5x rapper" rapper rdfxml
+    read_bench "S-P-O read, RDF/XML (typed nodes, nested)" "$DATA/data.rdf" "$G_triples" ">= 1.0x rapper" rapper rdfxml
     rm -f "$DATA/data.rdf"
 
     gen jsonld "$DATA/data.jsonld" $((TRIPLES / 10))
@@ -239,7 +239,7 @@ run_default() {
         secs+=("$R_SEC"); rss+=("$R_RSS")
     done
     result "Relational pivot read, 20 MB N-Triples" "$G_triples" "$G_bytes" "$(median "${secs[@]}")" \
-        "$(median "${rss[@]}")" "$R_ROWS" "$G_subjects" "" - - ""
+        "$(median "${rss[@]}")" "$R_ROWS" "$G_subjects" "" - - "<= 0.3 s"
 
     # quillmore as a process: S-P-O of the N-Triples file into a Sqlite table, next to the
     # serdi | awk | sqlite3 pipeline on the Turtle file of the same graph.
@@ -293,7 +293,7 @@ run_default() {
     done
     rows=$(count_rows "$db" rel)
     result "quillmore Relational 20 MB N-Triples -> Sqlite" "$small_triples" "$small_bytes" "$(median "${qs[@]}")" \
-        "$(median "${qr[@]}")" "$rows" "$small_subjects" "" - - ""
+        "$(median "${qr[@]}")" "$rows" "$small_subjects" "" - - ">= 201,000 tr/s (3x 67 k)"
     rm -f "$db"
 
     run_sqlite_peers "$nt" "$nt_triples" "$nt_bytes" "$folded"

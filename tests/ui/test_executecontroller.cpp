@@ -237,9 +237,12 @@ protected:
 
 TEST_F(ExecuteControllerRun, StopPartWayStoresEveryRecordReadOnceAndReturnsToIdle)
 {
-    Create(5000);
+    // Past two of the Sqlite destination's batches of 20,000 rows: when Stop comes, one batch is
+    // being written on the writer's second thread and the rows after it wait to be sent.
+    const int Records = 50000;
+    Create(Records);
     TConvertSessionExecuteController Controller;
-    TPausingHost Host(ErrorLog, 1234);
+    TPausingHost Host(ErrorLog, 45123);
     Controller.SetHost(&Host);
     Controller.SetSession(Session.get());
     TTestConvertPage Page(Controller);
@@ -275,7 +278,7 @@ TEST_F(ExecuteControllerRun, StopPartWayStoresEveryRecordReadOnceAndReturnsToIdl
     EXPECT_GE(Controller.LastStopLatencyMs(), 0);
 
     // Exactly the records read before Stop are in the table, each once.
-    ASSERT_GE(Host.PausedAt, 1234);
+    ASSERT_GE(Host.PausedAt, 45123);
     const int64_t Rows = QueryInt(Db, "select count(*) from triples");
     EXPECT_EQ(Rows, Host.PausedAt);
     EXPECT_EQ(QueryInt(Db, "select count(distinct subject) from triples"), Rows);
@@ -293,7 +296,7 @@ TEST_F(ExecuteControllerRun, StopPartWayStoresEveryRecordReadOnceAndReturnsToIdl
     Host.Release();
     Controller.Run();
     EXPECT_TRUE(Controller.LastRunSucceeded());
-    EXPECT_EQ(QueryInt(Db, "select count(*) from triples"), Rows + 5000);
+    EXPECT_EQ(QueryInt(Db, "select count(*) from triples"), Rows + Records);
     EXPECT_EQ(Page.Text("lblPercent"), "100 %");
     test::SaveScreenshot(Page, "convert-run-finished");
     EXPECT_TRUE(Page.close());
