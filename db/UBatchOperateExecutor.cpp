@@ -268,8 +268,8 @@ void TBatchOperateExecutor::SendBatch(bool Beside)
 void TBatchOperateExecutor::RunBatch(TBatchJob& Job)
 {
     try {
-        Job.Result =
-            ExecuteWithinAllowance(Job.Rows, static_cast<std::size_t>(Job.Count), Job.Allowance, Job.Unwritten);
+        Job.Result = ExecuteWithinAllowance(Job.Rows, static_cast<std::size_t>(Job.Count), Job.Allowance,
+                                            Job.Unwritten);
     } catch (const std::exception& E) {
         Job.WholeBatchError = E.what();
     } catch (...) {
@@ -294,8 +294,7 @@ TDBArrayResult TBatchOperateExecutor::ExecuteRows(const std::vector<std::vector<
 }
 
 TDBArrayResult TBatchOperateExecutor::ExecuteWithinAllowance(const std::vector<std::vector<std::string>>& Rows,
-                                                             std::size_t Count, int32_t Allowance,
-                                                             int32_t& Unwritten)
+                                                             std::size_t Count, int32_t Allowance, int32_t& Unwritten)
 {
     // A transaction already open is not this batch's to undo: the rows go in as they are.
     if (Allowance < 0 || FConnection->InTransaction())
