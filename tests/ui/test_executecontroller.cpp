@@ -25,6 +25,7 @@
 #include "app/UQuillmore.h"
 #include "db/UDBLogon.h"
 #include "db/UDBObjectFactory.h"
+#include "db/sqlite/USqliteDBHelper.h"
 #include "engine/UConvertSession.h"
 #include "engine/UConvertSessionExecutor.h"
 #include "engine/UGridDataConverter.h"
@@ -237,12 +238,14 @@ protected:
 
 TEST_F(ExecuteControllerRun, StopPartWayStoresEveryRecordReadOnceAndReturnsToIdle)
 {
-    // Past two of the Sqlite destination's batches of 20,000 rows: when Stop comes, one batch is
-    // being written on the writer's second thread and the rows after it wait to be sent.
-    const int Records = 50000;
+    // Past two of the Sqlite destination's batches: when Stop comes, one batch is being written on
+    // the writer's second thread and the rows after it wait to be sent.
+    const int Batch = TSqliteDBHelper().GetArrayBatchSize(1000);
+    const int Records = Batch * 5 / 2;
+    const int PauseAt = Batch * 2 + 123;
     Create(Records);
     TConvertSessionExecuteController Controller;
-    TPausingHost Host(ErrorLog, 45123);
+    TPausingHost Host(ErrorLog, PauseAt);
     Controller.SetHost(&Host);
     Controller.SetSession(Session.get());
     TTestConvertPage Page(Controller);
@@ -278,7 +281,7 @@ TEST_F(ExecuteControllerRun, StopPartWayStoresEveryRecordReadOnceAndReturnsToIdl
     EXPECT_GE(Controller.LastStopLatencyMs(), 0);
 
     // Exactly the records read before Stop are in the table, each once.
-    ASSERT_GE(Host.PausedAt, 45123);
+    ASSERT_GE(Host.PausedAt, PauseAt);
     const int64_t Rows = QueryInt(Db, "select count(*) from triples");
     EXPECT_EQ(Rows, Host.PausedAt);
     EXPECT_EQ(QueryInt(Db, "select count(distinct subject) from triples"), Rows);
