@@ -57,8 +57,7 @@ void TLineRdfLoader::LoadLines(bool All)
 {
     int32_t DataLines = 0;
     while ((All || DataLines < ChunkSize) && FReader->HasNext()) {
-        FReader->Next();
-        const std::string& Line = FReader->Line();
+        const std::string_view Line = FReader->NextView();
         if (const std::size_t Nul = Line.find('\0'); Nul != std::string::npos) {
             // Even in a comment: a NUL byte is no text, and the line may have lost its end.
             ++DataLines;

@@ -280,18 +280,20 @@ bool TBlockTextReader::HasNext()
 
 void TBlockTextReader::Next()
 {
+    FLine.assign(NextView());
+}
+
+std::string_view TBlockTextReader::NextView()
+{
     TImpl& I = *FImpl;
     // Read on until the line to take is not the block's last one (which may continue in the
     // next block, possibly over several blocks), or the file is done.
     while (I.LineIndex + 1 >= I.Lines.size() && !I.EndOfInput())
         I.ReadNextBlock();
-    if (I.LineIndex < I.Lines.size()) {
-        FLine.assign(I.Lines[I.LineIndex]);
-        ++I.LineIndex;
-    } else {
-        FLine.clear();
-    }
     ++FLineNo;
+    if (I.LineIndex < I.Lines.size())
+        return I.Lines[I.LineIndex++];
+    return std::string_view();
 }
 
 int64_t TBlockTextReader::Position() const

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace quill {
 
@@ -44,6 +45,9 @@ public:
     // Takes the next line into Line() (empty when there is none). Raises EInOutError when a block
     // cannot be read.
     void Next();
+    // Like Next, but the line is only lent: it stands until the next call of HasNext, Next or
+    // NextView, and Line() is left as it was. Saves the copy of every line.
+    std::string_view NextView();
 
     const std::string& Line() const { return FLine; }
     int32_t LineNo() const { return FLineNo; }
