@@ -1,6 +1,8 @@
 #include "db/sqlite/USqliteConnection.h"
 
 #include <algorithm>
+#include <cctype>
+#include <functional>
 #include <optional>
 
 #include "db/UDBKinds.h"
@@ -80,6 +82,112 @@ private:
     bool FEof = false;
 };
 
+bool IsSqlNameChar(char C)
+{
+    return std::isalnum(static_cast<unsigned char>(C)) || C == '_' || C == '$' || C == '#' ||
+           static_cast<unsigned char>(C) >= 0x80;
+}
+
+// Where the scan of SQL text goes on after position I: past a quoted run or a comment when one
+// starts there, else one character on.
+std::size_t SkipSqlToken(const std::string& SQL, std::size_t I)
+{
+    const std::size_t N = SQL.size();
+    const char C = SQL[I];
+    std::size_t End = std::string::npos;
+    if (C == '\'' || C == '"' || C == '`' || C == '[')
+        End = SQL.find(C == '[' ? ']' : C, I + 1);
+    else if (C == '-' && I + 1 < N && SQL[I + 1] == '-')
+        End = SQL.find('\n', I);
+    else if (C == '/' && I + 1 < N && SQL[I + 1] == '*')
+        End = SQL.find("*/", I + 2) == std::string::npos ? std::string::npos : SQL.find("*/", I + 2) + 1;
+    else
+        return I + 1;
+    return End == std::string::npos ? N : End + 1;
+}
+
+// An INSERT whose rows are one VALUES tuple at its end ("insert into T (a, b) values (:a, :b)"),
+// as the batched writer sends, split into the text before the tuple and the tuple with every
+// parameter written as "?<n>" (n from Slot: the parameter's slot, plus one). Empty when the
+// statement has another shape, a parameter outside the tuple, or one Slot does not know.
+struct TValuesInsert {
+    std::string Head;                    // up to and including VALUES
+    std::vector<std::string> Pieces;     // the tuple's text between its parameters
+    std::vector<std::size_t> PieceSlots; // the slot of the parameter after each piece but the last
+};
+
+std::optional<TValuesInsert> SplitValuesInsert(const std::string& SQL,
+                                               const std::function<int(const std::string&)>& Slot)
+{
+    const std::string Upper = UpperCase(SQL);
+    const std::size_t N = SQL.size();
+    std::size_t Values = std::string::npos;
+    int Depth = 0;
+    for (std::size_t I = 0; I < N;) {
+        const char C = SQL[I];
+        if (C == '(')
+            ++Depth;
+        else if (C == ')')
+            --Depth;
+        else if (C == ':' || C == '?' || C == '@')
+            if (Values == std::string::npos)
+                return std::nullopt; // a parameter before the tuple
+        if (Depth == 0 && Upper.compare(I, 6, "VALUES") == 0 && (I == 0 || !IsSqlNameChar(SQL[I - 1])) &&
+            (I + 6 >= N || !IsSqlNameChar(SQL[I + 6]))) {
+            if (Values != std::string::npos)
+                return std::nullopt;
+            Values = I;
+            I += 6;
+            continue;
+        }
+        I = SkipSqlToken(SQL, I);
+    }
+    if (Values == std::string::npos || !StartsText("INSERT", TrimLeft(Upper)))
+        return std::nullopt;
+    std::size_t Open = Values + 6;
+    while (Open < N && std::isspace(static_cast<unsigned char>(SQL[Open])))
+        ++Open;
+    if (Open >= N || SQL[Open] != '(')
+        return std::nullopt;
+    TValuesInsert Result;
+    Result.Head = SQL.substr(0, Values + 6);
+    std::string Piece = "(";
+    Depth = 1;
+    std::size_t I = Open + 1;
+    while (I < N && Depth > 0) {
+        const char C = SQL[I];
+        if (C == '(' || C == ')') {
+            Depth += C == '(' ? 1 : -1;
+            Piece += C;
+            ++I;
+        } else if (C == ':' && I + 1 < N && IsSqlNameChar(SQL[I + 1])) {
+            std::size_t J = I + 1;
+            while (J < N && IsSqlNameChar(SQL[J]))
+                ++J;
+            const int At = Slot(SQL.substr(I + 1, J - I - 1));
+            if (At < 0)
+                return std::nullopt;
+            Result.Pieces.push_back(Piece);
+            Result.PieceSlots.push_back(static_cast<std::size_t>(At));
+            Piece.clear();
+            I = J;
+        } else if (C == '?' || C == '@' || C == '$') {
+            return std::nullopt;
+        } else {
+            const std::size_t Next = SkipSqlToken(SQL, I);
+            Piece.append(SQL, I, Next - I);
+            I = Next;
+        }
+    }
+    if (Depth != 0)
+        return std::nullopt;
+    for (; I < N; ++I)
+        if (!std::isspace(static_cast<unsigned char>(SQL[I])) && SQL[I] != ';')
+            return std::nullopt;
+    Result.Pieces.push_back(Piece);
+    return Result;
+}
+
 struct TSqliteParam {
     std::vector<int> Indexes; // every spelling's position in the statement
     TFieldType Type = ftString;
@@ -153,22 +261,41 @@ public:
             for (std::size_t p = 0; p < FParams.size(); ++p)
                 if (!Covered[p])
                     for (int Index : FParams[p].Indexes)
-                        BindValue(Index, FParams[p].Type, FParams[p].Value ? &*FParams[p].Value : nullptr, false);
-            for (std::size_t r = 0; r < Rows.size(); ++r) {
-                if (r > 0)
-                    FStmt->Reset();
-                for (std::size_t i = 0; i < Targets.size(); ++i)
-                    for (int Index : Targets[i]->Indexes)
-                        BindValue(Index, Targets[i]->Type, &Rows[r][i], true);
+                        BindValue(*FStmt, Index, FParams[p].Type, FParams[p].Value ? &*FParams[p].Value : nullptr,
+                                  false);
+            // Whole groups of rows go in with one statement of as many VALUES tuples: SQLite's
+            // cost is mostly per statement. A group the database refuses is undone by SQLite
+            // (the statement fails as a whole) and its rows go in one by one, so every refused
+            // row is known and every other one stored once.
+            const std::size_t Group = MultiRowGroup(Rows.size());
+            std::size_t r = 0;
+            for (; Group > 1 && r + Group <= Rows.size(); r += Group) {
+                FMulti->Reset();
+                for (std::size_t k = 0; k < Group; ++k) {
+                    const int Base = static_cast<int>(k * FParams.size());
+                    for (std::size_t p = 0; p < FParams.size(); ++p)
+                        if (!Covered[p])
+                            BindValue(*FMulti, Base + static_cast<int>(p) + 1, FParams[p].Type,
+                                      FParams[p].Value ? &*FParams[p].Value : nullptr, false);
+                    for (std::size_t i = 0; i < Targets.size(); ++i)
+                        BindValue(*FMulti, Base + static_cast<int>(Targets[i] - FParams.data()) + 1, Targets[i]->Type,
+                                  &Rows[r + k][i], true);
+                }
                 try {
-                    FStmt->Execute();
+                    FMulti->Execute();
                     Result.RowsAffected += Db.Changes();
                 } catch (const ESqliteError& E) {
                     if (!E.IsRowError())
                         throw;
-                    Result.Errors.push_back({r, E.what()});
+                    FMulti->Reset();
+                    ExecuteRowsOneByOne(Targets, Rows, r, r + Group, Result);
                 }
             }
+            if (Group > 1) {
+                FMulti->Reset();
+                FMulti->ClearBindings();
+            }
+            ExecuteRowsOneByOne(Targets, Rows, r, Rows.size(), Result);
             FStmt->Reset();
             FStmt->ClearBindings();
             if (Own)
@@ -176,6 +303,10 @@ public:
         } catch (...) {
             FStmt->Reset();
             FStmt->ClearBindings();
+            if (FMulti) {
+                FMulti->Reset();
+                FMulti->ClearBindings();
+            }
             if (Own && Db.InTransaction()) {
                 try {
                     Db.Rollback();
@@ -193,27 +324,92 @@ private:
     {
         for (const auto& P : FParams)
             for (int Index : P.Indexes)
-                BindValue(Index, P.Type, P.Value ? &*P.Value : nullptr, false);
+                BindValue(*FStmt, Index, P.Type, P.Value ? &*P.Value : nullptr, false);
     }
 
     // Static: the caller keeps Value alive and unchanged until the next step or reset.
-    void BindValue(int Index, TFieldType Type, const std::string* Value, bool Static)
+    static void BindValue(TSqliteStatement& Stmt, int Index, TFieldType Type, const std::string* Value, bool Static)
     {
         // Values travel as text, so a missing value arrives as "": it is stored as NULL, as
         // Oracle does, and never satisfies NOT NULL.
         if (Value == nullptr || Value->empty())
-            FStmt->BindNull(Index);
+            Stmt.BindNull(Index);
         else if (Type == ftBlob || Type == ftOraBlob || Type == ftGraphic)
-            FStmt->BindBlob(Index, Value->data(), Value->size());
+            Stmt.BindBlob(Index, Value->data(), Value->size());
         else if (Static)
-            FStmt->BindTextStatic(Index, *Value);
+            Stmt.BindTextStatic(Index, *Value);
         else
-            FStmt->BindText(Index, *Value);
+            Stmt.BindText(Index, *Value);
+    }
+
+    // Rows [From, To) with the statement itself, each refused row noted in Result.
+    void ExecuteRowsOneByOne(const std::vector<TSqliteParam*>& Targets,
+                             const std::vector<std::vector<std::string>>& Rows, std::size_t From, std::size_t To,
+                             TDBArrayResult& Result)
+    {
+        TSqliteDatabase& Db = FConn.SqliteDatabase();
+        for (std::size_t r = From; r < To; ++r) {
+            FStmt->Reset();
+            for (std::size_t i = 0; i < Targets.size(); ++i)
+                for (int Index : Targets[i]->Indexes)
+                    BindValue(*FStmt, Index, Targets[i]->Type, &Rows[r][i], true);
+            try {
+                FStmt->Execute();
+                Result.RowsAffected += Db.Changes();
+            } catch (const ESqliteError& E) {
+                if (!E.IsRowError())
+                    throw;
+                Result.Errors.push_back({r, E.what()});
+            }
+        }
+    }
+
+    // The rows per multi-row statement for an array of Count rows: 1 when the statement is not a
+    // plain INSERT … VALUES of one tuple (or the array is too short to gain). The statement of a
+    // whole group is prepared once, on first use; parameters are numbered, so a group holds at
+    // most 999 of them (SQLite's lowest limit).
+    std::size_t MultiRowGroup(std::size_t Count)
+    {
+        constexpr std::size_t MaxRows = 64, MaxParams = 999;
+        if (!FMultiTried && Count >= 2) {
+            FMultiTried = true;
+            const std::size_t P = FParams.size();
+            const std::optional<TValuesInsert> Split = P == 0
+                                                           ? std::nullopt
+                                                           : SplitValuesInsert(FSql, [this](const std::string& Name) {
+                                                                 for (std::size_t p = 0; p < FNames.size(); ++p)
+                                                                     if (SameText(FNames[p], Name))
+                                                                         return static_cast<int>(p);
+                                                                 return -1;
+                                                             });
+            const std::size_t Rows = P == 0 ? 0 : std::min(MaxRows, MaxParams / P);
+            if (Split && Rows >= 2) {
+                std::string SQL = Split->Head + " ";
+                for (std::size_t k = 0; k < Rows; ++k) {
+                    if (k > 0)
+                        SQL += ",";
+                    for (std::size_t i = 0; i < Split->PieceSlots.size(); ++i)
+                        SQL += Split->Pieces[i] + "?" + std::to_string(k * P + Split->PieceSlots[i] + 1);
+                    SQL += Split->Pieces.back();
+                }
+                try {
+                    FMulti = std::make_unique<TSqliteStatement>(FConn.SqliteDatabase().Prepare(SQL));
+                    FMultiRows = Rows;
+                } catch (const std::exception&) {
+                    // Not a statement SQLite takes with several tuples: the rows go one by one.
+                    FMulti.reset();
+                }
+            }
+        }
+        return FMulti && Count >= FMultiRows ? FMultiRows : 1;
     }
 
     TSqliteConnection& FConn;
     std::shared_ptr<TSqliteStatement> FStmt;
     std::vector<std::string> FDeclTypes;
+    std::unique_ptr<TSqliteStatement> FMulti;
+    std::size_t FMultiRows = 1;
+    bool FMultiTried = false;
 };
 
 } // namespace

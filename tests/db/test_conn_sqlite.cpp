@@ -216,6 +216,59 @@ TEST_F(SqliteConnection, ArrayExecutionReportsFailingRowsAndKeepsTheOthers)
     EXPECT_THROW(Ins->ExecuteArray({"name", "bogus"}, {{"e", "1"}}), EQuillError);
 }
 
+// Long arrays go in several rows per statement. Whatever the statement's shape, the stored rows,
+// their order and the refused rows are those of one statement per row: refusals inside a group,
+// on its first and last row, and in the rows after the last whole group.
+TEST_F(SqliteConnection, LongArraysStoreAndRefuseExactlyAsRowByRow)
+{
+    const char* Statements[] = {
+        "insert into person (name, score) values (:name, :score)",
+        // An expression, a literal with a colon, a parameter twice and one the rows do not hold.
+        "INSERT INTO person (name, score, note)\n  VALUES (upper(:name), :score, 'a:b(' || :tag || :NAME);",
+        // Not one VALUES tuple: always row by row.
+        "insert into person (name, score) select :name, :score where 1 = 1",
+    };
+    // Groups of 64 rows here: one refusal inside the first, none in the second, the third's first
+    // and last rows, one in the rows after it.
+    const std::size_t Total = 200;
+    const std::set<std::size_t> Refused = {3, 128, 191, 195};
+    std::vector<std::vector<std::string>> Rows;
+    for (std::size_t r = 0; r < Total; ++r)
+        Rows.push_back({Refused.count(r) ? "" : "n" + std::to_string(r), std::to_string(r)});
+    for (const char* SQL : Statements) {
+        SCOPED_TRACE(SQL);
+        FConn.ExecSQL("delete from person");
+        auto Ins = FConn.Prepare(SQL);
+        const std::vector<std::string> Names = Ins->ParamNames();
+        if (std::find(Names.begin(), Names.end(), "tag") != Names.end())
+            Ins->SetParam("tag", "t");
+        const TDBArrayResult R = Ins->ExecuteArray({"name", "score"}, Rows);
+        const int64_t Stored = static_cast<int64_t>(Total - Refused.size());
+        EXPECT_EQ(R.RowsAffected, Stored);
+        std::set<std::size_t> Got;
+        for (const auto& E : R.Errors) {
+            Got.insert(E.Row);
+            EXPECT_NE(E.Message.find("NOT NULL"), std::string::npos) << E.Message;
+        }
+        EXPECT_EQ(Got, Refused);
+        EXPECT_FALSE(FConn.InTransaction());
+        // In the array's order, each good row once, with its own values.
+        auto Q = FConn.OpenQuery("select group_concat(score, ' '), count(distinct name) from "
+                                 "(select score, name from person order by id)");
+        ASSERT_TRUE(Q->Fetch());
+        std::string Expected;
+        for (std::size_t r = 0; r < Total; ++r)
+            if (!Refused.count(r))
+                Expected += (Expected.empty() ? "" : " ") + std::to_string(r) + ".0";
+        EXPECT_EQ(Q->AsText(0), Expected);
+        EXPECT_EQ(Q->AsText(1), std::to_string(Stored));
+        if (std::string(SQL).find("upper") != std::string::npos) {
+            EXPECT_EQ(Count("name = 'N5' and note = 'a:b(tn5'"), 1);
+            EXPECT_EQ(Count("note like 'a:b(t%'"), Stored);
+        }
+    }
+}
+
 // Runs Call on a thread of its own and cancels it through Conn until it returns; the message it
 // failed with, empty when it ran to its end.
 std::string CancelWhileRunning(TDBConnection& Conn, const std::function<void()>& Call)
