@@ -17,11 +17,11 @@ public:
                      const std::vector<std::string>& Values, const std::vector<std::string>& FieldNames,
                      const std::string& KeyField) const override;
     // A commit waits for the disk (two syncs in the rollback-journal mode) and is what a batch
-    // costs here: batches are fifty times the weight-based size, and executed early once they
+    // costs here: batches are twenty times the weight-based size, and executed early once they
     // hold 32 MiB of values so that large texts do not pile up in memory. The writer fills one
     // batch while the one before is written, so two are held at a time.
     int GetCommitCount() const override { return 20000; }
-    int32_t GetArrayBatchSize(int32_t Calculated) const override { return Calculated * 50; }
+    int32_t GetArrayBatchSize(int32_t Calculated) const override { return Calculated * 20; }
     int64_t GetArrayBatchBytes() const override { return int64_t{32} << 20; }
     // SQLite's insert takes as long as reading and converting the rows: both run at once.
     bool WritesBatchesBeside() const override { return true; }

@@ -207,7 +207,7 @@ TEST(BatchSizeTest, ShrinksWithTheColumnWeight)
 
 namespace {
 
-// Rows per batch of a narrow table on the Sqlite kind (the weight-based 1000, taken fifty times).
+// Rows per batch of a narrow table on the Sqlite kind (the weight-based 1000, taken twenty times).
 const int Batch = TSqliteDBHelper().GetArrayBatchSize(1000);
 
 std::string Index(int Row)
@@ -219,7 +219,7 @@ std::string Index(int Row)
 
 TEST_F(WriterTest, FailingRowsAreReportedPerBatchAndEveryOtherRowIsStoredOnce)
 {
-    ASSERT_EQ(Batch, 50000);
+    ASSERT_EQ(Batch, 20000);
     D.Exec("create table T (ID integer primary key, NAME varchar(20) not null)");
     D.Bind("T", "Append");
     auto Rows = NumberedRows(Batch * 5 / 2);
