@@ -367,7 +367,9 @@ private:
     // The rows per multi-row statement for an array of Count rows: 1 when the statement is not a
     // plain INSERT … VALUES of one tuple (or the array is too short to gain). The statement of a
     // whole group is prepared once, on first use; parameters are numbered, so a group holds at
-    // most 999 of them (SQLite's lowest limit).
+    // most 999 of them (SQLite's lowest limit). A refused group is only undone as a whole when
+    // the refusal aborts the statement: with a trigger, or a conflict clause that fails without
+    // undoing the statement or rolls the transaction back, the rows go one by one.
     std::size_t MultiRowGroup(std::size_t Count)
     {
         constexpr std::size_t MaxRows = 64, MaxParams = 999;
@@ -383,7 +385,10 @@ private:
                                                                  return -1;
                                                              });
             const std::size_t Rows = P == 0 ? 0 : std::min(MaxRows, MaxParams / P);
-            if (Split && Rows >= 2) {
+            const bool Atomic = FConn.SqliteDatabase().QueryValue(
+                                    "select count(*) from sqlite_master where type = 'trigger' or (type = 'table' and "
+                                    "(upper(sql) like '%FAIL%' or upper(sql) like '%ROLLBACK%'))") == "0";
+            if (Split && Rows >= 2 && Atomic) {
                 std::string SQL = Split->Head + " ";
                 for (std::size_t k = 0; k < Rows; ++k) {
                     if (k > 0)

@@ -269,6 +269,40 @@ TEST_F(SqliteConnection, LongArraysStoreAndRefuseExactlyAsRowByRow)
     }
 }
 
+// A refusal that keeps the rows before it in the statement (ON CONFLICT FAIL, a trigger's
+// RAISE(FAIL)) must not store those rows twice.
+TEST_F(SqliteConnection, LongArraysIntoTablesThatKeepPartOfAFailedStatementStoreEachRowOnce)
+{
+    const struct {
+        const char* Table;
+        const char* Trigger;
+        const char* Refused;
+    } Cases[] = {
+        {"create table keep (name text not null on conflict fail, score real)", "", ""},
+        {"create table keep (name text, score real)",
+         "create trigger no_bad before insert on keep when new.name = 'bad' begin select raise(fail, 'bad row'); end",
+         "bad"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Table);
+        FConn.ExecSQL("drop table if exists keep");
+        FConn.ExecSQL(C.Table);
+        if (*C.Trigger)
+            FConn.ExecSQL(C.Trigger);
+        std::vector<std::vector<std::string>> Rows;
+        for (int r = 0; r < 100; ++r)
+            Rows.push_back({r == 10 ? C.Refused : "n", std::to_string(r)});
+        auto Ins = FConn.Prepare("insert into keep (name, score) values (:name, :score)");
+        const TDBArrayResult R = Ins->ExecuteArray({"name", "score"}, Rows);
+        ASSERT_EQ(R.Errors.size(), 1u);
+        EXPECT_EQ(R.Errors[0].Row, 10u);
+        auto Q = FConn.OpenQuery("select count(*), count(distinct score) from keep");
+        ASSERT_TRUE(Q->Fetch());
+        EXPECT_EQ(Q->AsText(0), "99");
+        EXPECT_EQ(Q->AsText(1), "99");
+    }
+}
+
 // Runs Call on a thread of its own and cancels it through Conn until it returns; the message it
 // failed with, empty when it ran to its end.
 std::string CancelWhileRunning(TDBConnection& Conn, const std::function<void()>& Call)
