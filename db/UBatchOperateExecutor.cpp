@@ -170,7 +170,7 @@ void TBatchOperateExecutor::WriteRow(int32_t RowIndex)
         if (FBeside)
             SendBeside();
         else
-            ExecuteBatch(FPending);
+            ExecuteBatch();
     }
 }
 
@@ -178,15 +178,15 @@ void TBatchOperateExecutor::FlushPending()
 {
     if (!FBeside) {
         if (FPending > 0)
-            ExecuteBatch(FPending);
+            ExecuteBatch();
         return;
     }
     // The batch being written and the last rows are reported together: the caller flushes once.
     ClearReport();
-    const int32_t FailedBefore = FFailedCount;
+    const bool InFlight = FJob && FJob->Sent;
     std::string Message = CollectBatch();
-    if (FJob)
-        DropPendingIfPassed(*FJob, FailedBefore);
+    if (InFlight)
+        DropPendingIfPassed(*FJob);
     if (FPending > 0) {
         // What the run allows after the refusals just reported, as the caller would set it.
         if (FRefusalsToAllow >= 0)
@@ -204,19 +204,18 @@ void TBatchOperateExecutor::SendBeside()
 {
     FDue = true;
     ClearReport();
-    const int32_t FailedBefore = FFailedCount;
     const std::string Message = CollectBatch();
     if (!Message.empty()) {
-        DropPendingIfPassed(*FJob, FailedBefore);
+        DropPendingIfPassed(*FJob);
         throw EQuillError(Message);
     }
     SendBatch(true);
 }
 
-void TBatchOperateExecutor::DropPendingIfPassed(const TBatchJob& Job, int32_t FailedBefore)
+void TBatchOperateExecutor::DropPendingIfPassed(const TBatchJob& Job)
 {
-    const int32_t Failed = FFailedCount - FailedBefore;
-    if (Job.Allowance < 0 || (Job.Unwritten == 0 && Failed <= Job.Allowance))
+    // The report holds the job's refusals alone (cleared before it was collected).
+    if (Job.Allowance < 0 || (Job.Unwritten == 0 && FFailedCount <= Job.Allowance))
         return;
     FUnwritten += FPending;
     FPending = 0;
@@ -346,7 +345,7 @@ TDBArrayResult TBatchOperateExecutor::ExecuteWithinAllowance(const std::vector<s
     }
 }
 
-void TBatchOperateExecutor::ExecuteBatch(int32_t /*Count*/)
+void TBatchOperateExecutor::ExecuteBatch()
 {
     ClearReport();
     SendBatch(false);

@@ -57,7 +57,8 @@ protected:
 private:
     struct TBatchJob;
 
-    void ExecuteBatch(int32_t Count);
+    // Writes the pending rows here and reports their refusals.
+    void ExecuteBatch();
     // The pending rows go to the database on the job's thread; the batch before them is
     // reported first (raising its refusals, after which the pending rows wait for the next
     // BeginRow or FlushPending).
@@ -70,7 +71,7 @@ private:
     void RunBatch(TBatchJob& Job);
     void ClearReport();
     // After a refusal that passed what the run allows, the rows filled since are not written.
-    void DropPendingIfPassed(const TBatchJob& Job, int32_t FailedBefore);
+    void DropPendingIfPassed(const TBatchJob& Job);
     // Runs the first Count rows in a transaction of its own. When their refusals pass what the
     // run still allows (Allowance, negative for no limit), the batch is undone and only the rows
     // before the passing refusal are stored again; the refusals after it are dropped from the

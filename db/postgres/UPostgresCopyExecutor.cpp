@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <system_error>
 
 #include "db/UBatchOperateExecutor.h"
 #include "db/postgres/UPostgresConnection.h"
@@ -77,6 +78,7 @@ TPostgresCopyExecutor::TPostgresCopyExecutor(TLoadType LoadType) : FLoadType(Loa
 
 TPostgresCopyExecutor::~TPostgresCopyExecutor()
 {
+    JoinSender();
     try {
         // A run that ends early leaves its batch transaction open: it is rolled back before the
         // staging table can go.
@@ -174,7 +176,11 @@ void TPostgresCopyExecutor::Prepare()
     FBatchSize = std::max<int32_t>(1, Helper.GetArrayBatchSize(TBatchOperateExecutor::CalcBatchSize(FFieldTypes)));
     FMaxBatchBytes = Helper.GetArrayBatchBytes();
     FPendingBytes = 0;
+    JoinSender();
+    FSent = false;
+    FDue = false;
     InitBatch(FFilling);
+    InitBatch(FSending);
     FPending = 0;
     FRowIndex = -1;
     FFailedCount = 0;
@@ -202,7 +208,14 @@ void TPostgresCopyExecutor::InitBatch(TBatch& Batch) const
 
 void TPostgresCopyExecutor::Finish()
 {
+    JoinSender();
     DropStage();
+}
+
+void TPostgresCopyExecutor::JoinSender()
+{
+    if (FSender.joinable())
+        FSender.join();
 }
 
 void TPostgresCopyExecutor::DropStage()
@@ -216,6 +229,8 @@ void TPostgresCopyExecutor::DropStage()
 
 void TPostgresCopyExecutor::BeginRow()
 {
+    if (FDue)
+        StartSending();
     if (FPending >= static_cast<int32_t>(FFilling.Rows.size()))
         return;
     const std::size_t R = static_cast<std::size_t>(FPending);
@@ -302,29 +317,85 @@ void TPostgresCopyExecutor::WriteRow(int32_t RowIndex)
     FFilling.Offsets.push_back(Line.size());
     ++FPending;
     if (FPending >= FBatchSize || (FMaxBatchBytes > 0 && FPendingBytes >= FMaxBatchBytes))
-        ExecuteBatch();
+        SendBeside();
 }
 
 void TPostgresCopyExecutor::FlushPending()
 {
-    if (FPending > 0)
-        ExecuteBatch();
-}
-
-void TPostgresCopyExecutor::ExecuteBatch()
-{
+    // The batch in flight and the last rows are reported together: the caller flushes once.
     FFailedCount = 0;
     FUnwritten = 0;
     FErrors.clear();
     FBadRecords.clear();
+    CollectSent();
+    if (FPending > 0) {
+        // What the run allows after the refusals just reported, as the caller would set it.
+        if (FRefusalsToAllow >= 0)
+            FRefusalsToAllow = std::max(0, FRefusalsToAllow - FFailedCount);
+        ExecuteBatch();
+    }
+    RaiseReported();
+}
+
+void TPostgresCopyExecutor::ExecuteBatch()
+{
     FFilling.Count = static_cast<std::size_t>(FPending);
+    FFilling.Allowance = FRefusalsToAllow;
     FPending = 0;
     FPendingBytes = 0;
     StoreBatch(FFilling);
-    FUnwritten = FFilling.Unwritten;
+    FUnwritten += FFilling.Unwritten;
     ReportFailedRows(FFilling);
     FFilling.Count = 0;
+}
+
+void TPostgresCopyExecutor::SendBeside()
+{
+    FDue = true;
+    FFailedCount = 0;
+    FUnwritten = 0;
+    FErrors.clear();
+    FBadRecords.clear();
+    CollectSent();
     RaiseReported();
+    StartSending();
+}
+
+void TPostgresCopyExecutor::StartSending()
+{
+    std::swap(FFilling, FSending);
+    FSending.Count = static_cast<std::size_t>(FPending);
+    FSending.Allowance = FRefusalsToAllow;
+    FPending = 0;
+    FPendingBytes = 0;
+    FDue = false;
+    FSent = true;
+    try {
+        FSender = std::thread([this] { StoreBatch(FSending); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the batch is stored here.
+        StoreBatch(FSending);
+    }
+}
+
+void TPostgresCopyExecutor::CollectSent()
+{
+    if (!FSent)
+        return;
+    JoinSender();
+    FSent = false;
+    const int32_t FailedBefore = FFailedCount;
+    FUnwritten += FSending.Unwritten;
+    ReportFailedRows(FSending);
+    const int32_t Failed = FFailedCount - FailedBefore;
+    FSending.Count = 0;
+    if (FSending.Allowance >= 0 && (FSending.Unwritten > 0 || Failed > FSending.Allowance)) {
+        // The run ends at this refusal: the rows filled meanwhile were read after it.
+        FUnwritten += FPending;
+        FPending = 0;
+        FPendingBytes = 0;
+        FDue = false;
+    }
 }
 
 void TPostgresCopyExecutor::CopyRows(const TBatch& Batch, std::size_t Lo, std::size_t Hi) const
@@ -434,13 +505,25 @@ void TPostgresCopyExecutor::StoreBatch(TBatch& Batch) const
     TPostgresConnection* Conn = nullptr;
     try {
         Conn = &Pg();
+        if (!IsSetBased()) {
+            // Most batches are stored by one COPY, which commits by itself: two round trips
+            // instead of six, which counts through a tunnel. A refused COPY leaves nothing
+            // behind, and the batch goes again below, in a transaction with the retries.
+            try {
+                CopyRows(Batch, 0, N);
+                return;
+            } catch (const EPostgresError&) {
+                if (PQstatus(Conn->Handle()) != CONNECTION_OK)
+                    throw;
+            }
+        }
         Conn->StartTransaction();
         StoreRows(Batch, N);
-        if (FRefusalsToAllow >= 0 && Batch.Failed.size() > static_cast<std::size_t>(FRefusalsToAllow)) {
+        if (Batch.Allowance >= 0 && Batch.Failed.size() > static_cast<std::size_t>(Batch.Allowance)) {
             // The refusal that passes the allowance ends the run: the batch is undone and only
             // the rows before that refusal are stored again (the table is as it was before the
             // batch, so they meet the same fate as before).
-            const auto Passing = Batch.Failed[static_cast<std::size_t>(FRefusalsToAllow)];
+            const auto Passing = Batch.Failed[static_cast<std::size_t>(Batch.Allowance)];
             Conn->Rollback();
             Conn->StartTransaction();
             Batch.Failed.clear();

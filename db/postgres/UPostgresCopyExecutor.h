@@ -18,8 +18,14 @@
 //
 // The staging table is created at Prepare (before Replace empties the table) and dropped at
 // Finish and when the strategy is freed after a failure; the log says both.
+//
+// A full batch goes to the server from a second thread while the next one is filled, so the
+// conversion runs while the server takes the rows in; a batch's refusals are raised from the
+// WriteRow that sends the batch after it, or from FlushPending, which reports the batch in
+// flight and the last one together.
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -71,12 +77,22 @@ private:
         std::string Note;            // what the log should say about it
         // Rows after the refusal that passed the error allowance: neither stored nor refused.
         int32_t Unwritten = 0;
+        int32_t Allowance = -1; // refusals the run allowed when the batch was sent
     };
 
     TPostgresConnection& Pg() const;
     void InitBatch(TBatch& Batch) const;
-    // Stores the filled batch and reports what the server refused of it.
+    // Stores the filled batch here and reports what the server refused of it.
     void ExecuteBatch();
+    // The batch before the filled one is reported (raising its refusals, after which the filled
+    // rows wait for the next BeginRow or FlushPending), then the filled one is sent.
+    void SendBeside();
+    // Hands the filled rows over as FSending and stores them on the sender thread.
+    void StartSending();
+    // Waits for the sender and reports its batch; the rows filled since are not written when
+    // its refusals passed what the run allowed.
+    void CollectSent();
+    void JoinSender();
     // Stores one batch in one transaction; what was refused is kept in the batch. When the
     // refusals pass what the run still allows, no row after the passing refusal is stored.
     void StoreBatch(TBatch& Batch) const;
@@ -104,6 +120,10 @@ private:
     bool FStageCreated = false;
 
     TBatch FFilling; // the batch being converted
+    TBatch FSending; // the batch the sender thread stores
+    std::thread FSender;
+    bool FSent = false; // FSending was sent and is not reported yet
+    bool FDue = false;  // the filled rows must be sent before the next row is filled
     int32_t FPending = 0;
     int32_t FUnwritten = 0; // of the last batch
     int64_t FPendingBytes = 0;

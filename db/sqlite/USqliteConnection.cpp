@@ -100,16 +100,16 @@ std::size_t SkipSqlToken(const std::string& SQL, std::size_t I)
     else if (C == '-' && I + 1 < N && SQL[I + 1] == '-')
         End = SQL.find('\n', I);
     else if (C == '/' && I + 1 < N && SQL[I + 1] == '*')
-        End = SQL.find("*/", I + 2) == std::string::npos ? std::string::npos : SQL.find("*/", I + 2) + 1;
+        End = SQL.find("*/", I + 2) + 1; // npos + 1 is 0: not found
     else
         return I + 1;
-    return End == std::string::npos ? N : End + 1;
+    return End == std::string::npos || End == 0 ? N : End + 1;
 }
 
 // An INSERT whose rows are one VALUES tuple at its end ("insert into T (a, b) values (:a, :b)"),
-// as the batched writer sends, split into the text before the tuple and the tuple with every
-// parameter written as "?<n>" (n from Slot: the parameter's slot, plus one). Empty when the
-// statement has another shape, a parameter outside the tuple, or one Slot does not know.
+// as the batched writer sends, split into the text up to VALUES and the tuple's text between its
+// parameters, each parameter given as its slot (from Slot). Empty when the statement has another
+// shape, a parameter outside the tuple, or one Slot does not know.
 struct TValuesInsert {
     std::string Head;                    // up to and including VALUES
     std::vector<std::string> Pieces;     // the tuple's text between its parameters
@@ -129,7 +129,7 @@ std::optional<TValuesInsert> SplitValuesInsert(const std::string& SQL,
             ++Depth;
         else if (C == ')')
             --Depth;
-        else if (C == ':' || C == '?' || C == '@')
+        else if (C == ':' || C == '?' || C == '@' || C == '$')
             if (Values == std::string::npos)
                 return std::nullopt; // a parameter before the tuple
         if (Depth == 0 && Upper.compare(I, 6, "VALUES") == 0 && (I == 0 || !IsSqlNameChar(SQL[I - 1])) &&

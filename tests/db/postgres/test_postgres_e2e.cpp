@@ -250,6 +250,27 @@ TEST(PostgresEndToEnd, RefusedRowsOfSeveralBatchesAreReportedWithTheirRunWideNum
     EXPECT_THAT(Bad, HasSubstr("\"http://ex/n30005\",\"v\",\"\""));
 }
 
+TEST(PostgresEndToEnd, RowsFilledWhileTheBatchThatPassesTheAllowanceWasSentAreNotStored)
+{
+    const TPostgresTestServer& S = TPostgresTestServer::Shared();
+    TTempDir Dir;
+    // The first batch of 20,000 rows goes to the server while the second fills; of its refusals
+    // at rows 3 and 7, the second passes the allowance of one. Only rows 1, 2 and 4 to 6 are
+    // stored: not the rest of the first batch, nor anything of the second, read meanwhile.
+    std::string Nt;
+    for (int i = 1; i <= 45000; ++i)
+        Nt += "<http://ex/p" + std::to_string(i) + "> <http://ex/v> \"" + (i == 3 || i == 7 ? std::string() : "v") +
+              "\" .\n";
+    const std::string Source = Dir.Write("pass.nt", Nt);
+    S.Exec("drop table if exists \"Pass\"; create table \"Pass\" (subject text, predicate text, object text not null)");
+    TPgRun Run(Dir.Write("pass.rif", SessionText(Source, "Pass", "LoadType=0\nErrorsToAllow=1")));
+    const std::string Log = Run.Run();
+    EXPECT_THAT(Log, HasSubstr("Write error at index:  3 7\n")) << Log;
+    EXPECT_THAT(Log, HasSubstr("Maxinum error count (1) exceeded."));
+    EXPECT_EQ(S.Query("select string_agg(substr(subject, 12), ' ' order by substr(subject, 12)::int) from \"Pass\""),
+              "1 2 4 5 6");
+}
+
 TEST(PostgresEndToEnd, ManyRefusedRowsAmongGoodOnesAreEachReportedOnce)
 {
     const TPostgresTestServer& S = TPostgresTestServer::Shared();
