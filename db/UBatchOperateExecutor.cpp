@@ -188,9 +188,7 @@ void TBatchOperateExecutor::FlushPending()
     if (InFlight)
         DropPendingIfPassed(*FJob);
     if (FPending > 0) {
-        // What the run allows after the refusals just reported, as the caller would set it.
-        if (FRefusalsToAllow >= 0)
-            FRefusalsToAllow = std::max(0, FRefusalsToAllow - FFailedCount);
+        SpendReportedRefusals();
         SendBatch(false);
         const std::string Last = CollectBatch();
         if (!Last.empty())
@@ -215,7 +213,7 @@ void TBatchOperateExecutor::SendBeside()
 void TBatchOperateExecutor::DropPendingIfPassed(const TBatchJob& Job)
 {
     // The report holds the job's refusals alone (cleared before it was collected).
-    if (Job.Allowance < 0 || (Job.Unwritten == 0 && FFailedCount <= Job.Allowance))
+    if (!RefusalsPassedAllowance(Job.Allowance, FFailedCount, Job.Unwritten))
         return;
     FUnwritten += FPending;
     FPending = 0;

@@ -36,49 +36,60 @@ std::string TDBQuery::FieldText(const std::string& Name) const
     return AsText(Index);
 }
 
+bool IsSqlParamNameChar(char C)
+{
+    return std::isalnum(static_cast<unsigned char>(C)) || C == '_' || C == '$' || C == '#' ||
+           static_cast<unsigned char>(C) >= 0x80;
+}
+
+std::size_t SkipSqlQuoteOrComment(const std::string& SQL, std::size_t I)
+{
+    const std::size_t N = SQL.size();
+    const char C = SQL[I];
+    if (C == '\'' || C == '"') {
+        // A doubled quote inside stays inside, so scanning to the next quote and going on from
+        // there handles it as two adjacent quoted runs.
+        const std::size_t End = SQL.find(C, I + 1);
+        return End == std::string::npos ? N : End + 1;
+    }
+    if (C == '-' && I + 1 < N && SQL[I + 1] == '-') {
+        const std::size_t End = SQL.find('\n', I);
+        return End == std::string::npos ? N : End + 1;
+    }
+    if (C == '/' && I + 1 < N && SQL[I + 1] == '*') {
+        const std::size_t End = SQL.find("*/", I + 2);
+        return End == std::string::npos ? N : End + 2;
+    }
+    return I + 1;
+}
+
 std::vector<std::string> ParseSqlParamNames(const std::string& SQL, bool Distinct)
 {
     std::vector<std::string> Names;
     const std::size_t n = SQL.size();
     std::size_t i = 0;
-    auto IsNameChar = [](char C) {
-        return std::isalnum(static_cast<unsigned char>(C)) || C == '_' || C == '$' || C == '#' ||
-               static_cast<unsigned char>(C) >= 0x80;
-    };
     while (i < n) {
-        const char C = SQL[i];
-        if (C == '\'' || C == '"') {
-            // A doubled quote inside stays inside, so scanning to the next quote and going on
-            // from there handles it as two adjacent quoted runs.
-            const std::size_t End = SQL.find(C, i + 1);
-            i = End == std::string::npos ? n : End + 1;
-        } else if (C == '-' && i + 1 < n && SQL[i + 1] == '-') {
-            const std::size_t End = SQL.find('\n', i);
-            i = End == std::string::npos ? n : End + 1;
-        } else if (C == '/' && i + 1 < n && SQL[i + 1] == '*') {
-            const std::size_t End = SQL.find("*/", i + 2);
-            i = End == std::string::npos ? n : End + 2;
-        } else if (C == ':') {
-            if (i + 1 < n && (SQL[i + 1] == ':' || SQL[i + 1] == '=')) {
-                i += 2;
-                continue;
-            }
-            std::size_t j = i + 1;
-            while (j < n && IsNameChar(SQL[j]))
-                ++j;
-            if (j > i + 1) {
-                std::string Name = SQL.substr(i + 1, j - i - 1);
-                bool Seen = false;
-                if (Distinct)
-                    for (const auto& Existing : Names)
-                        Seen = Seen || SameText(Existing, Name);
-                if (!Seen)
-                    Names.push_back(std::move(Name));
-            }
-            i = j;
-        } else {
-            ++i;
+        if (SQL[i] != ':') {
+            i = SkipSqlQuoteOrComment(SQL, i);
+            continue;
         }
+        if (i + 1 < n && (SQL[i + 1] == ':' || SQL[i + 1] == '=')) {
+            i += 2;
+            continue;
+        }
+        std::size_t j = i + 1;
+        while (j < n && IsSqlParamNameChar(SQL[j]))
+            ++j;
+        if (j > i + 1) {
+            std::string Name = SQL.substr(i + 1, j - i - 1);
+            bool Seen = false;
+            if (Distinct)
+                for (const auto& Existing : Names)
+                    Seen = Seen || SameText(Existing, Name);
+            if (!Seen)
+                Names.push_back(std::move(Name));
+        }
+        i = j;
     }
     return Names;
 }

@@ -156,6 +156,11 @@ struct TDBIndexInfo {
 // Colons inside quotes or comments, "::" and ":=" are not parameters. With Distinct false every
 // occurrence is listed as spelled.
 std::vector<std::string> ParseSqlParamNames(const std::string& SQL, bool Distinct = true);
+// A character of a parameter's name after its colon.
+bool IsSqlParamNameChar(char C);
+// Where a scan of SQL text goes on from position I: past the quoted run ('…' or "…") or the
+// comment (-- to the line's end, /* … */) that starts there, else one character on.
+std::size_t SkipSqlQuoteOrComment(const std::string& SQL, std::size_t I);
 
 [[noreturn]] void RaiseParamNotFound(const std::string& Name);
 

@@ -7,6 +7,7 @@
 // A strategy lives from the writer's BeforeWork to its AfterWork. The SQL builder, the field
 // names and the connection are lent by the writer and outlive the strategy; the statements the
 // strategy prepares are its own and are freed with it, before the connection is closed.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -55,6 +56,12 @@ public:
     virtual TRefusedRows Refused() const { return {}; }
     // See TDataWriter::SetRefusalsToAllow.
     void SetRefusalsToAllow(int32_t Count) { FRefusalsToAllow = Count; }
+    // Whether a batch written beside the reader ended the run: its Refused rows passed the
+    // Allowance it was sent with (negative: no limit), or rows of it went unwritten for that.
+    static bool RefusalsPassedAllowance(int32_t Allowance, int32_t Refused, int32_t Unwritten)
+    {
+        return Allowance >= 0 && (Unwritten > 0 || Refused > Allowance);
+    }
 
     const std::string& BadRecords() const { return FBadRecords; }
     int32_t FailedCount() const { return FFailedCount; }
@@ -79,6 +86,15 @@ public:
 
 protected:
     TDBWriteExecutor() = default;
+
+    // What the run still allows once the FFailedCount refusals just reported are counted, as the
+    // converter sets it after a raised refusal: for the last batch of a flush that reports the
+    // batch before it too.
+    void SpendReportedRefusals()
+    {
+        if (FRefusalsToAllow >= 0)
+            FRefusalsToAllow = std::max(0, FRefusalsToAllow - FFailedCount);
+    }
 
     // The text a source value of column Index is bound with; Null is set for NULL (Out is then
     // empty). Raises EQuillError naming the problem (a value that is no number in a numeric

@@ -323,15 +323,10 @@ void TPostgresCopyExecutor::WriteRow(int32_t RowIndex)
 void TPostgresCopyExecutor::FlushPending()
 {
     // The batch in flight and the last rows are reported together: the caller flushes once.
-    FFailedCount = 0;
-    FUnwritten = 0;
-    FErrors.clear();
-    FBadRecords.clear();
+    ClearReport();
     CollectSent();
     if (FPending > 0) {
-        // What the run allows after the refusals just reported, as the caller would set it.
-        if (FRefusalsToAllow >= 0)
-            FRefusalsToAllow = std::max(0, FRefusalsToAllow - FFailedCount);
+        SpendReportedRefusals();
         ExecuteBatch();
     }
     RaiseReported();
@@ -349,13 +344,18 @@ void TPostgresCopyExecutor::ExecuteBatch()
     FFilling.Count = 0;
 }
 
-void TPostgresCopyExecutor::SendBeside()
+void TPostgresCopyExecutor::ClearReport()
 {
-    FDue = true;
     FFailedCount = 0;
     FUnwritten = 0;
     FErrors.clear();
     FBadRecords.clear();
+}
+
+void TPostgresCopyExecutor::SendBeside()
+{
+    FDue = true;
+    ClearReport();
     CollectSent();
     RaiseReported();
     StartSending();
@@ -389,7 +389,7 @@ void TPostgresCopyExecutor::CollectSent()
     ReportFailedRows(FSending);
     const int32_t Failed = FFailedCount - FailedBefore;
     FSending.Count = 0;
-    if (FSending.Allowance >= 0 && (FSending.Unwritten > 0 || Failed > FSending.Allowance)) {
+    if (RefusalsPassedAllowance(FSending.Allowance, Failed, FSending.Unwritten)) {
         // The run ends at this refusal: the rows filled meanwhile were read after it.
         FUnwritten += FPending;
         FPending = 0;

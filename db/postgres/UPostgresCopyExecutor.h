@@ -92,6 +92,8 @@ private:
     // Waits for the sender and reports its batch; the rows filled since are not written when
     // its refusals passed what the run allowed.
     void CollectSent();
+    // Forgets what the last raise reported, before the next batch is reported.
+    void ClearReport();
     void JoinSender();
     // Stores one batch in one transaction; what was refused is kept in the batch. When the
     // refusals pass what the run still allows, no row after the passing refusal is stored.

@@ -82,30 +82,6 @@ private:
     bool FEof = false;
 };
 
-bool IsSqlNameChar(char C)
-{
-    return std::isalnum(static_cast<unsigned char>(C)) || C == '_' || C == '$' || C == '#' ||
-           static_cast<unsigned char>(C) >= 0x80;
-}
-
-// Where the scan of SQL text goes on after position I: past a quoted run or a comment when one
-// starts there, else one character on.
-std::size_t SkipSqlToken(const std::string& SQL, std::size_t I)
-{
-    const std::size_t N = SQL.size();
-    const char C = SQL[I];
-    std::size_t End = std::string::npos;
-    if (C == '\'' || C == '"' || C == '`' || C == '[')
-        End = SQL.find(C == '[' ? ']' : C, I + 1);
-    else if (C == '-' && I + 1 < N && SQL[I + 1] == '-')
-        End = SQL.find('\n', I);
-    else if (C == '/' && I + 1 < N && SQL[I + 1] == '*')
-        End = SQL.find("*/", I + 2) + 1; // npos + 1 is 0: not found
-    else
-        return I + 1;
-    return End == std::string::npos || End == 0 ? N : End + 1;
-}
-
 // An INSERT whose rows are one VALUES tuple at its end ("insert into T (a, b) values (:a, :b)"),
 // as the batched writer sends, split into the text up to VALUES and the tuple's text between its
 // parameters, each parameter given as its slot (from Slot). Empty when the statement has another
@@ -132,15 +108,15 @@ std::optional<TValuesInsert> SplitValuesInsert(const std::string& SQL,
         else if (C == ':' || C == '?' || C == '@' || C == '$')
             if (Values == std::string::npos)
                 return std::nullopt; // a parameter before the tuple
-        if (Depth == 0 && Upper.compare(I, 6, "VALUES") == 0 && (I == 0 || !IsSqlNameChar(SQL[I - 1])) &&
-            (I + 6 >= N || !IsSqlNameChar(SQL[I + 6]))) {
+        if (Depth == 0 && Upper.compare(I, 6, "VALUES") == 0 && (I == 0 || !IsSqlParamNameChar(SQL[I - 1])) &&
+            (I + 6 >= N || !IsSqlParamNameChar(SQL[I + 6]))) {
             if (Values != std::string::npos)
                 return std::nullopt;
             Values = I;
             I += 6;
             continue;
         }
-        I = SkipSqlToken(SQL, I);
+        I = SkipSqlQuoteOrComment(SQL, I);
     }
     if (Values == std::string::npos || !StartsText("INSERT", TrimLeft(Upper)))
         return std::nullopt;
@@ -160,9 +136,9 @@ std::optional<TValuesInsert> SplitValuesInsert(const std::string& SQL,
             Depth += C == '(' ? 1 : -1;
             Piece += C;
             ++I;
-        } else if (C == ':' && I + 1 < N && IsSqlNameChar(SQL[I + 1])) {
+        } else if (C == ':' && I + 1 < N && IsSqlParamNameChar(SQL[I + 1])) {
             std::size_t J = I + 1;
-            while (J < N && IsSqlNameChar(SQL[J]))
+            while (J < N && IsSqlParamNameChar(SQL[J]))
                 ++J;
             const int At = Slot(SQL.substr(I + 1, J - I - 1));
             if (At < 0)
@@ -174,7 +150,7 @@ std::optional<TValuesInsert> SplitValuesInsert(const std::string& SQL,
         } else if (C == '?' || C == '@' || C == '$') {
             return std::nullopt;
         } else {
-            const std::size_t Next = SkipSqlToken(SQL, I);
+            const std::size_t Next = SkipSqlQuoteOrComment(SQL, I);
             Piece.append(SQL, I, Next - I);
             I = Next;
         }
@@ -269,14 +245,17 @@ public:
             // row is known and every other one stored once.
             const std::size_t Group = MultiRowGroup(Rows.size());
             std::size_t r = 0;
+            // The parameters the rows do not cover are bound once for every tuple of a group.
+            if (Group > 1)
+                for (std::size_t k = 0; k < Group; ++k)
+                    for (std::size_t p = 0; p < FParams.size(); ++p)
+                        if (!Covered[p])
+                            BindValue(*FMulti, static_cast<int>(k * FParams.size() + p) + 1, FParams[p].Type,
+                                      FParams[p].Value ? &*FParams[p].Value : nullptr, false);
             for (; Group > 1 && r + Group <= Rows.size(); r += Group) {
                 FMulti->Reset();
                 for (std::size_t k = 0; k < Group; ++k) {
                     const int Base = static_cast<int>(k * FParams.size());
-                    for (std::size_t p = 0; p < FParams.size(); ++p)
-                        if (!Covered[p])
-                            BindValue(*FMulti, Base + static_cast<int>(p) + 1, FParams[p].Type,
-                                      FParams[p].Value ? &*FParams[p].Value : nullptr, false);
                     for (std::size_t i = 0; i < Targets.size(); ++i)
                         BindValue(*FMulti, Base + static_cast<int>(Targets[i] - FParams.data()) + 1, Targets[i]->Type,
                                   &Rows[r + k][i], true);
