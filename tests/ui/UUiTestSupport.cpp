@@ -70,13 +70,18 @@ void AnswerMessageBox(QString& Text, QWidget* Previous)
         Previous);
 }
 
-bool WaitFor(const std::function<bool()>& Done)
+bool WaitLong(const std::function<bool()>& Done, int Seconds)
 {
     QElapsedTimer Clock;
     Clock.start();
-    while (!Done() && Clock.elapsed() < 2000)
+    while (!Done() && Clock.elapsed() < Seconds * 1000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return Done();
+}
+
+bool WaitFor(const std::function<bool()>& Done)
+{
+    return WaitLong(Done, 2);
 }
 
 void SaveScreenshot(QWidget& Widget, const std::string& Name)

@@ -18,6 +18,8 @@ void WhenModal(std::function<void(QWidget*)> Answer, QWidget* Previous = nullptr
 void AnswerMessageBox(QString& Text, QWidget* Previous = nullptr);
 // Processes events until Done or about two seconds have passed.
 bool WaitFor(const std::function<bool()>& Done);
+// Processes events until Done or Seconds have passed (work on a worker thread, a server).
+bool WaitLong(const std::function<bool()>& Done, int Seconds = 30);
 // Saves a picture of Widget as build-folder screenshots/<Name>.png.
 void SaveScreenshot(QWidget& Widget, const std::string& Name);
 

@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -37,19 +36,10 @@
 using namespace quill;
 using namespace quill::ui;
 using quill::test::TestApp;
+using quill::test::WaitLong;
 using quill::test::WhenModal;
 
 namespace {
-
-// Processes events until Done or Seconds have passed.
-bool WaitLong(const std::function<bool()>& Done, int Seconds = 30)
-{
-    QElapsedTimer Clock;
-    Clock.start();
-    while (!Done() && Clock.elapsed() < Seconds * 1000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return Done();
-}
 
 std::string Value(TDBConnection& Conn, const std::string& Sql)
 {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <memory>
 
@@ -24,20 +23,8 @@ using namespace quill;
 using namespace quill::ui;
 using quill::test::TestApp;
 using quill::test::TPostgresTestServer;
+using quill::test::WaitLong;
 using ::testing::HasSubstr;
-
-namespace {
-
-bool WaitLong(const std::function<bool()>& Done, int Seconds = 30)
-{
-    QElapsedTimer Clock;
-    Clock.start();
-    while (!Done() && Clock.elapsed() < Seconds * 1000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return Done();
-}
-
-} // namespace
 
 TEST(PostgresSqlFormTest, StreamsEditsKeyedRowsAndStopsOnTheServer)
 {
